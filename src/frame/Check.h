@@ -1,0 +1,35 @@
+#pragma once
+#include <sstream>
+#include <string>
+
+#include "frame/BaseException.h"
+
+namespace torrex {
+
+template <typename... T>
+std::string concat(const T&... parts) {
+  std::ostringstream s;
+  (s << ... << parts);
+  return s.str();
+}
+
+// Prints " -> <message or condition>, in file: <source path> on line <line>, version v3.0.1"
+// on standard error and throws BaseException. `file` is __FILE__ (repository-relative
+// thanks to the build's prefix map); its extension is dropped.
+[[noreturn]] void failCheck(const std::string& message, const char* condition, const char* file, int line);
+
+// Repository path of a source file without its extension ("src/dataio/H5Writer").
+std::string sourcePathOf(const char* file);
+
+}  // namespace torrex
+
+// TORREX_CHECK(condition, message parts...): the failed-check form. The parts are
+// streamed one after the other without separators; with none, the condition's text
+// stands in for the message.
+#define TORREX_CHECK(cond, ...)                                                        \
+  do {                                                                                 \
+    if (!(cond)) ::torrex::failCheck(::torrex::concat(__VA_ARGS__), #cond, __FILE__, __LINE__); \
+  } while (0)
+
+// Unconditional failure in the failed-check form.
+#define TORREX_FAIL(...) ::torrex::failCheck(::torrex::concat(__VA_ARGS__), "", __FILE__, __LINE__)
