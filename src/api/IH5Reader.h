@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "api/IH5Base.h"
+
+namespace api {
+
+// Typed reads of an HDF5 file. A scalar is a one-dimensional dataset of one element; a
+// two-dimensional dataset holds one row per element of a set.
+class IH5Reader : public virtual IH5Base {
+ public:
+  ~IH5Reader() override = default;
+
+  virtual int readIntScalar(const std::string& path) const = 0;
+  virtual double readDoubleScalar(const std::string& path) const = 0;
+  virtual std::vector<std::vector<int>> readIntVecVec(const std::string& path) const = 0;
+  virtual std::vector<double> readDoubleVecFrom2dDataset(const std::string& path, int column) const = 0;
+  virtual std::vector<std::vector<double>> readDoubleVecVec(const std::string& path) const = 0;
+  virtual std::vector<std::string> readStrVec(const std::string& path) const = 0;
+};
+
+}  // namespace api

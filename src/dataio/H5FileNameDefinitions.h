@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace dataio {
+
+// Naming rules of results and run files. They act on the file name only (the last path
+// component), never on directory names.
+class H5FileNameDefinitions {
+ public:
+  static const std::string H5EXTENSION;  // ".h5"
+  static const std::string RESULTSID;    // "_results"
+
+  // The name cut after the first ".h5" of its file name.
+  static std::string getResultFileName(const std::string& name);
+  // The file name's text before its first "_results", followed by ".h5".
+  static std::string getRunFromResult(const std::string& name);
+};
+
+}  // namespace dataio

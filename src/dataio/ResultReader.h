@@ -1,0 +1,31 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api/IResultReader.h"
+#include "dataio/H5Reader.h"
+
+namespace dataio {
+
+// Reads and invalidates the result series of a results file, opened read-write.
+class ResultReader : public H5Reader, public virtual api::IResultReader {
+ public:
+  static const std::string RESULTPATH;   // "/RESULTS/"
+  static const double NONVALIDRESULTTIME;  // -1.0
+
+  explicit ResultReader(const std::string& file);
+  ~ResultReader() override = default;
+
+  int findTime(const std::vector<std::string>& paths, const double& time, const int& precision) override;
+  void deleteResults(const std::string& path, const int& from) override;
+  void printValidTimes(const std::vector<std::string>& paths) override;
+  std::map<double, int> getTimesWithPosition(const std::vector<std::string>& paths, const bool& check) override;
+  std::map<double, std::vector<int>> getAllTimesWithPosition(const std::vector<std::string>& paths) override;
+
+  // "/RESULTS/<path>" and "/RESULTS/<path>/<position as %07i>".
+  static std::string getOutputGroup(const std::string& path);
+  static std::string getOutputPath(const std::string& path, int position);
+};
+
+}  // namespace dataio
