@@ -1,0 +1,12 @@
+#pragma once
+// Global constant blocks that every kernel reads directly, on every back end.
+#include "api/Real.h"
+
+namespace simulation {
+// Number of slots of G_REAL and G_INT; a parameter's id is its slot.
+inline constexpr int NR_GLOBALS = 28;
+}  // namespace simulation
+
+extern real G_REAL[simulation::NR_GLOBALS];
+extern int G_INT[simulation::NR_GLOBALS];
+extern int G_Debug;
