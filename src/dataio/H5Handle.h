@@ -67,3 +67,17 @@ H5Handle simpleSpace(const hsize_t* extents, int rank);
 H5Handle utf8StringType();
 
 }  // namespace dataio
+
+namespace dataio {
+
+// In-memory HDF5 type of a value type; native types are library-owned and never closed.
+template <typename T>
+H5Handle memoryType();
+template <>
+inline H5Handle memoryType<int>() { return H5Handle(H5T_NATIVE_INT, nullptr); }
+template <>
+inline H5Handle memoryType<double>() { return H5Handle(H5T_NATIVE_DOUBLE, nullptr); }
+template <>
+inline H5Handle memoryType<std::string>() { return utf8StringType(); }
+
+}  // namespace dataio

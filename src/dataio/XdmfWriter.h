@@ -34,6 +34,8 @@ class XdmfWriter : public api::IXdmfWriter {
     void begin(const std::string& element, const Attributes& attributes);
     void end();
     void item(const std::string& text);
+    // A line written as it stands (the XML declaration and document type).
+    void raw(const std::string& line) { m_text << line << "\n"; }
     int depth() const { return static_cast<int>(m_open.size()); }
     std::string text() const { return m_text.str(); }
 

@@ -1,0 +1,156 @@
+#include "dataio/H5Base.h"
+
+#include <iostream>
+
+#include "frame/Check.h"
+
+namespace dataio {
+
+unsigned getFileAccess(const std::string& mode) {
+  if (mode == "w") return H5F_ACC_RDWR | H5F_ACC_CREAT | H5F_ACC_TRUNC;
+  if (mode == "rw") return H5F_ACC_RDWR;
+  return H5F_ACC_RDONLY;
+}
+
+H5Base::H5Base(const std::string& file, const std::string& mode) : m_fileName(file) {
+  const unsigned flags = getFileAccess(mode);
+  if (flags & H5F_ACC_TRUNC) {
+    m_file = h5own(H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose,
+                   "Unable to create file " + file);
+  } else {
+    m_file = h5own(H5Fopen(file.c_str(), flags, H5P_DEFAULT), H5Fclose, "Unable to open file " + file);
+  }
+}
+
+H5Base::~H5Base() {
+  // Destruction must complete: a failed flush is reported, and the file is released anyway.
+  if (H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL) < 0) {
+    std::cerr << " -> unable to flush file " << m_fileName << " while closing it" << std::endl;
+  }
+}
+
+std::string H5Base::getFilename() { return m_fileName; }
+
+std::string H5Base::getGroup(const std::string& path) {
+  const auto p = path.find('/');
+  return p == std::string::npos ? std::string() : path.substr(0, p);
+}
+
+std::string H5Base::getDataset(const std::string& path) {
+  const auto p = path.find('/');
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+bool H5Base::linkExists(hid_t loc, const std::string& path) {
+  return h5check(H5Lexists(loc, path.c_str(), H5P_DEFAULT), "Invalid link for exist()") > 0;
+}
+
+void H5Base::flush() {
+  h5check(H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL), "Unable to flush file " + m_fileName);
+}
+
+bool H5Base::existGroup(const std::string& path) {
+  const std::string group = getGroup(path);
+  if (group.empty()) return true;
+  return linkExists(m_file.get(), group);
+}
+
+void H5Base::createGroup(const std::string& path) {
+  if (existGroup(path)) return;
+  const std::string group = getGroup(path);
+  h5own(H5Gcreate2(m_file.get(), group.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose,
+        "Unable to create the group \"" + group + "\":");
+}
+
+bool H5Base::existDataset(const std::string& path) {
+  if (!existGroup(path)) return false;
+  const std::string group = getGroup(path);
+  if (group.empty()) return linkExists(m_file.get(), getDataset(path));
+  const H5Handle g = openGroup(m_file.get(), group);
+  return linkExists(g.get(), getDataset(path));
+}
+
+int H5Base::getNumberObjs(const std::string& path) {
+  if (!linkExists(m_file.get(), path)) return -1;
+  const H5Handle g = openGroup(m_file.get(), path);
+  H5G_info_t info;
+  h5check(H5Gget_info(g.get(), &info), "Unable to count objects in existing group or file");
+  return static_cast<int>(info.nlinks);
+}
+
+template <typename T>
+void H5Base::attachAttribute(const std::string& path, const std::string& name, const T& value) {
+  if (!linkExists(m_file.get(), path)) {
+    TORREX_FAIL("cannot attach attribute to dataset <", path, "> in file <", m_fileName, ">");
+  }
+  const H5Handle dataset = openDataset(m_file.get(), path);
+  const H5Handle type = memoryType<T>();
+  const bool exists =
+      h5check(H5Aexists(dataset.get(), name.c_str()), "Unable to check for attribute in group") > 0;
+  H5Handle attribute;
+  if (exists) {
+    // Written in place: the stored type and shape stay, HDF5 converts the value.
+    attribute = h5own(H5Aopen(dataset.get(), name.c_str(), H5P_DEFAULT), H5Aclose,
+                      "Unable to open the attribute \"" + name + "\":");
+    const H5Handle space = h5own(H5Aget_space(attribute.get()), H5Sclose, "Unable to get the attribute dataspace");
+    const hssize_t n = H5Sget_simple_extent_npoints(space.get());
+    if (n != 1) {
+      throw H5Exception(torrex::concat("Impossible to write buffer of dimensions 1 into attribute \"", name,
+                                       "\" of ", n, " elements"));
+    }
+  } else {
+    const hsize_t one = 1;
+    const H5Handle space = simpleSpace(&one, 1);
+    attribute = h5own(H5Acreate2(dataset.get(), name.c_str(), type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT),
+                      H5Aclose, "Unable to create the attribute \"" + name + "\":");
+  }
+  h5check(H5Awrite(attribute.get(), type.get(), &value), "Unable to write the attribute \"" + name + "\":");
+  attribute.reset();
+  flush();
+}
+
+template <typename T>
+T H5Base::readAttribute(const std::string& path, const std::string& name) {
+  if (!linkExists(m_file.get(), path)) {
+    TORREX_FAIL("cannot read attribute to dataset <", path, "> in file <", m_fileName, ">");
+  }
+  const H5Handle dataset = openDataset(m_file.get(), path);
+  const bool exists =
+      h5check(H5Aexists(dataset.get(), name.c_str()), "Unable to check for attribute in group") > 0;
+  // A missing attribute is no error: 0, or the smallest positive normalised double.
+  if (!exists) return std::is_same<T, int>::value ? T(0) : T(2.2250738585072014e-308);
+  const H5Handle attribute = h5own(H5Aopen(dataset.get(), name.c_str(), H5P_DEFAULT), H5Aclose,
+                                   "Unable to open the attribute \"" + name + "\":");
+  const H5Handle space = h5own(H5Aget_space(attribute.get()), H5Sclose, "Unable to get the attribute dataspace");
+  const hssize_t n = H5Sget_simple_extent_npoints(space.get());
+  if (n != 1) {
+    throw H5Exception(torrex::concat("Impossible to read attribute of dimensions ", n, " into a single value"));
+  }
+  T value{};
+  const H5Handle type = memoryType<T>();
+  h5check(H5Aread(attribute.get(), type.get(), &value), "Unable to read the attribute \"" + name + "\":");
+  return value;
+}
+
+template void H5Base::attachAttribute<int>(const std::string&, const std::string&, const int&);
+template void H5Base::attachAttribute<double>(const std::string&, const std::string&, const double&);
+template int H5Base::readAttribute<int>(const std::string&, const std::string&);
+template double H5Base::readAttribute<double>(const std::string&, const std::string&);
+
+void H5Base::attachAttributeInt(const std::string& path, const std::string& name, const int& value) {
+  attachAttribute<int>(path, name, value);
+}
+
+void H5Base::attachAttributeDouble(const std::string& path, const std::string& name, const double& value) {
+  attachAttribute<double>(path, name, value);
+}
+
+int H5Base::readAttributeInt(const std::string& path, const std::string& name) {
+  return readAttribute<int>(path, name);
+}
+
+double H5Base::readAttributeDouble(const std::string& path, const std::string& name) {
+  return readAttribute<double>(path, name);
+}
+
+}  // namespace dataio

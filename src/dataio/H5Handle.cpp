@@ -1,0 +1,64 @@
+#include "dataio/H5Handle.h"
+
+#include <string>
+
+namespace dataio {
+
+namespace {
+
+// Keeps the innermost error of the stack: the one that says what went wrong, where the
+// outer entries only name the API calls it passed through.
+herr_t keepInnermost(unsigned n, const H5E_error2_t* err, void* clientData) {
+  if (n != 0) return 0;
+  auto* text = static_cast<std::string*>(clientData);
+  char major[128] = "";
+  char minor[128] = "";
+  H5Eget_msg(err->maj_num, nullptr, major, sizeof(major));
+  H5Eget_msg(err->min_num, nullptr, minor, sizeof(minor));
+  *text = std::string(major) + " (" + minor + ") " + (err->desc ? err->desc : "");
+  return 0;
+}
+
+}  // namespace
+
+void throwH5Error(const std::string& prefix) {
+  std::string description;
+  const hid_t stack = H5Eget_current_stack();
+  if (stack >= 0) {
+    H5Ewalk2(stack, H5E_WALK_UPWARD, keepInnermost, &description);
+    H5Eclose_stack(stack);
+  }
+  if (description.empty()) description = "Unknown HDF5 error";
+  throw H5Exception(prefix + " " + description);
+}
+
+hid_t h5check(hid_t status, const std::string& prefix) {
+  if (status < 0) throwH5Error(prefix);
+  return status;
+}
+
+H5Handle openDataset(hid_t file, const std::string& path) {
+  return h5own(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose,
+               "Unable to open the dataset \"" + path + "\":");
+}
+
+H5Handle openGroup(hid_t loc, const std::string& path) {
+  return h5own(H5Gopen2(loc, path.c_str(), H5P_DEFAULT), H5Gclose, "Unable to open the group \"" + path + "\":");
+}
+
+H5Handle datasetSpace(hid_t dataset) {
+  return h5own(H5Dget_space(dataset), H5Sclose, "Unable to get the dataspace of a dataset");
+}
+
+H5Handle simpleSpace(const hsize_t* extents, int rank) {
+  return h5own(H5Screate_simple(rank, extents, extents), H5Sclose, "Unable to create dataspace");
+}
+
+H5Handle utf8StringType() {
+  H5Handle type = h5own(H5Tcopy(H5T_C_S1), H5Tclose, "Unable to create a string type");
+  h5check(H5Tset_size(type.get(), H5T_VARIABLE), "Unable to create a string type");
+  h5check(H5Tset_cset(type.get(), H5T_CSET_UTF8), "Unable to create a string type");
+  return type;
+}
+
+}  // namespace dataio

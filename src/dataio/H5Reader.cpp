@@ -1,0 +1,158 @@
+#include "dataio/H5Reader.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "frame/BaseException.h"
+#include "frame/Check.h"
+
+namespace dataio {
+
+namespace {
+
+[[noreturn]] void shapeError(const std::string& message) {
+  std::cerr << " -> " << message << std::endl;
+  throw BaseException();
+}
+
+std::vector<hsize_t> extentsOf(hid_t space) {
+  const int rank = h5check(H5Sget_simple_extent_ndims(space), "Unable to get the dimensions of a dataspace");
+  std::vector<hsize_t> dims(rank);
+  if (rank > 0) H5Sget_simple_extent_dims(space, dims.data(), nullptr);
+  return dims;
+}
+
+// Data of a higher rank reads as `rank` dimensions only when every further extent is 1.
+void checkReadableAs(const std::vector<hsize_t>& dims, size_t rank, const std::string& path) {
+  for (size_t i = rank; i < dims.size(); ++i) {
+    if (dims[i] != 1) {
+      throw H5Exception(torrex::concat("Impossible to read DataSet of dimensions ", dims.size(),
+                                       " into arrays of dimensions ", rank, " (dataset \"", path, "\")"));
+    }
+  }
+}
+
+}  // namespace
+
+H5Reader::H5Reader(const std::string& file) : H5Base(file, "r") {}
+H5Reader::H5Reader(const std::string& file, const std::string& mode) : H5Base(file, mode) {}
+
+H5Handle H5Reader::readDataset(const std::string& path, int& rows, int& cols) const {
+  H5Handle dataset = openDataset(fileId(), path);
+  const H5Handle space = datasetSpace(dataset.get());
+  const std::vector<hsize_t> dims = extentsOf(space.get());
+  rows = dims.size() > 0 ? static_cast<int>(dims[0]) : 0;
+  cols = dims.size() > 1 ? static_cast<int>(dims[1]) : 0;
+  return dataset;
+}
+
+template <typename T>
+T H5Reader::readScalar(const std::string& path) const {
+  int rows = 0;
+  int cols = 0;
+  const H5Handle dataset = readDataset(path, rows, cols);
+  if (!(rows == 1 && cols == 0)) shapeError("non-scalar dataset <" + path + ">!");
+  T value{};
+  const H5Handle type = memoryType<T>();
+  h5check(H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, &value),
+          "Unable to read the dataset \"" + path + "\":");
+  return value;
+}
+
+int H5Reader::readIntScalar(const std::string& path) const { return readScalar<int>(path); }
+double H5Reader::readDoubleScalar(const std::string& path) const { return readScalar<double>(path); }
+
+template <typename T>
+std::vector<std::vector<T>> H5Reader::readVecVec(const std::string& path) const {
+  int rows = 0;
+  int cols = 0;
+  const H5Handle dataset = readDataset(path, rows, cols);
+  if (!(rows > 0 && cols > 0)) shapeError("dataset <" + path + "> not 2-dimensional!");
+  const H5Handle space = datasetSpace(dataset.get());
+  checkReadableAs(extentsOf(space.get()), 2, path);
+  std::vector<T> block(static_cast<size_t>(rows) * cols);
+  const H5Handle type = memoryType<T>();
+  h5check(H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, block.data()),
+          "Unable to read the dataset \"" + path + "\":");
+  std::vector<std::vector<T>> result(rows);
+  for (int i = 0; i < rows; ++i) result[i].assign(block.begin() + i * cols, block.begin() + (i + 1) * cols);
+  return result;
+}
+
+template std::vector<std::vector<int>> H5Reader::readVecVec<int>(const std::string&) const;
+template std::vector<std::vector<double>> H5Reader::readVecVec<double>(const std::string&) const;
+
+std::vector<std::vector<int>> H5Reader::readIntVecVec(const std::string& path) const {
+  return readVecVec<int>(path);
+}
+
+std::vector<std::vector<double>> H5Reader::readDoubleVecVec(const std::string& path) const {
+  return readVecVec<double>(path);
+}
+
+std::vector<double> H5Reader::readDoubleVecFrom2dDataset(const std::string& path, int column) const {
+  int rows = 0;
+  int cols = 0;
+  const H5Handle dataset = readDataset(path, rows, cols);
+  if (column < 0 || column >= cols) {
+    shapeError(torrex::concat("dataset <", path, "> does not contain column ", column, "!"));
+  }
+  // Only the requested column is read from the file, through a hyperslab of a copy of the
+  // dataset's dataspace: offset 0 in every dimension but the last, which is the column.
+  const H5Handle space = h5own(H5Scopy(datasetSpace(dataset.get()).get()), H5Sclose, "Unable to copy dataspace");
+  std::vector<hsize_t> count = extentsOf(space.get());
+  std::vector<hsize_t> offset(count.size(), 0);
+  offset.back() = static_cast<hsize_t>(column);
+  count.back() = 1;
+  h5check(H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, offset.data(), nullptr, count.data(), nullptr),
+          "Unable to select a hyperslab of \"" + path + "\":");
+  const hssize_t selected = H5Sget_select_npoints(space.get());
+  const hsize_t memoryShape[2] = {static_cast<hsize_t>(selected), 1};
+  const H5Handle memory = simpleSpace(memoryShape, 2);
+  std::vector<double> values(static_cast<size_t>(selected));
+  h5check(H5Dread(dataset.get(), H5T_NATIVE_DOUBLE, memory.get(), space.get(), H5P_DEFAULT, values.data()),
+          "Unable to read the dataset \"" + path + "\":");
+  TORREX_CHECK(selected == rows, "the number of slice rows is incorrect");
+  TORREX_CHECK(memoryShape[1] == 1, "the number of slice columns is incorrect");
+  return values;
+}
+
+std::vector<std::string> H5Reader::readStrVec(const std::string& path) const {
+  int rows = 0;
+  int cols = 0;
+  const H5Handle dataset = readDataset(path, rows, cols);
+  if (rows + cols <= 0) shapeError("dataset <" + path + "> not a 1-d array!");
+  const H5Handle space = datasetSpace(dataset.get());
+  std::vector<hsize_t> dims = extentsOf(space.get());
+  // A list is one dimension; trailing extents of 1 add nothing.
+  checkReadableAs(dims, 1, path);
+  const size_t n = static_cast<size_t>(rows);
+  const H5Handle stored = h5own(H5Dget_type(dataset.get()), H5Tclose, "Unable to get the type of \"" + path + "\":");
+  std::vector<std::string> result;
+  result.reserve(n);
+  if (H5Tget_class(stored.get()) == H5T_STRING && H5Tis_variable_str(stored.get()) <= 0) {
+    // Fixed-length strings (as other tools may write them) are read in their stored width.
+    const size_t width = H5Tget_size(stored.get());
+    const H5Handle type = h5own(H5Tcopy(H5T_C_S1), H5Tclose, "Unable to create a string type");
+    h5check(H5Tset_size(type.get(), width), "Unable to create a string type");
+    std::vector<char> block(n * width);
+    h5check(H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, block.data()),
+            "Unable to read the dataset \"" + path + "\":");
+    for (size_t i = 0; i < n; ++i) {
+      const char* s = block.data() + i * width;
+      size_t len = 0;
+      while (len < width && s[len] != '\0') ++len;
+      result.emplace_back(s, len);
+    }
+    return result;
+  }
+  const H5Handle type = utf8StringType();
+  std::vector<char*> pointers(n, nullptr);
+  h5check(H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, pointers.data()),
+          "Unable to read the dataset \"" + path + "\":");
+  for (char* p : pointers) result.emplace_back(p ? p : "");
+  H5Dvlen_reclaim(type.get(), space.get(), H5P_DEFAULT, pointers.data());
+  return result;
+}
+
+}  // namespace dataio
