@@ -1,5 +1,593 @@
 #include "simulation/Kessil_op.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+#include "api/ICommandFileReader.h"
+#include "api/IExecutionPlan.h"
+#include "api/IModel.h"
+#include "api/IResultReader.h"
+#include "dataio/Archive.h"
+#include "dataio/Factory.h"
+#include "dataio/H5FileNameDefinitions.h"
+#include "dataio/ResultReader.h"
+#include "frame/BaseException.h"
+#include "frame/Check.h"
+#include "frame/SortVector.h"
+#include "model/Factory.h"
+#include "model/Relations.h"
+#include "simulation/Factory.h"
+#include "simulation/Kessil.h"
+
 real G_REAL[simulation::NR_GLOBALS] = {};
 int G_INT[simulation::NR_GLOBALS] = {};
 int G_Debug = 0;
+
+namespace simulation {
+
+namespace {
+
+// Smallest time step the loop accepts; the message names half of it.
+constexpr double DT_GUARD = sizeof(real) == sizeof(double) ? 2e-12 : 2e-6;
+// Dataset holding the minimum water depth, copied for readers of the results file.
+const char* const MIN_DEPTH_PATH = "Parameters/MinWaterDepth";
+// Decimal grid on which a re-run's start time is matched with the stored output times.
+constexpr int RERUN_TIME_PRECISION = 100;
+
+// The model names real components "double" or "float"; both mean the build's real type.
+bool isRealType(const std::string& type) { return type == "double" || type == "float"; }
+
+bool contains(const std::vector<model::KernelID>& list, model::KernelID id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+}  // namespace
+
+Kessil::Kessil(const std::string& commandFile, const std::string& runFile) {
+  try {
+    m_model = model::Factory::createModel(runFile);
+    m_commandFile = dataio::Factory::createCommandFileReader(commandFile);
+    m_runFile = dataio::Factory::createH5Reader(runFile);
+    m_model->addOutputs(m_commandFile->getOptionalStringList("SIMULATION/OUTPUT", {}));
+  } catch (...) {
+    delete m_model;
+    delete m_commandFile;
+    delete m_runFile;
+    throw;
+  }
+}
+
+Kessil::~Kessil() {
+  // The loop library goes first: its data may live in the buffers freed below.
+  if (m_opInitialised) op_exit();
+  delete m_model;
+  delete m_runFile;
+  delete m_results;
+  delete m_commandFile;
+  for (auto& plan : m_kernelPlans) delete plan.second;
+  for (auto& variable : m_intVariables) std::free(variable.second);
+  for (auto& variable : m_realVariables) std::free(variable.second);
+  for (void* buffer : m_buffers) std::free(buffer);
+}
+
+// ---------------------------------------------------------------- archive restore
+
+void Kessil::printHash(const std::string& file) {
+  std::cout << " -> restoring the model configuration to file " << file << std::endl;
+  dataio::Archive::restore(m_runFile, file);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, const std::string& outputFile) {
+  m_progress = progress;
+  m_logLevel = logLevel;
+  if (debug) {
+    G_Debug = 1;
+    std::cout << " -> DEBUG MODE ACTIVATED" << std::endl;
+  } else {
+    G_Debug = 0;
+  }
+  op_init(0, nullptr, m_logLevel);
+  m_opInitialised = true;
+  const std::string fileName = m_runFile->getFilename();
+  initializeSetsAndKernels(fileName);
+  initializeMaps(fileName);
+  const bool reRun = startTime() > 0.0;
+  // Before the results file is touched: a run that cannot work must leave it as it is.
+  checkKernelInputs(reRun);
+  initializeSolutionData();
+  if (reRun) {
+    initializeReRunData(outputFile, startTime());
+    initializeData(fileName, true);
+  } else {
+    initializeData(fileName, false);
+    initializeResultsFile(outputFile);
+  }
+  initializeOutputData();
+  initializeParameters();
+  initializeVariables();
+  op_diagnostic_output();
+}
+
+void Kessil::initializeSetsAndKernels(const std::string& fileName) {
+  for (const model::SetID id : m_model->getSets()) {
+    api::ISet* component = m_model->getSet(id);
+    op_set set = op_decl_set_hdf5(fileName.c_str(), component->getH5Path().c_str());
+    m_sets[id] = set;
+    component->setSize(set->size);
+    if (G_Debug) createDebugData(id);
+  }
+  const std::vector<model::KernelID> kernels = m_model->getKernels();
+  std::vector<model::KernelID> idle;
+  for (const auto& entry : m_kernels) {
+    if (!contains(kernels, entry.first)) continue;
+    const model::SetID setId = m_model->getKernel(entry.first)->getSet()->getID();
+    if (m_sets.at(setId)->size == 0) idle.push_back(entry.first);
+  }
+  for (const model::KernelID id : idle) {
+    if (m_logLevel >= 1) std::cout << " -> de-activating the kernel " << m_model->getKernel(id)->getName() << std::endl;
+    m_kernels.erase(id);
+  }
+}
+
+void Kessil::initializeMaps(const std::string& fileName) {
+  for (const model::MapID id : m_model->getMaps()) {
+    api::IMap* component = m_model->getMap(id);
+    const std::string path = component->getH5Path();
+    if (!m_runFile->existDataset(path)) {
+      if (m_logLevel >= 1) std::cout << " -> map " << path << " not found in runfile" << std::endl;
+      continue;
+    }
+    if (m_logLevel > 2) std::cout << " -> loading map " << path << " ..." << std::endl;
+    m_maps[id] = op_decl_map_hdf5(m_sets.at(component->getSet()->getID()),
+                                  m_sets.at(component->getSetMapped()->getID()), component->getSize(),
+                                  fileName.c_str(), path.c_str());
+  }
+}
+
+// An active kernel whose map or data array the run file lacks would run on nothing; it
+// is named here, with the status of the other declaration mismatches.
+void Kessil::checkKernelInputs(bool reRun) {
+  const std::vector<model::KernelID> kernels = m_model->getKernels();
+  for (const auto& entry : m_kernels) {
+    const model::KernelID id = entry.first;
+    if (!contains(kernels, id)) continue;
+    const std::string kernel = m_model->getKernel(id)->getName();
+    const auto maps = model::Kernel2Maps.find(id);
+    if (maps != model::Kernel2Maps.end()) {
+      for (const model::MapID mapId : maps->second) {
+        if (m_maps.count(mapId) == 0)
+          op2::detail::fatal(torrex::concat("the kernel ", kernel, " needs the map ",
+                                            m_model->getMap(mapId)->getH5Path(), ", which the runfile does not hold"));
+      }
+    }
+    for (const model::DataID dataId : model::Kernel2Data.at(id)) {
+      api::IData* data = m_model->getData(dataId);
+      if (data->isSimulationOnly() || (reRun && data->isSolution())) continue;
+      if (data->isSetupOnly() || !m_runFile->existDataset(data->getH5Path()))
+        op2::detail::fatal(torrex::concat("the kernel ", kernel, " needs the data ", data->getH5Path(),
+                                          ", which the runfile does not hold"));
+    }
+  }
+}
+
+void Kessil::initializeSolutionData() {
+  for (const model::DataID id : m_model->getDats()) {
+    if (!m_model->getData(id)->isSolution()) continue;
+    m_solutionData.push_back(id);
+    m_regularOutputData.push_back(id);
+  }
+}
+
+void Kessil::initializeData(const std::string& fileName, bool skipSolution) {
+  const auto isKeptSolution = [&](model::DataID id) {
+    return skipSolution &&
+           std::find(m_solutionData.begin(), m_solutionData.end(), id) != m_solutionData.end();
+  };
+  for (const model::KernelID kernel : m_model->getKernels()) {
+    for (const model::DataID id : m_model->getKernel(kernel)->getOptionalData()) {
+      if (m_logLevel > 4) std::cout << " -> assign (empty) optional data " << id << " ..." << std::endl;
+      if (!isKeptSolution(id)) m_dats[id] = nullptr;
+    }
+  }
+  for (const model::DataID id : m_model->getDats()) {
+    if (isKeptSolution(id)) continue;
+    api::IData* data = m_model->getData(id);
+    const std::string path = data->getH5Path();
+    const std::string type = data->getType();
+    op_dat dat = nullptr;
+    if (data->isSimulationOnly()) {
+      if (type == "int")
+        dat = createLocalIntData(id);
+      else if (isRealType(type))
+        dat = createLocalRealData(id);
+    } else if (data->isSetupOnly()) {
+      dat = nullptr;
+    } else if (m_runFile->existDataset(path)) {
+      if (m_logLevel > 2) std::cout << " -> loading data " << path << " ..." << std::endl;
+      dat = op_decl_dat_hdf5(m_sets.at(data->getSet()->getID()), data->getSize(),
+                             isRealType(type) ? REAL_TYPE : type.c_str(), fileName.c_str(), path.c_str());
+    } else if (m_logLevel >= 1) {
+      std::cout << " -> data " << path << " not found in runfile" << std::endl;
+    }
+    m_dats[id] = dat;
+  }
+}
+
+namespace {
+template <typename T>
+op_dat createLocal(api::IData* data, op_set set, const char* type, std::vector<void*>& buffers) {
+  const std::vector<int> dimension = data->getDimension();
+  const long count = static_cast<long>(dimension[0]) * dimension[1];
+  T* values = nullptr;
+  if (count >= 1) {
+    values = static_cast<T*>(std::calloc(count, sizeof(T)));
+    if (!values) throw std::bad_alloc();
+    buffers.push_back(values);
+  }
+  return op_decl_dat(set, dimension[1], type, values, data->getH5Path().c_str());
+}
+}  // namespace
+
+op_dat Kessil::createLocalIntData(model::DataID id) {
+  api::IData* data = m_model->getData(id);
+  return createLocal<int>(data, m_sets.at(data->getSet()->getID()), "int", m_buffers);
+}
+
+op_dat Kessil::createLocalRealData(model::DataID id) {
+  api::IData* data = m_model->getData(id);
+  return createLocal<real>(data, m_sets.at(data->getSet()->getID()), REAL_TYPE, m_buffers);
+}
+
+void Kessil::createDebugData(model::SetID id) {
+  const std::string path = m_model->getSet(id)->getH5Path();
+  const int n = m_sets.at(id)->size;
+  int* values = nullptr;
+  if (n >= 1) {
+    values = static_cast<int*>(std::calloc(n, sizeof(int)));
+    if (!values) throw std::bad_alloc();
+    for (int i = 0; i < n; ++i) values[i] = i;
+    m_buffers.push_back(values);
+  }
+  m_debugDats[id] = op_decl_dat(m_sets.at(id), 1, "int", values, path.c_str());
+  std::cout << " -> ENUMERATOR DATA FOR SET <" << path << "> CREATED" << std::endl;
+}
+
+void Kessil::initializeVariables() {
+  for (const model::VariableID id : m_model->getVars()) {
+    api::IVariable* variable = m_model->getVariable(id);
+    const std::string type = variable->getType();
+    const int size = std::max(variable->getSize(), 1);
+    if (type == "int")
+      m_intVariables[id] = static_cast<int*>(std::calloc(size, sizeof(int)));
+    else if (isRealType(type))
+      m_realVariables[id] = static_cast<double*>(std::calloc(size, sizeof(double)));
+  }
+}
+
+// ---------------------------------------------------------------- parameters
+
+void Kessil::initializeParameters() {
+  const std::vector<model::ParameterID> parameters = m_model->getPars();
+  TORREX_CHECK(parameters.size() <= static_cast<std::size_t>(NR_GLOBALS),
+               "number of parameters not updated...see 'model/Dimensions.hpp'");
+  std::fill(G_REAL, G_REAL + NR_GLOBALS, real(0));
+  std::fill(G_INT, G_INT + NR_GLOBALS, 0);
+  for (const model::ParameterID id : parameters) {
+    api::IParameter* parameter = m_model->getParameter(id);
+    if (parameter->isSimulationOnly()) continue;
+    const std::string path = parameter->getH5Path();
+    const std::string type = parameter->getType();
+    const int slot = static_cast<int>(id);
+    // A parameter's values must stay inside the blocks whatever the file says.
+    TORREX_CHECK(slot >= 0 && slot + parameter->getSize() <= NR_GLOBALS, "parameter ", path,
+                 " does not fit into the global constants");
+    if (parameter->getSize() == 1) {
+      if (type == "int")
+        G_INT[slot] = m_runFile->readIntScalar(path);
+      else if (isRealType(type))
+        G_REAL[slot] = static_cast<real>(m_runFile->readDoubleScalar(path));
+    } else if (type == "int") {
+      const auto rows = m_runFile->readIntVecVec(path);
+      TORREX_CHECK(rows.size() == 1, "parameters cannot have length > 1");
+      TORREX_CHECK(slot + static_cast<int>(rows[0].size()) <= NR_GLOBALS, "parameter ", path,
+                   " does not fit into the global constants");
+      for (std::size_t k = 0; k < rows[0].size(); ++k) G_INT[slot + k] = rows[0][k];
+    } else if (isRealType(type)) {
+      const auto rows = m_runFile->readDoubleVecVec(path);
+      TORREX_CHECK(rows.size() == 1, "parameters cannot have length > 1");
+      TORREX_CHECK(slot + static_cast<int>(rows[0].size()) <= NR_GLOBALS, "parameter ", path,
+                   " does not fit into the global constants");
+      for (std::size_t k = 0; k < rows[0].size(); ++k) G_REAL[slot + k] = static_cast<real>(rows[0][k]);
+    }
+  }
+  initializeSimulationParameters();
+  op_decl_const(NR_GLOBALS, "int", G_INT, "G_INT");
+  op_decl_const(NR_GLOBALS, REAL_TYPE, G_REAL, "G_REAL");
+  op_decl_const(1, "int", &G_Debug, "G_Debug");
+}
+
+// ---------------------------------------------------------------- time settings and plans
+
+double Kessil::startTime() { return m_commandFile->getOptionalDouble("SIMULATION/TIME/start", 0.0); }
+
+double Kessil::endTime() {
+  bool found = true;
+  const double end = m_commandFile->getDouble("SIMULATION/TIME/end", found);
+  if (!found) {
+    std::cerr << " -> end of simulation not defined: SIMULATION/TIME/end" << std::endl;
+    throw BaseException();
+  }
+  return end;
+}
+
+double Kessil::outTime() { return m_commandFile->getOptionalDouble("SIMULATION/TIME/out", 0.0); }
+double Kessil::dtInit() { return m_commandFile->getOptionalDouble("SIMULATION/TIMESTEP/init", 0.02); }
+double Kessil::dtMin() { return m_commandFile->getOptionalDouble("SIMULATION/TIMESTEP/minimum", 0.0001); }
+
+api::IExecutionPlan* Kessil::createOutputPlan(const double& start, const double& out, const double& end) {
+  return Factory::createExecutionPlan(start, out == 0.0 ? end : out, end);
+}
+
+api::IExecutionPlan* Kessil::createProgressPlan(const double& start, const double& end) {
+  const double increment = m_progress ? (end - start) / m_progressCount : end;
+  return Factory::createExecutionPlan(start, increment, end);
+}
+
+void Kessil::initKernelPlans(const double& t0) {
+  const auto ids = m_runFile->readIntVecVec("kernels/ID");
+  const auto timing = m_runFile->readDoubleVecVec("kernels/execution");
+  for (std::size_t n = 0; n < ids.size(); ++n) {
+    const auto id = static_cast<model::KernelID>(ids[n].at(0));
+    if (m_kernels.count(id) == 0) continue;
+    const std::vector<double>& row = timing.at(n);
+    api::IExecutionPlan* plan = Factory::createExecutionPlan(t0 + row.at(0), row.at(1), t0 + row.at(2));
+    delete m_kernelPlans[id];
+    m_kernelPlans[id] = plan;
+  }
+}
+
+// ---------------------------------------------------------------- time loop
+
+void Kessil::printProgressMessage(const double& increment, const std::chrono::steady_clock::time_point& clockStart,
+                                  const double& dtShown) {
+  if (!m_progress) return;
+  const double elapsedTime = m_t - startTime();
+  // A run without duration is complete at once; nothing is divided by its zero interval.
+  const int k = increment > 0.0 ? static_cast<int>(elapsedTime / increment) : m_progressCount;
+  const double wall =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() /
+      1e9;
+  const double ratio = wall > 0.0 ? elapsedTime / wall : 0.0;
+  std::cout << " -> Progress: " << k << "/" << m_progressCount << ", dt = " << dtShown << " [s], RTS = " << ratio
+            << std::endl;
+}
+
+void Kessil::run() {
+  const double t0 = startTime();
+  const double tEnd = endTime();
+  const double minimumStep = dtMin();
+  TORREX_CHECK(minimumStep > DT_GUARD, "Minimum integration timestep must be larger than <", DT_GUARD / 2, ">");
+  const double tOut = outTime() == 0.0 ? tEnd : outTime();
+  api::IExecutionPlan* outputPlan = createOutputPlan(t0, tOut, tEnd);
+  api::IExecutionPlan* progressPlan = createProgressPlan(t0, tEnd);
+  try {
+    initKernelPlans(t0);
+    m_dt = 1e12;
+    m_t = t0;
+    m_dtInit = dtInit();
+    archive();
+    copyMinDepthParameter();
+    if (outputPlan->execute(m_t, m_dt)) writeRegularOutput(m_t);
+    const auto clockStart = std::chrono::steady_clock::now();
+    if (progressPlan->execute(m_t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_dtInit);
+    while (tEnd > m_t) {
+      for (auto& entry : m_kernelPlans) {
+        if (entry.second->execute(m_t)) m_kernels.at(entry.first)();
+      }
+      // A step that does not move time forward would never end the loop.
+      TORREX_CHECK(m_dt > 0.0 && m_t + m_dt > m_t, "invalid time step dt = ", m_dt, " [s] at t = ", m_t,
+                   " [s]: the simulation cannot advance");
+      if (m_dt < minimumStep && m_logLevel >= 1)
+        std::cout << " -> time step smaller than allowed minimal " << minimumStep << ". check for stability..."
+                  << std::endl;
+      m_t += m_dt;
+      if (m_logLevel > 2) std::cout << " -> time: " << m_t << std::endl;
+      if (progressPlan->execute(m_t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_dt);
+      m_dt = 1e12;
+      if (outputPlan->execute(m_t, m_dt)) writeRegularOutput(m_t);
+    }
+    writeTrackingOutput(m_t);
+    const double wall =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() /
+        1e9;
+    std::cout << " -> simulation finished! (cpu-time = " << wall << "s)" << std::endl;
+    op_timing_output();
+  } catch (...) {
+    delete outputPlan;
+    delete progressPlan;
+    throw;
+  }
+  delete outputPlan;
+  delete progressPlan;
+}
+
+// ---------------------------------------------------------------- results file
+
+void Kessil::initializeResultsFile(const std::string& outputFile) {
+  const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
+  if (m_logLevel > 1)
+    std::cout << " -> creating a new file container to store the simulation results: " << name << std::endl;
+  m_results = dataio::Factory::createH5Writer(name);
+  std::vector<model::DataID> copies;
+  for (const model::DataID id : m_model->getDats())
+    if (m_model->getData(id)->isSetupOnly()) copies.push_back(id);
+  for (const model::OutputID output : m_model->getOuts())
+    for (const model::DataID id : m_model->getOutput(output)->getData())
+      if (!m_model->getData(id)->isVariableInTime()) copies.push_back(id);
+  sortVector(&copies);
+  for (const model::DataID id : copies) writeSetupOutput(id, m_runFile, m_results);
+  for (const model::ParameterID id : m_model->getPars())
+    if (m_model->getParameter(id)->isSetupOnly()) writeSetupOutput(id, m_runFile, m_results);
+}
+
+void Kessil::writeSetupOutput(model::DataID id, api::IH5Reader* reader, api::IH5Writer* writer) {
+  api::IData* data = m_model->getData(id);
+  const std::vector<int> dimension = data->getDimension();
+  if (dimension[0] == 0) {
+    if (m_logLevel > 2) std::cout << " -> data " << data->getH5Path() << " not found in runfile..." << std::endl;
+    return;
+  }
+  writer->writeIntScalar(data->getSet()->getH5Path(), dimension[0]);
+  copySetupOutput(data, dimension[0], dimension[1], reader, writer);
+}
+
+void Kessil::writeSetupOutput(model::ParameterID id, api::IH5Reader* reader, api::IH5Writer* writer) {
+  api::IParameter* parameter = m_model->getParameter(id);
+  const int n = parameter->getSize();
+  if (n == 0) {
+    if (m_logLevel > 2)
+      std::cout << " -> parameter " << parameter->getH5Path() << " not found in runfile..." << std::endl;
+    return;
+  }
+  copySetupOutput(parameter, 1, n, reader, writer);
+}
+
+template <typename Component>
+void Kessil::copySetupOutput(Component* component, int rows, int columns, api::IH5Reader* reader,
+                             api::IH5Writer* writer) {
+  const std::string path = component->getH5Path();
+  const std::string type = component->getType();
+  if (m_logLevel > 1) std::cout << " -> reading data " << path << " from runfile and writing to result file." << std::endl;
+  const bool scalar = rows < 2 && columns <= 1;
+  if (type == "int") {
+    if (scalar)
+      writer->writeIntScalar(path, reader->readIntScalar(path));
+    else
+      writer->writeIntVecVec(path, reader->readIntVecVec(path));
+  } else if (isRealType(type)) {
+    if (scalar)
+      writer->writeDoubleScalar(path, reader->readDoubleScalar(path));
+    else
+      writer->writeDoubleVecVec(path, reader->readDoubleVecVec(path));
+  } else if (type == "string") {
+    if (!(rows >= 1 && columns == 1)) {
+      std::cerr << " -> writing data of type string is only possible for vector of strings" << std::endl;
+      throw BaseException();
+    }
+    writer->writeStringVec(path, rows, reader->readStrVec(path));
+  }
+}
+
+void Kessil::initializeOutputData() {
+  for (const model::OutputID id : m_model->getOuts()) {
+    api::IOutput* output = m_model->getOutput(id);
+    if (m_logLevel >= 1) std::cout << " -> init output " << output->getName() << std::endl;
+    for (const model::DataID data : output->getData()) {
+      if (output->isTracking())
+        m_trackedOutputData.push_back(data);
+      else if (m_model->getData(data)->isVariableInTime())
+        m_regularOutputData.push_back(data);
+    }
+  }
+  sortVector(&m_regularOutputData);
+  sortVector(&m_trackedOutputData);
+}
+
+void Kessil::writeOutput(const double& t, model::DataID id, const int& index) {
+  const std::string dataPath = m_model->getData(id)->getH5Path();
+  op_dat dat = m_dats.at(id);
+  TORREX_CHECK(dat != nullptr, "output data ", dataPath, " was not declared: the runfile does not hold it");
+  const std::string path = dataio::ResultReader::getOutputPath(dataPath, index);
+  op_fetch_data_hdf5_file_path(dat, m_results->getFilename().c_str(), path.c_str());
+  m_results->attachAttributeDouble(path, "t", t);
+}
+
+void Kessil::writeRegularOutput(const double& t) {
+  if (m_logLevel > 1) std::cout << " -> writing output at t = " << t << " ..." << std::endl;
+  for (const model::DataID id : m_regularOutputData) writeOutput(t, id, m_outputIndex);
+  ++m_outputIndex;
+}
+
+void Kessil::writeTrackingOutput(const double& t) {
+  (void)t;
+  if (m_logLevel > 1) std::cout << " -> writing tracked output ..." << std::endl;
+  for (const model::DataID id : m_trackedOutputData) writeOutput(0.0, id, 0);
+}
+
+void Kessil::archive() {
+  dataio::Archive::addModel(m_results, dataio::Archive::getModel(m_runFile));
+  dataio::Archive::addSimulation(m_results, m_commandFile->getHash());
+}
+
+void Kessil::copyMinDepthParameter() {
+  m_results->writeDoubleScalar(MIN_DEPTH_PATH, m_runFile->readDoubleScalar(MIN_DEPTH_PATH));
+}
+
+void Kessil::initializeReRunData(const std::string& outputFile, const double& start) {
+  const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
+  if (m_logLevel > 1)
+    std::cout << " -> opening the existing solution file " << name << " to setup the RE-RUN simulation" << std::endl;
+  api::IResultReader* reader = dataio::Factory::createResultReader(name);
+  try {
+    std::vector<std::string> paths;
+    for (const model::DataID id : m_solutionData) paths.push_back(m_model->getData(id)->getH5Path());
+    const int index = reader->findTime(paths, start, RERUN_TIME_PRECISION);
+    if (index < 0) {
+      std::cout << " -> Restart time " << start << " [s] is not available. Please choose among available times:"
+                << std::endl;
+      reader->printValidTimes(paths);
+      std::cerr << " -> impossible to setup proper Re-Run Initial Conditions" << std::endl;
+      throw BaseException();
+    }
+    m_outputIndex = index;
+    for (const model::DataID id : m_solutionData) {
+      api::IData* data = m_model->getData(id);
+      const std::string type = data->getType();
+      const std::string path = dataio::ResultReader::getOutputPath(data->getH5Path(), index);
+      m_dats[id] = op_decl_dat_hdf5(m_sets.at(data->getSet()->getID()), data->getSize(),
+                                    isRealType(type) ? REAL_TYPE : type.c_str(), name.c_str(), path.c_str());
+    }
+    // Every series of the file continues from here, so none may keep outputs of the
+    // earlier run beyond the restart: they would mix two runs.
+    std::vector<model::DataID> series = m_solutionData;
+    for (const model::OutputID output : m_model->getOuts())
+      for (const model::DataID id : m_model->getOutput(output)->getData()) series.push_back(id);
+    sortVector(&series);
+    for (const model::DataID id : series) {
+      const std::string path = m_model->getData(id)->getH5Path();
+      if (reader->getNumberObjs(dataio::ResultReader::getOutputGroup(path)) > 0) reader->deleteResults(path, index);
+    }
+    std::cout << " -> Re-run properly set at " << start << " [s]" << std::endl;
+  } catch (...) {
+    delete reader;
+    throw;
+  }
+  delete reader;
+  m_results = dataio::Factory::createH5Writer(name, "rw");
+}
+
+// ---------------------------------------------------------------- declared objects
+
+op_set Kessil::set(model::SetID id) const { return m_sets.at(id); }
+op_map Kessil::map(model::MapID id) const { return m_maps.at(id); }
+
+op_dat Kessil::dat(model::DataID id) const {
+  const auto found = m_dats.find(id);
+  return found == m_dats.end() ? nullptr : found->second;
+}
+
+op_dat Kessil::debugDat(model::SetID id) const {
+  const auto found = m_debugDats.find(id);
+  return found == m_debugDats.end() ? nullptr : found->second;
+}
+
+bool Kessil::hasDat(model::DataID id) const { return dat(id) != nullptr; }
+
+const char* Kessil::kernelName(model::KernelID id) const { return m_model->getKernel(id)->getNameC(); }
+
+}  // namespace simulation

@@ -5,6 +5,8 @@
 namespace simulation {
 // Number of slots of G_REAL and G_INT; a parameter's id is its slot.
 inline constexpr int NR_GLOBALS = 28;
+// Type name of real data for the loop library: "double", or "float" in the single builds.
+inline constexpr const char* REAL_TYPE = sizeof(real) == sizeof(double) ? "double" : "float";
 }  // namespace simulation
 
 extern real G_REAL[simulation::NR_GLOBALS];

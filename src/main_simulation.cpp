@@ -1,0 +1,95 @@
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <tclap/CmdLine.h>
+
+#include "dataio/H5FileNameDefinitions.h"
+#include "frame/Check.h"
+#include "frame/TorrexMain.h"
+#include "simulation/Vandrel.h"
+
+extern const char simulationSchema[];
+
+namespace {
+
+// The file a path names, for comparing two spellings of one file.
+std::filesystem::path resolved(const std::string& name) {
+  std::error_code error;
+  const auto path = std::filesystem::weakly_canonical(std::filesystem::absolute(name, error), error);
+  return error ? std::filesystem::path(name).lexically_normal() : path;
+}
+
+// True when writing the results would overwrite the run file: the two names are one file,
+// or the results file name derived from the output name is the run file.
+bool overwritesRunFile(const std::string& runFile, const std::string& output) {
+  if (runFile == output) return true;
+  const auto run = resolved(runFile);
+  if (run == resolved(output)) return true;
+  const std::string extension = dataio::H5FileNameDefinitions::H5EXTENSION;
+  if (std::filesystem::path(output).filename().string().find(extension) == std::string::npos) return false;
+  return run == resolved(dataio::H5FileNameDefinitions::getResultFileName(output));
+}
+
+}  // namespace
+
+// The simulation program: its options, the run-file check and the run of the domain.
+class TorrexSimulation : public TorrexMain {
+ public:
+  TorrexSimulation() : TorrexMain("simulation") {}
+  ~TorrexSimulation() override {
+    delete m_runfile;
+    delete m_progress;
+    delete m_debug;
+    delete m_output;
+  }
+
+  void setSchema(const char* schema) { m_schema = schema; }
+
+  void addArguments() override {
+    m_runfile = new TCLAP::ValueArg<std::string>("r", "runfile", "h5 file with model definition", true, "", "string");
+    m_progress = new TCLAP::SwitchArg("p", "progress", "print simulation progress", false);
+    m_debug = new TCLAP::SwitchArg("d", "debug", "print IDs showing numerical issues", false);
+    m_output = new TCLAP::ValueArg<std::string>(
+        "o", "output", "name of .h5 file for storing results (must contain ending .h5)", false, "results.h5", "string");
+    add(m_runfile);
+    add(m_progress);
+    add(m_debug);
+    add(m_output);
+  }
+
+  bool checkForValidation() override { return true; }
+
+  void executionContent() override {
+    const std::string runFile = m_runfile->getValue();
+    const std::string output = m_output->getValue();
+    TORREX_CHECK(!overwritesRunFile(runFile, output), "runfile ", runFile, " cannot be equal to output ", output, " ");
+    simulation::Vandrel* domain = simulation::Vandrel::getInstance(getJsonFile(), runFile);
+    try {
+      if (!getArchive().empty()) {
+        domain->printHash(getArchive());
+      } else {
+        domain->setParallel(getNthreads());
+        domain->init(getLogLevel(), m_progress->getValue(), m_debug->getValue(), output);
+        domain->run();
+      }
+    } catch (...) {
+      delete domain;
+      throw;
+    }
+    delete domain;
+  }
+
+ private:
+  TCLAP::ValueArg<std::string>* m_runfile = nullptr;
+  TCLAP::SwitchArg* m_progress = nullptr;
+  TCLAP::SwitchArg* m_debug = nullptr;
+  TCLAP::ValueArg<std::string>* m_output = nullptr;
+};
+
+int main(int argc, char** argv) {
+  TorrexSimulation program;
+  program.setSchema(simulationSchema);
+  program.parseCmdLine(argc, argv);
+  return program.go();
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "api/IExecutionPlan.h"
+
+namespace simulation {
+
+// Makes the objects of the simulation engine; the caller owns what it returns.
+class Factory {
+ public:
+  static api::IExecutionPlan* createExecutionPlan(const double& start, const double& increment,
+                                                  const double& end);
+};
+
+}  // namespace simulation

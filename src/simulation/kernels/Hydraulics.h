@@ -1,0 +1,7 @@
+#pragma once
+
+// All hydraulic kernel bodies and the explicit update.
+#include "simulation/kernels/HydraulicsCell.h"
+#include "simulation/kernels/HydrodynamicSolver.h"
+#include "simulation/kernels/TimeStep.h"
+#include "simulation/kernels/Update.h"

@@ -1,0 +1,63 @@
+#pragma once
+
+// Shared pieces of every per-element kernel body: the qualifier that lets one
+// body serve the host loops and the device loops, the global constant blocks,
+// the guard constants of each precision and the guarded arithmetic.
+
+#include <cmath>
+
+#include "api/Real.h"
+#include "op2/Core.h"
+#include "simulation/Kessil_op.h"
+
+namespace kernels {
+
+// Slots of the constant blocks read by the kernel bodies.
+enum ParameterSlot : int {
+  SLOT_REF_BOTTOM_EL = 0,
+  SLOT_CFL = 1,
+  SLOT_DT_MAX = 2,
+  SLOT_MIN_WATER_DEPTH = 3,
+  SLOT_GRAVITY = 4,
+  SLOT_INV_GRAVITY = 5,
+  SLOT_FRICTION_ON = 6,
+  SLOT_FRICTION_TYPE = 7,
+  SLOT_MORPH_START = 23,
+  SLOT_SAFE_MODE = 27
+};
+
+enum FrictionLaw : int { FRICTION_MANNING = 1, FRICTION_STRICKLER = 2, FRICTION_CHEZY = 3, FRICTION_BEZZOLA = 4 };
+
+// Small and large guard values: they follow the precision the body runs in.
+template <class T> struct Guard;
+template <> struct Guard<double> {
+  static constexpr double EPS = 1e-12;
+  static constexpr double BIG = 1e12;
+};
+template <> struct Guard<float> {
+  static constexpr float EPS = 1e-6f;
+  static constexpr float BIG = 1e6f;
+};
+
+// Constants are read into the body's own precision first, so that all later
+// arithmetic stays in that precision.
+template <class T> OP_FUN T realConst(int slot) { return static_cast<T>(G_REAL[slot]); }
+
+template <class T> OP_FUN T maxOf(T a, T b) { return a > b ? a : b; }
+template <class T> OP_FUN T minOf(T a, T b) { return a < b ? a : b; }
+template <class T> OP_FUN T absOf(T a) { return a < T(0) ? -a : a; }
+
+// 1/x where x is at least EPS, 0 otherwise (negative x included).
+template <class T> OP_FUN T guardedInv(T x) { return x >= Guard<T>::EPS ? T(1) / x : T(0); }
+
+// 1/x where |x| is at least EPS, 0 otherwise; keeps the sign of x.
+template <class T> OP_FUN T guardedInvAbs(T x) { return absOf(x) >= Guard<T>::EPS ? T(1) / x : T(0); }
+
+// Library functions run in double precision and are rounded to the body's
+// precision, so that single builds do not depend on the float variants.
+template <class T> OP_FUN T sqrtR(T x) { return static_cast<T>(sqrt(static_cast<double>(x))); }
+template <class T> OP_FUN T cbrtR(T x) { return static_cast<T>(cbrt(static_cast<double>(x))); }
+template <class T> OP_FUN T logR(T x) { return static_cast<T>(log(static_cast<double>(x))); }
+template <class T> OP_FUN T log10R(T x) { return static_cast<T>(log10(static_cast<double>(x))); }
+
+}  // namespace kernels
