@@ -11,6 +11,7 @@
 #include "model/Data.h"
 #include "model/Definitions.h"
 #include "model/Kernel.h"
+#include "model/ListSearch.h"
 #include "model/Map.h"
 #include "model/Model.h"
 #include "model/Output.h"
@@ -40,11 +41,6 @@ std::vector<std::string> splitAtDots(std::string const& text) {
 
 bool onlyDigits(std::string const& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-template <typename List, typename ID>
-bool contains(List const& list, ID const& id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
 }
 
 }  // namespace

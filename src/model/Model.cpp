@@ -7,16 +7,12 @@
 #include "frame/SortVector.h"
 #include "model/Definitions.h"
 #include "model/Factory.h"
+#include "model/ListSearch.h"
 #include "model/Relations.h"
 
 namespace model {
 
 namespace {
-
-template <typename List, typename ID>
-bool contains(List const& list, ID const& id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
-}
 
 // Appends the row of every key found in the table, in key order of `keys`.
 template <typename Key, typename Value>
