@@ -1,0 +1,498 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+
+#include "op2/Registry.h"
+#include "op2/op2.h"
+
+namespace op2 {
+namespace detail {
+
+namespace {
+
+op_map_core identity;
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string label(const char* name) { return name ? std::string(name) : std::string("(unnamed)"); }
+
+bool writes(op_access acc) { return acc == OP_WRITE || acc == OP_RW || acc == OP_INC; }
+
+// Strips namespaces and the address-of from the kernel's spelling in the loop call.
+std::string kernelLabel(const char* kernel) {
+  std::string k = kernel ? kernel : "";
+  const auto colon = k.rfind("::");
+  if (colon != std::string::npos) k = k.substr(colon + 2);
+  while (!k.empty() && (k.front() == '&' || k.front() == ' ')) k.erase(0, 1);
+  return k;
+}
+
+void validateLoop(const char* kernel, const char* name, op_set set, const op_arg* args,
+                  const ArgExpect* expect, int count) {
+  const std::string loop = label(name);
+  if (!set) fatal("loop " + loop + ": no set given");
+  for (int i = 0; i < count; ++i) {
+    const op_arg& a = args[i];
+    const std::string where = "loop " + loop + " (kernel " + kernelLabel(kernel) + "), argument " + std::to_string(i);
+    if (!a.opt) continue;
+    if (a.global) {
+      if (expect[i].vector) fatal(where + ": a global argument cannot feed a vector parameter");
+      if (a.typeCode != expect[i].typeCode)
+        fatal(where + ": global of type " + typeNameOf(a.typeCode) + " but the kernel takes " +
+              typeNameOf(expect[i].typeCode));
+      continue;
+    }
+    if (!a.dat) fatal(where + ": no data declared for this argument");
+    const op_dat d = a.dat;
+    if (d->typeCode != expect[i].typeCode)
+      fatal(where + ": data " + d->name + " holds " + d->type + " but the kernel takes " +
+            typeNameOf(expect[i].typeCode));
+    if (!a.map) fatal(where + ": data " + d->name + " is passed without a map");
+    if (a.map == identityMap()) {
+      if (expect[i].vector) fatal(where + ": direct data " + d->name + " cannot feed a vector parameter");
+      if (d->set != set)
+        fatal(where + ": data " + d->name + " lives on set " + d->set->name + ", not on the loop set " +
+              set->name);
+      continue;
+    }
+    const op_map m = a.map;
+    if (m->from != set)
+      fatal(where + ": map " + m->name + " starts from set " + m->from->name + ", not from the loop set " +
+            set->name);
+    if (m->to != d->set)
+      fatal(where + ": map " + m->name + " leads to set " + m->to->name + " but data " + d->name +
+            " lives on set " + d->set->name);
+    if (a.idx >= 0) {
+      if (expect[i].vector) fatal(where + ": map index " + std::to_string(a.idx) + " feeds a vector parameter");
+      if (a.idx >= m->dim)
+        fatal(where + ": map index " + std::to_string(a.idx) + " beyond the " + std::to_string(m->dim) +
+              " targets of map " + m->name);
+    } else {
+      if (!expect[i].vector) fatal(where + ": vector map index " + std::to_string(a.idx) + " feeds a single pointer");
+      if (-a.idx > m->dim)
+        fatal(where + ": vector of " + std::to_string(-a.idx) + " targets beyond the " + std::to_string(m->dim) +
+              " targets of map " + m->name);
+    }
+  }
+}
+
+void fillViews(const op_arg* args, int count, ArgView* views, Plan& plan) {
+  int slots = 0;
+  int reductions = 0;
+  std::size_t offset = 0;
+  for (int i = 0; i < count; ++i) {
+    const op_arg& a = args[i];
+    ArgView& v = views[i];
+    v = ArgView();
+    v.acc = a.acc;
+    if (!a.opt) continue;
+    if (a.global) {
+      v.data = a.globalData;
+      v.count = a.dim;
+      v.stride = a.typeCode == TYPE_DOUBLE ? sizeof(double) : sizeof(int);
+      if (a.acc == OP_READ) {
+        v.kind = ARG_GLOBAL;
+      } else {
+        v.kind = ARG_REDUCTION;
+        offset = (offset + 7) / 8 * 8;
+        v.redOffset = offset;
+        offset += static_cast<std::size_t>(v.count) * v.stride;
+        ++reductions;
+      }
+      continue;
+    }
+    const op_dat d = a.dat;
+    v.data = d->data;
+    v.stride = static_cast<std::size_t>(d->dim) * d->valueSize;
+    if (a.map == identityMap()) {
+      v.kind = ARG_DIRECT;
+    } else if (a.idx >= 0) {
+      v.kind = ARG_INDIRECT;
+      v.map = a.map->map;
+      v.mapDim = a.map->dim;
+      v.idx = a.idx;
+    } else {
+      v.kind = ARG_VECTOR;
+      v.map = a.map->map;
+      v.mapDim = a.map->dim;
+      v.count = -a.idx;
+      v.slot = slots;
+      slots += v.count;
+    }
+  }
+  plan.scratchSlots = slots;
+  plan.reductions = reductions;
+  plan.reductionBytes = offset;
+}
+
+}  // namespace
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+op_map identityMap() { return &identity; }
+int diagnosticsLevel() { return registry().diags; }
+
+void fatal(const std::string& message) {
+  std::fflush(stdout);
+  std::cout.flush();
+  std::cerr << " -> " << message << std::endl;
+  std::exit(2);
+}
+
+int typeCodeOfName(const char* type) {
+  if (!type) return TYPE_UNKNOWN;
+  if (std::strcmp(type, "double") == 0) return TYPE_DOUBLE;
+  if (std::strcmp(type, "float") == 0) return TYPE_FLOAT;
+  if (std::strcmp(type, "int") == 0) return TYPE_INT;
+  return TYPE_UNKNOWN;
+}
+
+const char* typeNameOf(int typeCode) {
+  switch (typeCode) {
+    case TYPE_DOUBLE: return "double";
+    case TYPE_FLOAT: return "float";
+    case TYPE_INT: return "int";
+    default: return "an unsupported type";
+  }
+}
+
+namespace {
+void checkType(const char* type, int typeCode, std::size_t valueSize, const std::string& what) {
+  const int named = typeCodeOfName(type);
+  if (named == TYPE_UNKNOWN)
+    fatal(what + ": unsupported type name '" + (type ? type : "") + "' (double, float or int)");
+  if (named != typeCode || (named == TYPE_DOUBLE ? 8u : 4u) != valueSize)
+    fatal(what + ": type name '" + type + "' does not fit the element type " + typeNameOf(typeCode));
+}
+}  // namespace
+
+op_dat declareDat(op_set set, int dim, const char* type, int typeCode, std::size_t valueSize, char* data,
+                  const char* name) {
+  const std::string what = "data " + label(name);
+  if (!set) fatal(what + ": no set given");
+  if (dim < 1) fatal(what + ": " + std::to_string(dim) + " values per element");
+  checkType(type, typeCode, valueSize, what);
+  if (!data && set->size > 0) fatal(what + ": no memory for the " + std::to_string(set->size) + " elements of set " + set->name);
+  auto d = std::make_unique<op_dat_core>();
+  d->index = static_cast<int>(registry().dats.size());
+  d->set = set;
+  d->dim = dim;
+  d->typeCode = typeCode;
+  d->valueSize = static_cast<int>(valueSize);
+  d->data = data;
+  d->owned = false;
+  d->type = type;
+  d->name = label(name);
+  registry().dats.push_back(std::move(d));
+  return registry().dats.back().get();
+}
+
+void declareConst(int dim, const char* type, int typeCode, std::size_t valueSize, char* data, const char* name) {
+  const std::string what = "constant " + label(name);
+  if (dim < 1 || !data) fatal(what + ": needs at least one value");
+  checkType(type, typeCode, valueSize, what);
+  registry().consts.push_back(ConstBlock{label(name), type, dim, data});
+}
+
+op_arg makeGlobalArg(char* data, int dim, const char* type, int typeCode, std::size_t valueSize,
+                     op_access acc) {
+  const std::string what = std::string("global argument of type ") + (type ? type : "");
+  if (!data || dim < 1) fatal(what + ": needs at least one value");
+  checkType(type, typeCode, valueSize, what);
+  if (acc != OP_READ && acc != OP_MIN && acc != OP_MAX)
+    fatal(what + ": a global is read or reduced by minimum or maximum");
+  op_arg a;
+  a.global = true;
+  a.globalData = data;
+  a.dim = dim;
+  a.typeCode = typeCode;
+  a.acc = acc;
+  return a;
+}
+
+Runner& activeRunner() {
+  static Runner runner = linkedRunner();
+  return runner;
+}
+
+int threadSlots() { return activeRunner() == &runSequential ? 1 : linkedThreadSlots(); }
+
+LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg* args, const ArgExpect* expect,
+                  int count, ArgView* views) {
+  Registry& r = registry();
+  PlanKey key;
+  key.first = label(name);
+  key.second.reserve(static_cast<std::size_t>(count) * 6 + 2);
+  key.second.push_back(reinterpret_cast<std::intptr_t>(kernel));
+  key.second.push_back(reinterpret_cast<std::intptr_t>(set));
+  for (int i = 0; i < count; ++i) {
+    const op_arg& a = args[i];
+    key.second.push_back(reinterpret_cast<std::intptr_t>(a.opt ? a.dat : nullptr));
+    key.second.push_back(reinterpret_cast<std::intptr_t>(a.opt ? a.map : nullptr));
+    key.second.push_back(a.idx);
+    key.second.push_back((a.acc << 4) | (a.opt ? 1 : 0) | (a.global ? 2 : 0));
+    key.second.push_back(a.typeCode);
+    key.second.push_back(a.dim);
+  }
+  auto found = r.plans.find(key);
+  if (found == r.plans.end()) {
+    validateLoop(kernel, name, set, args, expect, count);
+    Plan plan;
+    buildPlan(plan, set, args, count);
+    LoopStats& stats = r.stats[key.first];
+    stats.setSize = set->size;
+    stats.colours = plan.coloured ? static_cast<int>(plan.colourStart.size()) - 1 : 1;
+    plan.stats = &stats;
+    found = r.plans.emplace(std::move(key), std::move(plan)).first;
+  }
+  Plan& plan = found->second;
+  fillViews(args, count, views, plan);
+  if (r.diags > 2) {
+    if (plan.indirect)
+      std::cout << " kernel routine with indirection: " << kernelLabel(kernel) << "\n";
+    else
+      std::cout << " kernel routine w/o indirection:  " << kernelLabel(kernel);
+  }
+  LoopRun run;
+  run.plan = &plan;
+  run.setSize = set->size;
+  run.scratchSlots = plan.scratchSlots;
+  run.reductions = plan.reductions;
+  run.reductionBytes = plan.reductionBytes;
+  run.started = now();
+  return run;
+}
+
+void runLoop(const LoopRun& run, RangeFn range, void* ctx, int slots) {
+  activeRunner()(*static_cast<const Plan*>(run.plan), run.setSize, range, ctx, slots);
+}
+
+void endLoop(const LoopRun& run) {
+  LoopStats* s = static_cast<const Plan*>(run.plan)->stats;
+  s->calls += 1;
+  s->seconds += now() - run.started;
+}
+
+void runSequential(const Plan& plan, int setSize, RangeFn range, void* ctx, int /*slots*/) {
+  if (!plan.coloured) {
+    range(ctx, nullptr, 0, setSize, 0);
+    return;
+  }
+  const int colours = static_cast<int>(plan.colourStart.size()) - 1;
+  for (int c = 0; c < colours; ++c) range(ctx, plan.elements.data(), plan.colourStart[c], plan.colourStart[c + 1], 0);
+}
+
+void buildPlan(Plan& plan, op_set set, const op_arg* args, int count) {
+  const int n = set->size;
+  plan.indirect = false;
+  for (int i = 0; i < count; ++i)
+    if (args[i].opt && !args[i].global && args[i].map != identityMap()) plan.indirect = true;
+  // Data that one element may write while another reaches it through a map need an
+  // order: each element takes the colour one above the last colour that touched a
+  // shared target in a conflicting way, so colours run in order keep every target's
+  // sequence of accesses exactly as in element order.
+  std::vector<op_dat> conflicting;
+  for (int i = 0; i < count; ++i) {
+    const op_arg& a = args[i];
+    if (!a.opt || a.global) continue;
+    bool written = false, reached = false;
+    for (int j = 0; j < count; ++j) {
+      const op_arg& b = args[j];
+      if (!b.opt || b.global || b.dat != a.dat) continue;
+      written = written || writes(b.acc);
+      reached = reached || b.map != identityMap();
+    }
+    if (written && reached && std::find(conflicting.begin(), conflicting.end(), a.dat) == conflicting.end())
+      conflicting.push_back(a.dat);
+  }
+  if (conflicting.empty() || n == 0) return;
+  std::vector<std::vector<int>> lastWrite(conflicting.size()), lastRead(conflicting.size());
+  for (std::size_t d = 0; d < conflicting.size(); ++d) {
+    lastWrite[d].assign(static_cast<std::size_t>(conflicting[d]->set->size), -1);
+    lastRead[d].assign(static_cast<std::size_t>(conflicting[d]->set->size), -1);
+  }
+  auto forTargets = [&](int e, auto&& visit) {
+    for (int i = 0; i < count; ++i) {
+      const op_arg& a = args[i];
+      if (!a.opt || a.global) continue;
+      const auto d = std::find(conflicting.begin(), conflicting.end(), a.dat);
+      if (d == conflicting.end()) continue;
+      const std::size_t di = static_cast<std::size_t>(d - conflicting.begin());
+      const bool w = writes(a.acc);
+      if (a.map == identityMap()) {
+        visit(di, e, w);
+      } else {
+        const int* row = a.map->map + static_cast<std::size_t>(e) * a.map->dim;
+        if (a.idx >= 0) {
+          visit(di, row[a.idx], w);
+        } else {
+          for (int k = 0; k < -a.idx; ++k) visit(di, row[k], w);
+        }
+      }
+    }
+  };
+  std::vector<int> colour(static_cast<std::size_t>(n));
+  int colours = 0;
+  for (int e = 0; e < n; ++e) {
+    int c = 0;
+    forTargets(e, [&](std::size_t d, int t, bool w) {
+      const int after = w ? std::max(lastWrite[d][t], lastRead[d][t]) : lastWrite[d][t];
+      c = std::max(c, after + 1);
+    });
+    forTargets(e, [&](std::size_t d, int t, bool w) {
+      int& last = w ? lastWrite[d][t] : lastRead[d][t];
+      last = std::max(last, c);
+    });
+    colour[e] = c;
+    colours = std::max(colours, c + 1);
+  }
+  if (colours <= 1) return;
+  plan.coloured = true;
+  plan.colourStart.assign(static_cast<std::size_t>(colours) + 1, 0);
+  for (int e = 0; e < n; ++e) ++plan.colourStart[colour[e] + 1];
+  for (int c = 0; c < colours; ++c) plan.colourStart[c + 1] += plan.colourStart[c];
+  plan.elements.assign(static_cast<std::size_t>(n), 0);
+  std::vector<int> fill(plan.colourStart.begin(), plan.colourStart.end() - 1);
+  for (int e = 0; e < n; ++e) plan.elements[fill[colour[e]]++] = e;
+}
+
+}  // namespace detail
+}  // namespace op2
+
+using op2::detail::fatal;
+using op2::detail::registry;
+
+void op_init(int /*argc*/, char** /*argv*/, int diags) { registry().diags = diags; }
+
+void op_exit() {
+  auto& r = registry();
+  for (auto& d : r.dats)
+    if (d->owned) std::free(d->data);
+  for (auto& m : r.maps) std::free(m->map);
+  r.dats.clear();
+  r.maps.clear();
+  r.sets.clear();
+  r.consts.clear();
+  r.plans.clear();
+  r.stats.clear();
+}
+
+op_set op_decl_set(int size, const char* name) {
+  if (size < 0) fatal("set " + std::string(name ? name : "") + ": negative size " + std::to_string(size));
+  auto s = std::make_unique<op_set_core>();
+  s->index = static_cast<int>(registry().sets.size());
+  s->size = size;
+  s->name = name ? name : "";
+  registry().sets.push_back(std::move(s));
+  return registry().sets.back().get();
+}
+
+namespace op2 {
+namespace detail {
+// Checks every target and keeps a private copy of the table.
+op_map declareMapCopy(op_set from, op_set to, int dim, const int* values, const std::string& name,
+                      const std::string& origin) {
+  if (!from || !to) fatal("map " + name + origin + ": source or target set missing");
+  if (dim < 1) fatal("map " + name + origin + ": " + std::to_string(dim) + " targets per element");
+  const std::size_t count = static_cast<std::size_t>(from->size) * static_cast<std::size_t>(dim);
+  int* table = nullptr;
+  if (count > 0) {
+    if (!values) fatal("map " + name + origin + ": no table for the " + std::to_string(from->size) + " elements of set " + from->name);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (values[i] < 0 || values[i] >= to->size)
+        fatal("map " + name + origin + ": element " + std::to_string(i / dim) + " slot " + std::to_string(i % dim) +
+              " holds " + std::to_string(values[i]) + ", outside the " + std::to_string(to->size) +
+              " elements of set " + to->name);
+    }
+    table = static_cast<int*>(std::malloc(count * sizeof(int)));
+    if (!table) fatal("map " + name + origin + ": out of memory");
+    std::memcpy(table, values, count * sizeof(int));
+  }
+  auto m = std::make_unique<op_map_core>();
+  m->index = static_cast<int>(registry().maps.size());
+  m->from = from;
+  m->to = to;
+  m->dim = dim;
+  m->map = table;
+  m->name = name;
+  registry().maps.push_back(std::move(m));
+  return registry().maps.back().get();
+}
+}  // namespace detail
+}  // namespace op2
+
+op_map op_decl_map(op_set from, op_set to, int dim, int* imap, const char* name) {
+  return op2::detail::declareMapCopy(from, to, dim, imap, name ? name : "", "");
+}
+
+namespace {
+op_arg argumentOf(op_dat dat, int idx, op_map map, int dim, const char* type, op_access acc) {
+  op_arg a;
+  a.dat = dat;
+  a.map = map;
+  a.idx = idx;
+  a.dim = dim;
+  a.acc = acc;
+  a.typeCode = op2::detail::typeCodeOfName(type);
+  return a;
+}
+}  // namespace
+
+op_arg op_arg_dat(op_dat dat, int idx, op_map map, int dim, const char* type, op_access acc) {
+  const op_arg a = argumentOf(dat, idx, map, dim, type, acc);
+  if (acc == OP_MIN || acc == OP_MAX) fatal("data argument " + (dat ? dat->name : std::string()) + ": minimum and maximum apply to globals only");
+  if (dat) {
+    if (dim != dat->dim)
+      fatal("data " + dat->name + ": argument with " + std::to_string(dim) + " values per element, declared with " +
+            std::to_string(dat->dim));
+    if (!type || dat->type != type)
+      fatal("data " + dat->name + ": argument of type '" + (type ? type : "") + "', declared as '" + dat->type + "'");
+  }
+  return a;
+}
+
+op_arg op_opt_arg_dat(int opt, op_dat dat, int idx, op_map map, int dim, const char* type, op_access acc) {
+  if (!opt) {
+    op_arg a = argumentOf(nullptr, idx, nullptr, dim, type, acc);
+    a.opt = false;
+    return a;
+  }
+  return op_arg_dat(dat, idx, map, dim, type, acc);
+}
+
+void op_diagnostic_output() {
+  auto& r = registry();
+  if (r.diags <= 1) return;
+  std::cout << " -> parallel-loop declarations:" << std::endl;
+  for (auto& s : r.sets) std::cout << " ->   set " << s->name << " (" << s->size << " elements)" << std::endl;
+  for (auto& m : r.maps)
+    std::cout << " ->   map " << m->name << ": " << m->from->name << " -> " << m->to->name << " (" << m->dim
+              << " per element)" << std::endl;
+  for (auto& d : r.dats)
+    std::cout << " ->   data " << d->name << " on " << d->set->name << " (" << d->dim << " " << d->type
+              << " per element)" << std::endl;
+  for (auto& c : r.consts)
+    std::cout << " ->   constant " << c.name << " (" << c.dim << " " << c.type << ")" << std::endl;
+}
+
+void op_timing_output() {
+  auto& r = registry();
+  std::cout << " -> timing of the parallel loops:" << std::endl;
+  std::cout << " ->   " << std::setw(10) << "calls" << std::setw(14) << "total [s]" << std::setw(14) << "mean [us]"
+            << std::setw(10) << "colours" << "  loop" << std::endl;
+  for (auto& [name, s] : r.stats) {
+    const double mean = s.calls ? s.seconds / static_cast<double>(s.calls) * 1e6 : 0.0;
+    std::cout << " ->   " << std::setw(10) << s.calls << std::setw(14) << std::fixed << std::setprecision(4)
+              << s.seconds << std::setw(14) << std::setprecision(2) << mean << std::setw(10) << s.colours << "  "
+              << name << std::defaultfloat << std::endl;
+  }
+}

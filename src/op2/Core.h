@@ -1,0 +1,89 @@
+#pragma once
+// Handles and the non-template entry points behind op2.h.
+#include <cstddef>
+#include <string>
+
+#ifdef __CUDACC__
+#define OP_FUN __host__ __device__ inline
+#else
+#define OP_FUN inline
+#endif
+
+enum op_access { OP_READ = 0, OP_WRITE = 1, OP_RW = 2, OP_INC = 3, OP_MIN = 4, OP_MAX = 5 };
+
+struct op_set_core {
+  int index = 0;
+  int size = 0;
+  std::string name;
+};
+
+struct op_map_core {
+  int index = 0;
+  op_set_core* from = nullptr;
+  op_set_core* to = nullptr;
+  int dim = 0;
+  int* map = nullptr;  // from->size rows of dim targets, owned by the library
+  std::string name;
+};
+
+struct op_dat_core {
+  int index = 0;
+  op_set_core* set = nullptr;
+  int dim = 0;
+  int typeCode = 0;
+  int valueSize = 0;  // bytes per value
+  char* data = nullptr;
+  bool owned = false;
+  std::string type;
+  std::string name;
+};
+
+typedef op_set_core* op_set;
+typedef op_map_core* op_map;
+typedef op_dat_core* op_dat;
+
+struct op_arg {
+  op_dat dat = nullptr;
+  op_map map = nullptr;
+  int idx = 0;
+  int dim = 0;
+  int typeCode = -1;
+  op_access acc = OP_READ;
+  bool opt = true;          // false: the argument is off and never touched
+  bool global = false;
+  char* globalData = nullptr;
+};
+
+namespace op2 {
+namespace detail {
+
+enum TypeCode { TYPE_DOUBLE = 0, TYPE_FLOAT = 1, TYPE_INT = 2, TYPE_UNKNOWN = -1 };
+
+template <class T> struct TypeCodeOf { static constexpr int value = TYPE_UNKNOWN; };
+template <> struct TypeCodeOf<double> { static constexpr int value = TYPE_DOUBLE; };
+template <> struct TypeCodeOf<float> { static constexpr int value = TYPE_FLOAT; };
+template <> struct TypeCodeOf<int> { static constexpr int value = TYPE_INT; };
+template <class T> struct TypeCodeOf<const T> : TypeCodeOf<T> {};
+
+int typeCodeOfName(const char* type);
+const char* typeNameOf(int typeCode);
+
+// Ends the process with status 2 after " -> <message>" on standard error: a declaration or
+// loop whose data do not match cannot be run.
+[[noreturn]] void fatal(const std::string& message);
+
+op_dat declareDat(op_set set, int dim, const char* type, int typeCode, std::size_t valueSize,
+                  char* data, const char* name);
+void declareConst(int dim, const char* type, int typeCode, std::size_t valueSize, char* data,
+                  const char* name);
+op_arg makeGlobalArg(char* data, int dim, const char* type, int typeCode, std::size_t valueSize,
+                     op_access acc);
+
+// The identity map of direct arguments.
+op_map identityMap();
+int diagnosticsLevel();
+
+}  // namespace detail
+}  // namespace op2
+
+#define OP_ID (::op2::detail::identityMap())

@@ -1,0 +1,69 @@
+#pragma once
+// Library state shared by the declaration, loop and file units (not part of the API).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "op2/Loop.h"
+
+namespace op2 {
+namespace detail {
+
+struct LoopStats {
+  long long calls = 0;
+  double seconds = 0.0;
+  int setSize = 0;
+  int colours = 1;
+};
+
+// How one loop (name, set, argument list) runs: in element order, or colour by colour
+// with the elements of each colour listed in ascending order.
+struct Plan {
+  bool coloured = false;
+  std::vector<int> elements;
+  std::vector<int> colourStart;  // colours + 1 offsets into elements
+  bool indirect = false;
+  int scratchSlots = 0;
+  int reductions = 0;
+  std::size_t reductionBytes = 0;
+  LoopStats* stats = nullptr;
+};
+
+struct ConstBlock {
+  std::string name;
+  std::string type;
+  int dim = 0;
+  char* data = nullptr;
+};
+
+using PlanKey = std::pair<std::string, std::vector<std::intptr_t>>;
+
+struct Registry {
+  int diags = 0;
+  std::vector<std::unique_ptr<op_set_core>> sets;
+  std::vector<std::unique_ptr<op_map_core>> maps;
+  std::vector<std::unique_ptr<op_dat_core>> dats;
+  std::vector<ConstBlock> consts;
+  std::map<PlanKey, Plan> plans;
+  std::map<std::string, LoopStats> stats;
+};
+
+Registry& registry();
+
+// Builds the execution plan of a validated loop.
+void buildPlan(Plan& plan, op_set set, const op_arg* args, int count);
+
+// Runs all colours of a plan on the calling thread.
+void runSequential(const Plan& plan, int setSize, RangeFn range, void* ctx, int slots);
+
+using Runner = void (*)(const Plan& plan, int setSize, RangeFn range, void* ctx, int slots);
+// The runner of the linked back end; a benchmark may switch it to compare back ends.
+Runner& activeRunner();
+Runner linkedRunner();
+int linkedThreadSlots();
+
+}  // namespace detail
+}  // namespace op2

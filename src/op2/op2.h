@@ -1,0 +1,59 @@
+#pragma once
+// Parallel loops over unstructured meshes: sets, maps between sets, data on sets,
+// global constants, and loops that run one kernel body per set element.
+//
+// Kernel bodies are plain functions marked OP_FUN; a loop is
+//   op_par_loop(kernel, "name", set, op_arg_dat(...), op_arg_gbl(...), ...);
+// which instantiates a template over the kernel itself, so the same body serves the
+// sequential, the OpenMP and a device back end. The back end is chosen when linking:
+// torrex_op2_seq or torrex_op2_omp.
+
+#include "op2/Core.h"
+#include "op2/Loop.h"
+
+void op_init(int argc, char** argv, int diags);
+void op_exit();
+
+op_set op_decl_set(int size, const char* name);
+// A set whose size dataset is missing from the file is empty.
+op_set op_decl_set_hdf5(const char* file, const char* name);
+op_map op_decl_map(op_set from, op_set to, int dim, int* imap, const char* name);
+op_map op_decl_map_hdf5(op_set from, op_set to, int dim, const char* file, const char* name);
+// type: "double", "float" or "int"; real file data are converted to the requested type.
+op_dat op_decl_dat_hdf5(op_set set, int dim, const char* type, const char* file, const char* name);
+
+// The caller keeps ownership of `data` and frees it after op_exit; loops work on it in place.
+template <class T>
+op_dat op_decl_dat(op_set set, int dim, const char* type, T* data, const char* name) {
+  return op2::detail::declareDat(set, dim, type, op2::detail::TypeCodeOf<T>::value, sizeof(T),
+                                 reinterpret_cast<char*>(data), name);
+}
+
+// Kernels read constants straight from the caller's globals on the host; the declaration
+// checks the type and records the block for back ends that need a copy.
+template <class T>
+void op_decl_const(int dim, const char* type, T* data, const char* name) {
+  op2::detail::declareConst(dim, type, op2::detail::TypeCodeOf<T>::value, sizeof(T),
+                            reinterpret_cast<char*>(data), name);
+}
+
+// idx >= 0: the idx-th target of map; idx = -k: all first k targets as one vector
+// argument; map OP_ID: the loop element itself.
+op_arg op_arg_dat(op_dat dat, int idx, op_map map, int dim, const char* type, op_access acc);
+// An argument that is off is never touched: its dat and map may be null.
+op_arg op_opt_arg_dat(int opt, op_dat dat, int idx, op_map map, int dim, const char* type,
+                      op_access acc);
+
+// Global argument: OP_READ, or a reduction OP_MIN / OP_MAX (NaN values are ignored).
+template <class T>
+op_arg op_arg_gbl(T* data, int dim, const char* type, op_access acc) {
+  return op2::detail::makeGlobalArg(reinterpret_cast<char*>(data), dim, type,
+                                    op2::detail::TypeCodeOf<T>::value, sizeof(T), acc);
+}
+
+// Writes the data as a {set size, dim} dataset at `path` of `file` (groups created on
+// the way; an existing dataset of the same shape and type is overwritten).
+void op_fetch_data_hdf5_file_path(op_dat dat, const char* file, const char* path);
+
+void op_diagnostic_output();
+void op_timing_output();
