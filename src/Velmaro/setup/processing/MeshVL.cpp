@@ -1,0 +1,315 @@
+// The 2dm reader, the mesh builder and the five mesh contents.
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+#include "Velmaro/setup/processing/Constants.h"
+#include "Velmaro/setup/processing/MeshReader.h"
+#include "frame/BaseException.h"
+#include "frame/Check.h"
+#include "setup/Parallel.h"
+#include "setup/ProcessFunctions.h"
+
+namespace setup {
+
+namespace {
+
+const double PI = 3.141592653589793;
+
+// Tokens of one line: runs of blank, tab, double quote, CR and LF separate them.
+void tokenize(const std::string& line, std::vector<std::string>& tokens) {
+  tokens.clear();
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (i < n) {
+    while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '"' || line[i] == '\r' || line[i] == '\n')) ++i;
+    const std::size_t start = i;
+    while (i < n && !(line[i] == ' ' || line[i] == '\t' || line[i] == '"' || line[i] == '\r' || line[i] == '\n')) ++i;
+    if (i > start) tokens.emplace_back(line, start, i - start);
+  }
+}
+
+// Integers convert like strtol in base 10 and must fit a signed 32-bit int; trailing
+// characters are ignored. A field without digits names its line instead of crashing.
+int toInt(const std::string& token, std::uint64_t line) {
+  const char* begin = token.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(begin, &end, 10);
+  TORREX_CHECK(end != begin && errno != ERANGE && value >= INT_MIN && value <= INT_MAX, "invalid integer <", token,
+               "> on line ", line, " of the mesh file");
+  return static_cast<int>(value);
+}
+
+double toDouble(const std::string& token, std::uint64_t line) {
+  const char* begin = token.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(begin, &end);
+  TORREX_CHECK(end != begin && errno != ERANGE, "invalid number <", token, "> on line ", line, " of the mesh file");
+  return value;
+}
+
+}  // namespace
+
+void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, NodeStringMap& nodeStrings) {
+  std::ifstream file(path);
+  TORREX_CHECK(file.good(), "mesh file <", path, "> not valid.");
+  std::cout << " -> reading the mesh file <" << path << "> ..." << std::endl;
+  const std::clock_t start = std::clock();
+  std::string line;
+  std::vector<std::string> tok;
+  std::uint64_t lineNo = 0;
+  bool inMesh = false;
+  int numElMat = 2;
+  while (std::getline(file, line)) {
+    ++lineNo;
+    tokenize(line, tok);
+    if (tok.empty()) continue;
+    if (!inMesh) {
+      if (tok[0] == "MESH2D") inMesh = true;
+      continue;
+    }
+    const std::string& card = tok[0];
+    if (card == "NUM_MATERIALS_PER_ELEM") {
+      TORREX_CHECK(tok.size() >= 2, "parsing non-valid NUM_MATERIALS_PER_ELEM on line ", lineNo);
+      numElMat = toInt(tok[1], lineNo);
+      TORREX_CHECK(numElMat >= 0, "parsing non-valid NUM_MATERIALS_PER_ELEM on line ", lineNo);
+    } else if (card == "E3T") {
+      TORREX_CHECK(tok.size() >= 2, "parsing non-valid element on line ", lineNo);
+      TORREX_CHECK(static_cast<unsigned int>(tok.size()) == static_cast<unsigned int>(5 + numElMat),
+                   "parsing non-valid element #", tok[1]);
+      ElementDataStruct el;
+      for (int k = 0; k < 3; ++k) el.nodes[k] = static_cast<std::uint32_t>(toInt(tok[2 + k], lineNo));
+      el.matid = numElMat >= 1 ? toInt(tok[5], lineNo) : 0;
+      el.elevation = numElMat >= 2 ? toDouble(tok[6], lineNo) : DBL_MIN;
+      el.line = lineNo;
+      elements[static_cast<std::uint32_t>(toInt(tok[1], lineNo))] = el;
+    } else if (card == "E4Q") {
+      std::cerr << " -> quadrilateral elements are not suported!" << std::endl;
+      throw BaseException();
+    } else if (card == "ND") {
+      TORREX_CHECK(tok.size() >= 2, "parsing non-valid node on line ", lineNo);
+      TORREX_CHECK(tok.size() == 5, "parsing non-valid node #", tok[1]);
+      nodes[static_cast<std::uint32_t>(toInt(tok[1], lineNo))] = {toDouble(tok[2], lineNo), toDouble(tok[3], lineNo),
+                                                                   toDouble(tok[4], lineNo)};
+    } else if (card == "NS") {
+      TORREX_CHECK(tok.size() >= 4, "parsing non-valid nodestring");
+      std::vector<std::uint32_t> ids;
+      for (std::size_t k = 1; k + 1 < tok.size(); ++k)
+        ids.push_back(static_cast<std::uint32_t>(std::abs(static_cast<long>(toInt(tok[k], lineNo)))));
+      nodeStrings[tok.back()] = ids;
+    }
+  }
+  std::cout << " -> time for mesh file parsing: " << static_cast<double>(std::clock() - start) / 1000000.0 << "s"
+            << std::endl;
+}
+
+void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, const NodeStringMap& nodeStrings) {
+  std::map<std::uint32_t, MeshVL::VertexHandle> vertexOf;
+  mesh.reserve(nodes.size(), nodes.size() + elements.size() + 1, elements.size());
+  for (auto& n : nodes) vertexOf[n.first] = mesh.add_vertex(MeshVL::Point(n.second[0], n.second[1], n.second[2]));
+  std::vector<MeshVL::VertexHandle> corners(3);
+  for (auto& e : elements) {
+    const ElementDataStruct& el = e.second;
+    for (int k = 0; k < 3; ++k) {
+      auto v = vertexOf.find(el.nodes[k]);
+      TORREX_CHECK(v != vertexOf.end(), "element #", e.first, " (line ", el.line, " of the mesh file) refers to unknown node #",
+                   el.nodes[k]);
+      corners[k] = v->second;
+    }
+    // The geometry assumes counterclockwise faces; a clockwise or degenerate one would give a
+    // negative or zero area and no real cell size.
+    const auto& a = mesh.point(corners[0]);
+    const auto& b = mesh.point(corners[1]);
+    const auto& c = mesh.point(corners[2]);
+    const double twiceArea = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+    TORREX_CHECK(twiceArea > 0.0, "element #", e.first, " (line ", el.line,
+                 " of the mesh file) is clockwise or has zero area");
+    const MeshVL::FaceHandle fh = mesh.add_face(corners);
+    TORREX_CHECK(fh.is_valid(), "element #", e.first, " (line ", el.line,
+                 " of the mesh file) cannot join the mesh: it would make a non-manifold vertex or edge");
+    auto& fd = mesh.data(fh);
+    fd.matid = el.matid;
+    fd.elevation = el.elevation;
+    bool known = false;
+    for (std::int32_t m : mesh.matIds)
+      if (m == el.matid) {
+        known = true;
+        break;
+      }
+    if (!known) mesh.matIds.push_back(el.matid);
+    mesh.minElevation = std::fmin(mesh.minElevation, el.elevation);
+  }
+  for (auto& ns : nodeStrings) {
+    for (std::size_t k = 0; k < ns.second.size(); ++k) {
+      TORREX_CHECK(vertexOf.count(ns.second[k]), "nodestring <", ns.first, "> refers to unknown node #", ns.second[k]);
+    }
+    for (std::size_t k = 1; k < ns.second.size(); ++k)
+      mesh.addEdgeToNodeString(ns.first, vertexOf[ns.second[k - 1]], vertexOf[ns.second[k]]);
+  }
+}
+
+void initProperties(MeshVL& mesh) {
+  parallelFor(mesh.n_faces(), [&](std::size_t f) {
+    const MeshVL::FaceHandle fh(static_cast<int>(f));
+    const MeshVL::HalfedgeHandle h0 = mesh.halfedge_handle(fh);
+    const auto& pr = mesh.point(mesh.from_vertex_handle(h0));
+    const double xR = pr[0], yR = pr[1];
+    double s = 0.0, tx = 0.0, ty = 0.0;
+    MeshVL::HalfedgeHandle h = h0;
+    for (int k = 0; k < 3; ++k) {
+      const auto& P = mesh.point(mesh.from_vertex_handle(h));
+      const auto& Q = mesh.point(mesh.to_vertex_handle(h));
+      s += (Q[1] - P[1]) * ((Q[0] + P[0]) - 2.0 * xR);
+      const double c = (P[0] - xR) * (Q[1] - yR) - (Q[0] - xR) * (P[1] - yR);
+      tx += ((Q[0] + P[0]) - 2.0 * xR) * c;
+      ty += ((P[1] + Q[1]) - 2.0 * yR) * c;
+      h = mesh.next_halfedge_handle(h);
+    }
+    auto& d = mesh.data(fh);
+    d.area = 0.5 * s;
+    d.size = std::sqrt(4.0 * d.area / PI);
+    d.centerX = xR + tx / (3.0 * s);
+    d.centerY = yR + ty / (3.0 * s);
+  });
+  parallelFor(mesh.n_edges(), [&](std::size_t e) {
+    const int ei = static_cast<int>(e);
+    const MeshVL::HalfedgeHandle h = mesh.halfedge_handle(MeshVL::EdgeHandle(ei), 0);
+    const auto& p1 = mesh.point(mesh.from_vertex_handle(h));
+    const auto& p2 = mesh.point(mesh.to_vertex_handle(h));
+    const double x1 = p1[0], y1 = p1[1], x2 = p2[0], y2 = p2[1];
+    auto& d = mesh.data(MeshVL::EdgeHandle(ei));
+    const double dx = x2 - x1, dy = y2 - y1;
+    d.length = std::sqrt(dx * dx + dy * dy);
+    d.normalX = dy / d.length;
+    d.normalY = -dx / d.length;
+    auto sideSize = [&](int face) {
+      if (face < 0) return 0.0;
+      const auto& fd = mesh.data(MeshVL::FaceHandle(face));
+      const double cx = fd.centerX, cy = fd.centerY;
+      return 2.0 * std::fabs((y1 - y2) * cx + (y2 - cy) * x1 + (cy - y1) * x2) / d.length;
+    };
+    d.leftSize = sideSize(mesh.leftFace(ei));
+    d.rightSize = sideSize(mesh.rightFace(ei));
+  });
+}
+
+namespace {
+template <typename Item>
+void printRange(const char* title, const char* header, int count, int n, Item item) {
+  std::cout << title << std::endl << header << std::endl;
+  for (int i = 0; i < count && i < n; ++i) item(i);
+  if (count > 2 * n) std::cout << "....." << std::endl;
+  for (int i = std::max(n, count - n); i < count; ++i) item(i);
+}
+}  // namespace
+
+void printVertices(MeshVL& mesh, int n) {
+  printRange("*** VERTICES ***", " # id, x, y", static_cast<int>(mesh.n_vertices()), n, [&](int i) {
+    const auto& p = mesh.point(MeshVL::VertexHandle(i));
+    std::cout << " -> " << i << ", " << p[0] << ", " << p[1] << std::endl;
+  });
+}
+
+void printEdges(MeshVL& mesh, int n) {
+  printRange("*** EDGES ***",
+             " # id, leftFace, rightFace, vertex1, vertex2, length, normalX, normalY, leftSize, rightSize, nodestring",
+             static_cast<int>(mesh.n_edges()), n, [&](int i) {
+               const auto h = mesh.halfedge_handle(MeshVL::EdgeHandle(i), 0);
+               const auto& d = mesh.data(MeshVL::EdgeHandle(i));
+               std::cout << " -> " << i << ", " << mesh.leftFace(i) << ", " << mesh.rightFace(i) << ", "
+                         << mesh.from_vertex_handle(h).idx() << ", " << mesh.to_vertex_handle(h).idx() << ", "
+                         << d.length << ", " << d.normalX << ", " << d.normalY << ", " << d.leftSize << ", "
+                         << d.rightSize << ", " << d.nodestring << std::endl;
+             });
+}
+
+void printFaces(MeshVL& mesh, int n) {
+  printRange("*** FACES ***", " # id, elevation, matid, area, size, centerX, centerY", static_cast<int>(mesh.n_faces()),
+             n, [&](int i) {
+               const auto& d = mesh.data(MeshVL::FaceHandle(i));
+               std::cout << " -> " << i << ", " << d.elevation << ", " << d.matid << ", " << d.area << ", " << d.size
+                         << ", " << d.centerX << ", " << d.centerY << std::endl;
+             });
+}
+
+void printNodeStrings(MeshVL& mesh, int n) {
+  std::vector<std::string> names;
+  for (auto& ns : mesh.nodeStringEdges) names.push_back(ns.first);
+  printRange("*** NODESTRINGS ***", " # id: edge1, ... ", static_cast<int>(names.size()), n, [&](int i) {
+    std::cout << " -> " << names[i] << ":";
+    for (int e : mesh.nodeStringEdges[names[i]]) std::cout << " " << e << ",";
+    std::cout << std::endl;
+  });
+}
+
+// ---- contents
+
+MeshVL* meshOf(api::IContent* const& content) { return content->getParent(ContentID::MESHVL)->getMesh(); }
+
+void processMESHVL(api::IContent* const& content, api::ICommandFileReader* const& reader, bool& valid,
+                   bool const& write) {
+  const std::string path = reader->getString("SETUP/DOMAIN/VELMARO_2D/GEOMETRY/mesh_file", valid);
+  if (!write) return;
+  NodeMap nodes;
+  ElementMap elements;
+  NodeStringMap nodeStrings;
+  read2dm(path, nodes, elements, nodeStrings);
+  MeshVL* mesh = new MeshVL();
+  try {
+    createMesh(*mesh, nodes, elements, nodeStrings);
+    initProperties(*mesh);
+  } catch (...) {
+    delete mesh;
+    throw;
+  }
+  content->allocate(1);
+  content->setMesh(mesh);
+}
+
+void processMIN_ELEVATION(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
+  if (!write) return;
+  MeshVL* mesh = meshOf(content);
+  content->getParent(ContentID::CELLBOTTOMEL);
+  std::cout << " -> Minimum bottom elevation: " << mesh->minElevation << std::endl;
+  content->allocate(1);
+  content->setDoubleScalar(mesh->minElevation);
+}
+
+void processNNODES(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
+  if (!write) return;
+  const int n = static_cast<int>(meshOf(content)->n_vertices());
+  std::cout << " -> Number of Nodes: " << n << std::endl;
+  processScalarConstantInt(content, reader, "", n, write);
+}
+
+void processCOORDINATES(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
+  if (!write) return;
+  MeshVL* mesh = meshOf(content);
+  content->allocate(static_cast<unsigned int>(mesh->n_vertices()));
+  parallelFor(mesh->n_vertices(), [&](std::size_t v) {
+    const auto& p = mesh->point(MeshVL::VertexHandle(static_cast<int>(v)));
+    for (unsigned int k = 0; k < 3; ++k) content->setDoubleInArray(static_cast<unsigned int>(v), k, p[k]);
+  });
+}
+
+void processCONNECTIVITY(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
+  if (!write) return;
+  MeshVL* mesh = meshOf(content);
+  content->allocate(static_cast<unsigned int>(mesh->n_faces()));
+  parallelFor(mesh->n_faces(), [&](std::size_t f) {
+    MeshVL::HalfedgeHandle h = mesh->halfedge_handle(MeshVL::FaceHandle(static_cast<int>(f)));
+    for (unsigned int k = 0; k < 3; ++k) {
+      content->setIntInArray(static_cast<unsigned int>(f), k, mesh->to_vertex_handle(h).idx());
+      h = mesh->next_halfedge_handle(h);
+    }
+  });
+}
+
+}  // namespace setup

@@ -1,0 +1,84 @@
+// Material regions: names, count, cell membership and areas.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Velmaro/setup/processing/MeshReader.h"
+#include "setup/ProcessFunctions.h"
+
+namespace setup {
+
+namespace {
+const std::string REGIONDEF = "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF/";
+}
+
+void processMATIDREGION_NAMES(api::IContent* const& content, api::ICommandFileReader* const& reader, bool& valid,
+                              bool const& write) {
+  if (!write) return;
+  const std::vector<std::int32_t> matIds = meshOf(content)->matIds;
+  const int n = reader->getOptionalArrayLength(REGIONDEF);
+  std::vector<std::string> names;
+  for (int k = 0; k < n; ++k) {
+    const std::string name = reader->getStringFromArray(REGIONDEF, k, "name", valid);
+    const std::vector<double> index = reader->getValueListFromArray(REGIONDEF, k, "index", valid);
+    for (double v : index) {
+      if (std::find(matIds.begin(), matIds.end(), static_cast<std::int32_t>(v)) == matIds.end()) {
+        std::cerr << " -> MatID <" << v << "> in region '" << name << "' not valid" << std::endl;
+        valid = false;
+      }
+    }
+    if (!valid) continue;
+    std::cout << " -> found region: " << name << std::endl;
+    names.push_back(name);
+  }
+  content->allocate(static_cast<unsigned int>(names.size()));
+  for (unsigned int k = 0; k < names.size(); ++k) content->setStringInVector(k, names[k]);
+}
+
+void processNMATIDREGIONS(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
+  if (!write) return;
+  const int n = static_cast<int>(content->getParent(ContentID::MATIDREGION_NAMES)->getLength());
+  std::cout << " -> Number of cell regions: " << n << std::endl;
+  content->allocate(1);
+  content->setIntScalar(n);
+}
+
+void processCLREGION_INFO(api::IContent* const& content, api::ICommandFileReader* const& reader, bool& valid,
+                          bool const& write) {
+  if (!write) return;
+  const unsigned int m = content->getParent(ContentID::MATIDREGION_NAMES)->getLength();
+  MeshVL* mesh = meshOf(content);
+  std::map<std::int32_t, int> regionOf;
+  for (unsigned int k = 0; k < m; ++k)
+    for (double v : reader->getValueListFromArray(REGIONDEF, static_cast<int>(k), "index", valid))
+      regionOf[static_cast<std::int32_t>(v)] = static_cast<int>(k);
+  std::vector<std::pair<int, int>> rows;
+  for (std::size_t c = 0; c < mesh->n_faces(); ++c) {
+    auto it = regionOf.find(mesh->data(MeshVL::FaceHandle(static_cast<int>(c))).matid);
+    if (it != regionOf.end()) rows.emplace_back(static_cast<int>(c), it->second);
+  }
+  content->allocate(static_cast<unsigned int>(rows.size()));
+  for (unsigned int r = 0; r < rows.size(); ++r) {
+    content->setIntInArray(r, 0, rows[r].first);
+    content->setIntInArray(r, 1, rows[r].second);
+  }
+}
+
+void processMATIDREGION_AREA(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                             bool const& write) {
+  if (!write) return;
+  const unsigned int m = content->getParent(ContentID::MATIDREGION_NAMES)->getLength();
+  api::IContent* area = content->getParent(ContentID::CELLGEOMAREA);
+  api::IContent* info = content->getParent(ContentID::CLREGION_INFO);
+  std::vector<double> sums(m, 0.0);
+  for (unsigned int r = 0; r < info->getLength(); ++r)
+    sums[static_cast<std::size_t>(info->getIntOfArray(r, 1))] +=
+        area->getDoubleOfVector(static_cast<unsigned int>(info->getIntOfArray(r, 0)));
+  content->allocate(m);
+  for (unsigned int k = 0; k < m; ++k) content->setDoubleInVector(k, sums[k]);
+}
+
+}  // namespace setup

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "setup/ContentList.h"
+
+namespace setup {
+
+// The setup contents; the value orders every per-content table and the processing passes.
+enum class ContentID : std::int32_t {
+#define TORREX_CONTENT_ENUM(id, NAME) NAME = id,
+  TORREX_CONTENT_LIST(TORREX_CONTENT_ENUM)
+#undef TORREX_CONTENT_ENUM
+};
+
+// Processing level of a pass: read and check only, or also fill and write the setup file.
+enum class ProcessingLevel : std::int32_t { VALIDATION = 0, WRITING = 1 };
+
+// The enumerator's name ("MESHVL"); empty for a value that names no content.
+std::string contentName(ContentID id);
+
+// Messages print content ids as numbers.
+inline int idNumber(ContentID id) { return static_cast<int>(id); }
+
+}  // namespace setup

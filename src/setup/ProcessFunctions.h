@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+#include <map>
+
+#include "api/ICommandFileReader.h"
+#include "api/IContent.h"
+#include "setup/ContentID.h"
+
+namespace setup {
+
+// Signature of every content function: with write false it reads and checks the command
+// file only; with write true it also sizes and fills its content. Problems that let the run
+// go on are printed and clear valid; a function never sets valid to true.
+using ProcessFunction = std::function<void(api::IContent* const&, api::ICommandFileReader* const&, bool& valid,
+                                           bool const& write)>;
+
+#define TORREX_CONTENT_DECLARE(id, NAME)                                                            \
+  void process##NAME(api::IContent* const& content, api::ICommandFileReader* const& reader, bool& valid, \
+                     bool const& write);
+TORREX_CONTENT_LIST(TORREX_CONTENT_DECLARE)
+#undef TORREX_CONTENT_DECLARE
+
+// One row per content id, binding it to its process function.
+extern const std::map<ContentID, ProcessFunction> processFunctionMap;
+
+// Ends the run for a content whose computation this build does not provide yet.
+[[noreturn]] void contentNotAvailable(api::IContent* const& content, const char* name);
+
+}  // namespace setup

@@ -1,0 +1,59 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api/ICommandFileReader.h"
+#include "api/IContent.h"
+#include "api/IH5Writer.h"
+#include "api/IModel.h"
+#include "api/IProcessor.h"
+#include "api/ISetup.h"
+#include "api/ModelIDs.h"
+
+namespace setup {
+
+// The setup program's singleton: builds the content graph of the model and runs it at the
+// validation level and, for a valid command file, once more at the writing level.
+class Setup : public api::ISetup {
+ public:
+  static Setup* getInstance(const std::string& commandFile, const int& logLevel);
+
+  Setup(const std::string& commandFile, const int& logLevel);
+  ~Setup() override;
+
+  void setParallel(const int& threads) override;
+  void runSetupProcess(const ProcessingLevel& level, const std::string& outputFile) override;
+  api::IModel* getModel() override;
+  std::map<ContentID, api::IContent*> getContents(bool check) override;
+
+ private:
+  void runValidation();
+  void runWriting(const std::string& outputFile);
+  void generateContent(bool check);
+  template <typename ID>
+  void appendModelContent(const std::vector<ID>& ids, const std::map<ID, ContentID>& component2Content,
+                          const std::map<ID, Property>& props, bool requireContent);
+  void appendContent(const ContentID& id);
+  void appendRelaxedDependencies();
+  void checkConsistency();
+  void addProperties(api::IContent*& content);
+  template <typename ID>
+  bool checkModelComponent(api::IContent*& content, const std::map<ID, ContentID>& component2Content,
+                           const std::map<ID, Property>& props);
+  void processContent();
+
+  static Setup* instance;
+
+  int logLevel;
+  int nThreads = 1;
+  std::string commandFile;
+  api::ICommandFileReader* reader = nullptr;
+  api::IProcessor* processor = nullptr;
+  api::IModel* model = nullptr;
+  api::IH5Writer* writer = nullptr;
+  std::vector<api::IContent*> contentList;
+  std::map<ContentID, api::IContent*> contentMap;
+};
+
+}  // namespace setup
