@@ -7,9 +7,8 @@
 #include "dataio/H5FileNameDefinitions.h"
 #include "frame/Check.h"
 #include "frame/TorrexMain.h"
+#include "jsv/EmbeddedSchemas.h"
 #include "simulation/Vandrel.h"
-
-extern const char simulationSchema[];
 
 namespace {
 

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "simulation/Factory.h"
+
+namespace {
+
+std::unique_ptr<api::IExecutionPlan> plan(double start, double increment, double end) {
+  return std::unique_ptr<api::IExecutionPlan>(simulation::Factory::createExecutionPlan(start, increment, end));
+}
+
+// Times at which a plan fires when asked at each of the given step times.
+std::vector<double> firing(api::IExecutionPlan& p, const std::vector<double>& steps) {
+  std::vector<double> due;
+  for (const double t : steps)
+    if (p.execute(t)) due.push_back(t);
+  return due;
+}
+
+struct PlanCase {
+  double start, increment, end;
+  std::vector<double> steps;
+  std::vector<double> due;
+};
+
+TEST(ExecutionPlan, FiresAtItsDueTimes) {
+  const std::vector<PlanCase> cases = {
+      // every step from the start on
+      {0, 0, DBL_MAX, {0, 1, 2, 3}, {0, 1, 2, 3}},
+      // once, in the first step
+      {0, 0, 0, {0, 1, 2}, {0}},
+      // due at 0, 5, 10, ... and never after the end
+      {0, 5, 12, {0, 2, 4, 6, 8, 10, 12, 14}, {0, 6, 10}},
+      // once at 7: only a step ending exactly on 7 runs it
+      {7, 0, 7, {0, 6.5, 7.5}, {}},
+      {7, 0, 7, {0, 7, 7}, {7}},
+      // a plan behind its due times fires every step until it catches up
+      {0, 1, 100, {0, 3.5, 3.6, 3.7, 3.8, 3.9}, {0, 3.5, 3.6, 3.7}},
+      // nothing before the start
+      {2, 1, 5, {0, 1, 2, 3}, {2, 3}},
+  };
+  for (const auto& c : cases) {
+    auto p = plan(c.start, c.increment, c.end);
+    EXPECT_EQ(firing(*p, c.steps), c.due) << "plan (" << c.start << ", " << c.increment << ", " << c.end << ")";
+  }
+}
+
+TEST(ExecutionPlan, OutputFormClipsTheStepToTheNextDueTime) {
+  auto p = plan(0, 5, 10);
+  double dt = 1e12;
+  EXPECT_TRUE(p->execute(0.0, dt));
+  EXPECT_EQ(dt, 5.0);  // at most one interval after an output
+  dt = 1e12;
+  EXPECT_FALSE(p->execute(3.0, dt));
+  EXPECT_EQ(dt, 2.0);  // the next step ends on 5 exactly
+  dt = 0.5;
+  EXPECT_FALSE(p->execute(3.0, dt));
+  EXPECT_EQ(dt, 0.5);  // a smaller step stays
+  dt = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(p->execute(5.0, dt));
+  EXPECT_TRUE(std::isnan(dt));  // NaN is not replaced by the minimum: the loop reports it
+  EXPECT_EQ(p->getIncrement(), 5.0);
+}
+
+TEST(ExecutionPlan, NaNCandidateNeverReplacesTheStep) {
+  auto p = plan(0, std::numeric_limits<double>::quiet_NaN(), 10);
+  double dt = 3.0;
+  p->execute(0.0, dt);
+  EXPECT_EQ(dt, 3.0);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The simulation programs end to end: builds, options, run-file check, archive restore,
+// results file layout.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <string>
+#include <vector>
+
+#include "common/RunProcess.h"
+#include "simulation/SetupFile.h"
+
+namespace {
+
+std::string program(const std::string& name) { return std::string(TORREX_TEST_BINARY_DIR) + "/src/simulation/" + name; }
+
+struct Scenario {
+  std::string dir = testutil::makeTempDir();
+  Scenario(const std::string& time = R"({"start":0,"end":0,"out":0})") {
+    simtest::SetupFile file;
+    file.realRows["CellsAll/HydState"] = {{1.0, 0.0, 0.0}};
+    file.write(dir + "/setup.h5", dir);
+    testutil::writeFile(dir + "/simulation.json",
+                        R"({"SIMULATION":{"TIME":)" + time + R"(,"OUTPUT":["water_depth"]}})");
+  }
+  testutil::ProcessResult run(const std::string& exe, std::vector<std::string> args) const {
+    args.insert(args.begin(), program(exe));
+    return testutil::runProcess(args, dir);
+  }
+  std::vector<std::string> basic() const { return {"-f", "simulation.json", "-r", "setup.h5"}; }
+};
+
+struct BuildCase {
+  std::string exe;
+  std::string word;
+  std::string floatType;  // element type of real outputs as h5dump shows it
+};
+
+const std::vector<BuildCase> BUILDS = {
+    {"QZv3_Velmaro_seq", "sequential", "H5T_IEEE_F64LE"},
+    {"QZv3_Velmaro_seq_single", "sequential", "H5T_IEEE_F32LE"},
+    {"QZv3_Velmaro_omp", "OpenMP", "H5T_IEEE_F64LE"},
+    {"QZv3_Velmaro_omp_single", "OpenMP", "H5T_IEEE_F32LE"},
+};
+
+TEST(SimulationProgram, BuildsPrintTheirWordAndWriteTheirRealType) {
+  for (const auto& b : BUILDS) {
+    Scenario s;
+    auto args = s.basic();
+    args.insert(args.end(), {"--progress"});
+    const auto r = s.run(b.exe, args);
+    ASSERT_EQ(r.status, 0) << b.exe << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("TORREX v3.0.1\nVelmaro " + b.word + " binary\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" -> Progress: 100/100, dt = 0.02 [s], RTS = 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" -> simulation finished! (cpu-time = "), std::string::npos);
+    EXPECT_NE(r.out.find(" TORREX successfully processed all necessary jobs!"), std::string::npos);
+    const auto dump = testutil::runProcess({"h5dump", "-H", "-d", "/RESULTS/CellsAll/HydState/0000000", "results.h5"}, s.dir);
+    EXPECT_NE(dump.out.find(b.floatType), std::string::npos) << b.exe << dump.out;
+  }
+}
+
+TEST(SimulationProgram, ThreadLines) {
+  const int maxThreads = omp_get_max_threads();
+  struct ThreadCase {
+    std::string exe, threads, line;
+    bool printed;
+  };
+  const std::vector<ThreadCase> cases = {
+      {"QZv3_Velmaro_seq", "1", " -> no parallel run!\n", false},
+      {"QZv3_Velmaro_seq", "2", " -> no parallel run!\n", true},
+      {"QZv3_Velmaro_seq_single", "4", " -> no parallel run!\n", true},
+      {"QZv3_Velmaro_omp", "1", " -> running on 1 threads\n", true},
+      {"QZv3_Velmaro_omp_single", "1", " -> running on 1 threads\n", true},
+      {"QZv3_Velmaro_omp", "64", " -> running on " + std::to_string(std::min(64, maxThreads)) + " threads\n", true},
+  };
+  Scenario s;
+  for (const auto& c : cases) {
+    auto args = s.basic();
+    args.insert(args.end(), {"-n", c.threads});
+    const auto r = s.run(c.exe, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find(c.line) != std::string::npos, c.printed) << c.exe << " -n " << c.threads << "\n" << r.out;
+  }
+}
+
+TEST(SimulationProgram, OutputThatWouldOverwriteTheRunFileIsRefused) {
+  Scenario s;
+  const std::string before = testutil::readFile(s.dir + "/setup.h5");
+  for (const std::vector<std::string> files : {std::vector<std::string>{"setup.h5", "setup.h5"},
+                                                std::vector<std::string>{"./setup.h5", "setup.h5"},
+                                                std::vector<std::string>{"setup.h5", "setup.h5.bak"},
+                                                std::vector<std::string>{"setup.h5", s.dir + "/setup.h5"}}) {
+    const auto r = s.run("QZv3_Velmaro_seq", {"-f", "simulation.json", "-r", files[0], "-o", files[1]});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(" -> runfile " + files[0] + " cannot be equal to output " + files[1] +
+                         " , in file: src/main_simulation on line "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(testutil::readFile(s.dir + "/setup.h5"), before) << "the run file is untouched";
+  }
+  const auto r = s.run("QZv3_Velmaro_seq", s.basic());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(testutil::readFile(s.dir + "/results.h5").empty()) << "default output results.h5";
+}
+
+TEST(SimulationProgram, ArchiveRestoresTheModelAndSimulatesNothing) {
+  Scenario s;
+  auto args = s.basic();
+  args.insert(args.end(), {"-a", "restored.json"});
+  const auto r = s.run("QZv3_Velmaro_seq", args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" -> restoring the model configuration to file restored.json\n"), std::string::npos);
+  EXPECT_EQ(testutil::readFile(s.dir + "/restored.json"), simtest::HYDRAULIC_MODEL);
+  EXPECT_TRUE(testutil::readFile(s.dir + "/results.h5").empty()) << "no results file";
+}
+
+TEST(SimulationProgram, ResultsFileLayout) {
+  Scenario s(R"({"start":0,"end":0,"out":0})");
+  ASSERT_EQ(s.run("QZv3_Velmaro_seq", s.basic()).status, 0);
+  const auto dump = testutil::runProcess({"h5dump", "-n", "results.h5"}, s.dir);
+  for (const char* path : {"/CellsAll/Topology", "/NodesAll/Coordnts", "/CellsAll/BottomEl", "/CellsAll/set",
+                           "/Parameters/MinWaterDepth", "/.config/model", "/.config/simulation",
+                           "/RESULTS/CellsAll/HydState/0000000", "/RESULTS/CellsAll/FloodVar/0000000"})
+    EXPECT_NE(dump.out.find(std::string(" ") + path + "\n"), std::string::npos) << path << "\n" << dump.out;
+  const auto attribute = testutil::runProcess({"h5dump", "-a", "/RESULTS/CellsAll/HydState/0000000/t", "results.h5"}, s.dir);
+  EXPECT_NE(attribute.out.find("H5T_IEEE_F64LE"), std::string::npos) << attribute.out;
+}
+
+TEST(SimulationProgram, CommandFileValidation) {
+  Scenario s;
+  testutil::writeFile(s.dir + "/simulation.json", R"({"SIMULATION":{"TIME":{"start":0,"end":0,"out":0}}})");
+  auto r = s.run("QZv3_Velmaro_seq", s.basic());
+  EXPECT_EQ(r.status, 1) << "OUTPUT is required";
+  testutil::writeFile(s.dir + "/simulation.json",
+                      R"({"SIMULATION":{"TIME":{"start":0,"end":0,"out":0},"OUTPUT":["water_depth"]}})");
+  r = s.run("QZv3_Velmaro_seq", s.basic());
+  EXPECT_EQ(r.status, 0) << "TIMESTEP is optional\n" << r.out << r.err;
+}
+
+}  // namespace
