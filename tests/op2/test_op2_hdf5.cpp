@@ -2,8 +2,10 @@
 // of mismatching files, and output datasets read back with h5dump.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <hdf5.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,6 +49,7 @@ class Op2Hdf5 : public ::testing::Test {
     const auto r = testutil::runProcess({"/usr/bin/python3", "-c", kMakeSetup, file_});
     ASSERT_EQ(r.status, 0) << r.err;
   }
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
   void SetUp() override { op_init(0, nullptr, 0); }
   void TearDown() override { op_exit(); }
 
@@ -162,6 +165,31 @@ TEST_F(Op2Hdf5, FetchWritesDatasetWithAttributesAndOverwritesTheSameShape) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(op_fetch_data_hdf5_file_path(wet, out.c_str(), path.c_str()), ::testing::ExitedWithCode(2),
               ::testing::HasSubstr("the existing dataset of shape {4, 3} does not hold 4 x 1 values of type int"));
+}
+
+TEST_F(Op2Hdf5, FetchWorksWhileTheCallerHoldsTheFileOpen) {
+  const std::string out = dir_ + "/held.h5";
+  const hid_t held = H5Fcreate(out.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+  ASSERT_GE(held, 0);
+  std::vector<double> values = {0.5, 1.5};
+  op_dat d = op_decl_dat(op_decl_set(2, "s"), 1, "double", values.data(), "v");
+  testing::internal::CaptureStdout();
+  op_fetch_data_hdf5_file_path(d, out.c_str(), "/RESULTS/s/v/0000000");
+  testing::internal::GetCapturedStdout();
+  // The caller then marks the dataset through its own handle, as the results writer does.
+  const hid_t ds = H5Dopen2(held, "/RESULTS/s/v/0000000", H5P_DEFAULT);
+  ASSERT_GE(ds, 0);
+  const double t = 2.0;
+  const hid_t space = H5Screate(H5S_SCALAR);
+  const hid_t attr = H5Acreate2(ds, "t", H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT);
+  EXPECT_GE(H5Awrite(attr, H5T_NATIVE_DOUBLE, &t), 0);
+  H5Aclose(attr);
+  H5Sclose(space);
+  H5Dclose(ds);
+  H5Fclose(held);
+  const std::string dump = h5dump({"-d", "/RESULTS/s/v/0000000", out});
+  EXPECT_NE(dump.find("ATTRIBUTE \"t\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("(1,0): 1.5"), std::string::npos) << dump;
 }
 
 }  // namespace
