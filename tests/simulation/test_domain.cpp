@@ -25,6 +25,8 @@ using simtest::TestDomain;
 using K = model::KernelID;
 
 const double H0 = 2.0;
+// The state is summed in the build's real type.
+const double TOL = sizeof(real) == sizeof(double) ? 1e-9 : 1e-4;
 
 struct Scenario {
   std::string dir = testutil::makeTempDir();
@@ -92,11 +94,11 @@ TEST(SimulationDomain, OutputsMeetEveryOutputTimeExactly) {
   for (int i = 0; i < 3; ++i) {
     const auto state = r->readDoubleVecVec(outputPath("CellsAll/HydState", i));
     ASSERT_EQ(state.size(), 2u);
-    EXPECT_NEAR(state[1][0], H0 + 5.0 * i, 1e-9) << "the state written is the state at the output time";
+    EXPECT_NEAR(state[1][0], H0 + 5.0 * i, TOL) << "the state written is the state at the output time";
   }
   // Tracked output once, after the loop, at index 0 with t = 0.
   EXPECT_EQ(outputTimes(*r, "CellsAll/FloodVar"), (std::vector<double>{0.0}));
-  EXPECT_NEAR(r->readDoubleVecVec(outputPath("CellsAll/FloodVar", 0))[0][1], H0 + 10.0, 1e-9);
+  EXPECT_NEAR(r->readDoubleVecVec(outputPath("CellsAll/FloodVar", 0))[0][1], H0 + 10.0, TOL);
   // Setup-only and time-invariant data, the minimum depth and both command files.
   EXPECT_TRUE(r->existDataset("CellsAll/Topology"));
   EXPECT_TRUE(r->existDataset("NodesAll/Coordnts"));
@@ -214,12 +216,16 @@ TEST(SimulationDomain, AbsentMapOrDataOfAnActiveKernelStopsTheSetUp) {
 TEST(SimulationDomain, MinimumTimeStepGuard) {
   Scenario run;
   run.writeSetup();
-  run.writeCommand(R"({"start":0,"end":1,"out":0})", R"(["water_depth"])", R"(,"TIMESTEP":{"init":0.02,"minimum":1e-12})");
+  // The guard is 2e-12 (2e-6 in single precision); the message names half of it.
+  const bool single = sizeof(real) == sizeof(float);
+  run.writeCommand(R"({"start":0,"end":1,"out":0})", R"(["water_depth"])",
+                   single ? R"(,"TIMESTEP":{"init":0.02,"minimum":1.5e-6})" : R"(,"TIMESTEP":{"init":0.02,"minimum":1e-12})");
   auto d = run.domain();
   testing::internal::CaptureStderr();
   EXPECT_THROW(run.simulate(*d), BaseException);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(" -> Minimum integration timestep must be larger than <1e-12>, in file: "
+  EXPECT_NE(err.find(std::string(" -> Minimum integration timestep must be larger than <") + (single ? "1e-06" : "1e-12") +
+                     ">, in file: "
                      "src/simulation/Kessil_op on line "),
             std::string::npos)
       << err;
@@ -296,7 +302,7 @@ TEST(SimulationDomain, ReRunContinuesFromAStoredOutputAndInvalidatesLaterOnes) {
   auto r = run.reader();
   EXPECT_EQ(outputTimes(*r, "CellsAll/HydState"), (std::vector<double>{0, 10, 20, -1}));
   EXPECT_EQ(outputTimes(*r, "CellsAll/ChezyCoe"), (std::vector<double>{0, 10, 20, -1}));
-  EXPECT_NEAR(r->readDoubleVecVec(outputPath("CellsAll/HydState", 2))[0][0], H0 + 20.0, 1e-9);
+  EXPECT_NEAR(r->readDoubleVecVec(outputPath("CellsAll/HydState", 2))[0][0], H0 + 20.0, TOL);
   EXPECT_TRUE(r->existDataset("CellsAll/Topology")) << "the set-up data stay";
 }
 
