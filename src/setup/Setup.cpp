@@ -243,26 +243,32 @@ void Setup::checkConsistency() {
 
 void Setup::processContent() {
   processor->resetValidator();
-  while (!contentMap.empty()) {
+  processInPasses(contentMap, [this](const ContentID& id, api::IContent* content) {
+    if (logLevel > 0)
+      std::cout << " -> processing content <" << idNumber(id) << "> with name '" << content->getName() << "' ..."
+                << std::endl;
+    processor->go(content, writer);
+    if (logLevel > 0) std::cout << " -> successfully processed!" << std::endl;
+    content->setProcessed(processor->getProcessingLevel());
+  });
+}
+
+void processInPasses(std::map<ContentID, api::IContent*>& contents,
+                     const std::function<void(const ContentID&, api::IContent*)>& process) {
+  while (!contents.empty()) {
     std::vector<ContentID> done;
-    for (auto& entry : contentMap) {
-      api::IContent* content = entry.second;
-      if (!content->readyToProcess()) continue;
-      if (logLevel > 0)
-        std::cout << " -> processing content <" << idNumber(entry.first) << "> with name '" << content->getName()
-                  << "' ..." << std::endl;
-      processor->go(content, writer);
-      if (logLevel > 0) std::cout << " -> successfully processed!" << std::endl;
-      content->setProcessed(processor->getProcessingLevel());
+    for (auto& entry : contents) {
+      if (!entry.second->readyToProcess()) continue;
+      process(entry.first, entry.second);
       done.push_back(entry.first);
     }
     // A pass without progress can only come from a dependency cycle: name what waits.
     if (done.empty()) {
       std::string waiting;
-      for (auto& entry : contentMap) waiting += " <" + std::to_string(idNumber(entry.first)) + ">";
+      for (auto& entry : contents) waiting += " <" + std::to_string(idNumber(entry.first)) + ">";
       TORREX_FAIL("dependency cycle in the content graph; contents still waiting:", waiting);
     }
-    for (ContentID id : done) contentMap.erase(id);
+    for (ContentID id : done) contents.erase(id);
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,5 +56,10 @@ class Setup : public api::ISetup {
   std::vector<api::IContent*> contentList;
   std::map<ContentID, api::IContent*> contentMap;
 };
+
+// Processes the contents in passes of ascending id, each content once it is ready, and
+// empties the map. A pass that finds nothing ready (a dependency cycle) ends the run.
+void processInPasses(std::map<ContentID, api::IContent*>& contents,
+                     const std::function<void(const ContentID&, api::IContent*)>& process);
 
 }  // namespace setup

@@ -1,0 +1,231 @@
+// The setup program from outside: the example channel checked against values computed by
+// hand from the geometry, levels, logging, threads, graph mode and refused inputs.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <regex>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "api/IH5Reader.h"
+#include "common/RunProcess.h"
+#include "dataio/Factory.h"
+
+namespace {
+
+const std::string PROGRAM = TORREX_SETUP_PROGRAM;
+const std::string EXAMPLE = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/channel";
+
+// A fresh scenario directory holding the example channel, optionally with another model.
+std::string scenario(const std::string& model = "") {
+  const std::string dir = testutil::makeTempDir("torrex_setup");
+  testutil::writeFile(dir + "/channel.2dm", testutil::readFile(EXAMPLE + "/channel.2dm"));
+  testutil::writeFile(dir + "/model.json", model.empty() ? testutil::readFile(EXAMPLE + "/model.json") : model);
+  return dir;
+}
+
+testutil::ProcessResult run(const std::string& dir, std::vector<std::string> args,
+                            const std::vector<std::string>& env = {}) {
+  args.insert(args.begin(), PROGRAM);
+  return testutil::runProcess(args, dir, env);
+}
+
+bool exists(const std::string& path) { return std::ifstream(path).good(); }
+
+// The example model with one more block below VELMARO_2D (or another change).
+std::string exampleWith(const std::function<void(nlohmann::json&)>& change) {
+  nlohmann::json m = nlohmann::json::parse(testutil::readFile(EXAMPLE + "/model.json"));
+  change(m["SETUP"]["DOMAIN"]["VELMARO_2D"]);
+  return m.dump(2);
+}
+
+std::vector<std::vector<int>> ints(api::IH5Reader* r, const std::string& path) { return r->readIntVecVec(path); }
+std::vector<std::vector<double>> doubles(api::IH5Reader* r, const std::string& path) {
+  return r->readDoubleVecVec(path);
+}
+
+}  // namespace
+
+// Channel of 3 x 1 squares of 10 m, each cut into (b_i, b_i+1, t_i+1) and (b_i, t_i+1, t_i);
+// nodes 0-3 along y = 0, 4-7 along y = 10. Edges are numbered as the faces create them:
+// f0 (0,1,5): e0 0-1, e1 1-5, e2 5-0; f1 (0,5,4): e3 5-4, e4 4-0; f2 (1,2,6): e5, e6 2-6,
+// e7 6-1; f3 (1,6,5): e8 6-5; f4 (2,3,7): e9, e10, e11 7-2; f5 (2,7,6): e12 7-6.
+TEST(SetupProgram, ExampleChannelMatchesHandComputedValues) {
+  const std::string dir = scenario();
+  const auto r = run(dir, {"-f", "model.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {" -> Number of Nodes: 8", " -> Number of cells: 6", " -> Number of edges: 13",
+                           " -> Number of shallow water edges: 5", " -> Number of wall boundary edges: 8",
+                           " -> Number of NodeStrings: 2", " TORREX successfully processed all necessary jobs!"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  std::unique_ptr<api::IH5Reader> h5(dataio::Factory::createH5Reader(dir + "/setup.h5"));
+  api::IH5Reader* f = h5.get();
+  EXPECT_EQ(ints(f, "CellsAll/Topology"),
+            (std::vector<std::vector<int>>{{0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}}));
+  EXPECT_EQ(doubles(f, "NodesAll/Coordnts")[5], (std::vector<double>{10, 10, 0.99}));
+  for (auto& row : doubles(f, "CellsAll/GeomArea")) EXPECT_EQ(row[0], 50.0);  // half of 10 x 10
+  // Element elevations of the file: 1 - 0.001 x at the centroids (20/3, 10/3, 50/3, 40/3, 80/3, 70/3).
+  const double xc[] = {20.0 / 3, 10.0 / 3, 50.0 / 3, 40.0 / 3, 80.0 / 3, 70.0 / 3};
+  const auto bed = doubles(f, "CellsAll/BottomEl");
+  for (int c = 0; c < 6; ++c) EXPECT_NEAR(bed[c][0], 1.0 - 0.001 * xc[c], 1e-12);
+  EXPECT_EQ(ints(f, "EdgesAll/CellsAll"),
+            (std::vector<std::vector<int>>{{0, 0}, {0, 3}, {0, 1}, {1, 1}, {1, 1}, {2, 2}, {2, 5}, {2, 3}, {3, 3},
+                                           {4, 4}, {4, 4}, {4, 5}, {5, 5}}));
+  // Normal (dy, -dx) / length of the first halfedge: e0 (0,0)->(10,0), e1 (10,0)->(10,10),
+  // e2 (10,10)->(0,0), e3 (10,10)->(0,10), e4 (0,10)->(0,0).
+  const auto normal = doubles(f, "EdgesAll/NormVect");
+  const double s = 1.0 / std::sqrt(2.0);
+  const double expected[5][2] = {{0, -1}, {1, 0}, {-s, s}, {0, 1}, {-1, 0}};
+  for (int e = 0; e < 5; ++e)
+    for (int k = 0; k < 2; ++k) EXPECT_NEAR(normal[e][k], expected[e][k], 1e-15) << e << "," << k;
+  // Edge walk from the third node to the first, shared edges first.
+  EXPECT_EQ(ints(f, "CellsAll/EdgesAll"),
+            (std::vector<std::vector<int>>{{2, 1, 0}, {2, 4, 3}, {7, 6, 5}, {1, 7, 8}, {11, 9, 10}, {6, 11, 12}}));
+  EXPECT_EQ(ints(f, "CellsAll/EdgeSign"), (std::vector<std::vector<int>>{
+                                              {1, 1, 1}, {-1, 1, 1}, {1, 1, 1}, {-1, -1, 1}, {1, 1, 1}, {-1, -1, 1}}));
+  EXPECT_EQ(f->readIntScalar("EdgesSWE/set"), 5);
+  EXPECT_EQ(ints(f, "EdgesSWE/EdgesAll"), (std::vector<std::vector<int>>{{1}, {2}, {6}, {7}, {11}}));
+  EXPECT_EQ(ints(f, "EdgesSWE/CellsAll"), (std::vector<std::vector<int>>{{0, 3}, {0, 1}, {2, 5}, {2, 3}, {4, 5}}));
+  EXPECT_EQ(f->readIntScalar("EdgHydWL/set"), 8);
+  EXPECT_EQ(ints(f, "EdgHydWL/EdgesAll"),
+            (std::vector<std::vector<int>>{{0}, {3}, {4}, {5}, {8}, {9}, {10}, {12}}));
+  EXPECT_EQ(ints(f, "EdgHydWL/CellsAll"),
+            (std::vector<std::vector<int>>{{0}, {1}, {1}, {2}, {3}, {4}, {4}, {5}}));
+  EXPECT_EQ(f->readStrVec("NodeStrg/StrNames"), (std::vector<std::string>{"inflow", "outflow"}));
+  // hydraulics_aggr: InitCellHydFeatures (once), TimeStepCalculation, HydWallBFluxes,
+  // HydInternalFluxes, Update (every step).
+  EXPECT_EQ(ints(f, "kernels/ID"), (std::vector<std::vector<int>>{{0}, {3}, {13}, {15}, {21}}));
+  const auto plans = doubles(f, "kernels/execution");
+  EXPECT_EQ(plans[0], (std::vector<double>{0, 0, 0}));
+  for (int k = 1; k < 5; ++k) EXPECT_EQ(plans[k], (std::vector<double>{0, 0, DBL_MAX}));
+  const std::string archived = f->readStrVec(".config/model")[0];
+  EXPECT_EQ(archived, nlohmann::json::parse(testutil::readFile(EXAMPLE + "/model.json")).dump());
+  EXPECT_EQ(f->readDoubleScalar("Parameters/DTmax"), 10.0);
+}
+
+TEST(SetupProgram, ValidationLevelAndLogLevelOne) {
+  const std::string dir = scenario();
+  const auto v = run(dir, {"-f", "model.json", "-p", "0"});
+  EXPECT_EQ(v.status, 0) << v.err;
+  EXPECT_NE(v.out.find(" -> generating the content from the model components ..."), std::string::npos);
+  EXPECT_NE(v.out.find(" -> succesfully validated the input file <model.json>"), std::string::npos);
+  EXPECT_EQ(v.out.find("creating the hdf5 file"), std::string::npos);
+  EXPECT_FALSE(exists(dir + "/setup.h5"));
+
+  const auto l = run(dir, {"-f", "model.json", "-l", "1", "-o", "logged.h5"});
+  ASSERT_EQ(l.status, 0) << l.err;
+  std::map<std::string, int> seen;
+  const std::regex line(" -> processing content <(\\d+)> with name '[^']*' \\.\\.\\.");
+  for (auto it = std::sregex_iterator(l.out.begin(), l.out.end(), line); it != std::sregex_iterator(); ++it)
+    ++seen[(*it)[1]];
+  EXPECT_GT(seen.size(), 30u);
+  for (auto& s : seen) EXPECT_EQ(s.second, 2) << "content " << s.first << " once per pass";
+
+  const auto bad = run(dir, {"-f", "model.json", "-p", "2"});
+  EXPECT_EQ(bad.status, 1);
+}
+
+TEST(SetupProgram, SetupFileDoesNotDependOnThreads) {
+  const std::string dir = scenario();
+  ASSERT_EQ(run(dir, {"-f", "model.json", "-n", "1", "-o", "one.h5"}).status, 0);
+  const auto four = run(dir, {"-f", "model.json", "-n", "4", "-o", "four.h5"});
+  ASSERT_EQ(four.status, 0);
+  EXPECT_EQ(run(dir, {"-f", "model.json", "-n", "0", "-o", "zero.h5"}).out.find(" -> running on 1 threads") !=
+                std::string::npos,
+            true);
+  const auto diff = testutil::runProcess({"h5diff", dir + "/one.h5", dir + "/four.h5"});
+  EXPECT_EQ(diff.status, 0) << diff.out;
+}
+
+TEST(SetupProgram, GraphModeWritesThreeFilesAndNeedsDot) {
+  const std::string dir = scenario();
+  testutil::writeFile(dir + "/graph.dot", "stale");
+  const auto g = run(dir, {"-f", "model.json", "-g"});
+  ASSERT_EQ(g.status, 0) << g.err;
+  for (const char* file : {"/SetupContents.pdf", "/ModelComponents.pdf", "/QZv3Data.json"})
+    EXPECT_TRUE(exists(dir + file)) << file;
+  EXPECT_FALSE(exists(dir + "/graph.dot"));
+  EXPECT_FALSE(exists(dir + "/setup.h5"));
+  const auto doc = nlohmann::json::parse(testutil::readFile(dir + "/QZv3Data.json"));
+  EXPECT_EQ(doc.at("mesh").at("content").at("label"), "temp-content");
+  EXPECT_TRUE(doc.at("mesh").at("component").is_null());
+  EXPECT_EQ(doc.at("CellsAll/GeomArea").at("content").at("label"), "content");
+  EXPECT_EQ(doc.at("hydraulics_aggr").at("component").at("label"), "aggregate");
+
+  const std::string bare = scenario();
+  const auto n = run(bare, {"-f", "model.json", "-g"}, {"PATH=/nonexistent"});
+  EXPECT_EQ(n.status, 1);
+  EXPECT_NE(n.err.find(" -> 'dot' is not installed, in file: src/graph/DotBase on line"), std::string::npos) << n.err;
+  EXPECT_FALSE(exists(bare + "/SetupContents.pdf"));
+  EXPECT_FALSE(exists(bare + "/QZv3Data.json"));
+}
+
+TEST(SetupProgram, ContentsOfLaterIssuesStopBeforeAnyFileIsWritten) {
+  const std::string dir = scenario(exampleWith([](nlohmann::json& v) {
+    v["HYDRAULICS"]["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
+  }));
+  const auto r = run(dir, {"-f", "model.json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("content <CELLFRICTION> (id 11) is not available in this build"), std::string::npos) << r.err;
+  EXPECT_FALSE(exists(dir + "/setup.h5"));
+  EXPECT_EQ(r.out.find("successfully processed all necessary jobs"), std::string::npos);
+}
+
+TEST(SetupProgram, AContentFailingWhileWritingLeavesAnIncompleteFileAndStatusOne) {
+  const std::string dir = scenario(exampleWith([](nlohmann::json& v) {
+    v["GEOMETRY"]["REGIONDEF"] = nlohmann::json::array({{{"name", "bank"}, {"index", {7}}}});
+  }));
+  const auto r = run(dir, {"-f", "model.json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(" -> MatID <7> in region 'bank' not valid"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("> is incomplete"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("successfully processed all necessary jobs"), std::string::npos);
+  std::unique_ptr<api::IH5Reader> h5(dataio::Factory::createH5Reader(dir + "/setup.h5"));
+  EXPECT_FALSE(h5->existDataset(".config/model"));
+  EXPECT_FALSE(h5->existDataset("kernels/ID"));
+}
+
+TEST(SetupProgram, FaultyMeshFileEndsTheRun) {
+  const std::string dir = scenario();
+  std::string mesh = testutil::readFile(dir + "/channel.2dm");
+  mesh.replace(mesh.find("E3T 1 1 2 6"), 11, "E3T 1 2 1 6");  // clockwise
+  testutil::writeFile(dir + "/channel.2dm", mesh);
+  const auto r = run(dir, {"-f", "model.json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("element #1 (line 3 of the mesh file) is clockwise or has zero area"), std::string::npos)
+      << r.err;
+}
+
+TEST(SetupProgram, MeshMadeByGmsh) {
+  const std::string dir = testutil::makeTempDir("torrex_gmsh");
+  const auto conv = testutil::runProcess(
+      {"/usr/bin/python3", std::string(TORREX_TEST_SOURCE_DIR) + "/tests/setup/gmsh_to_2dm.py", dir});
+  ASSERT_EQ(conv.status, 0) << conv.err;
+  std::string model = testutil::readFile(EXAMPLE + "/model.json");
+  model.replace(model.find("channel.2dm"), 11, "rect.2dm");
+  model.replace(model.find("\"inflow\""), 8, "\"left\"");
+  testutil::writeFile(dir + "/model.json", model);
+  const auto r = run(dir, {"-f", "model.json", "-n", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::unique_ptr<api::IH5Reader> h5(dataio::Factory::createH5Reader(dir + "/setup.h5"));
+  const int V = h5->readIntScalar("NodesAll/set"), F = h5->readIntScalar("CellsAll/set");
+  const int E = h5->readIntScalar("EdgesAll/set");
+  EXPECT_EQ(E, V + F - 1);  // Euler for a mesh of a disc
+  double area = 0.0;
+  for (auto& row : h5->readDoubleVecVec("CellsAll/GeomArea")) {
+    EXPECT_GT(row[0], 0.0);
+    area += row[0];
+  }
+  EXPECT_NEAR(area, 200.0, 1e-9);
+  // The wall edges close the outline: their lengths add up to the perimeter.
+  const auto lengths = h5->readDoubleVecVec("EdgesAll/GeomLeng");
+  double perimeter = 0.0;
+  for (auto& row : h5->readIntVecVec("EdgHydWL/EdgesAll")) perimeter += lengths[row[0]][0];
+  EXPECT_NEAR(perimeter, 60.0, 1e-9);
+  EXPECT_EQ(h5->readStrVec("NodeStrg/StrNames"), (std::vector<std::string>{"left"}));
+}
