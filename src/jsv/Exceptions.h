@@ -30,7 +30,8 @@ class NestingDepthException : public SchemaValidationException {
   NestingDepthException();
 };
 
-// Deepest nesting of arrays and objects that texts and walks may have.
-constexpr int MAX_NESTING_DEPTH = 512;
+// Deepest nesting of arrays and objects that texts and walks may have; command
+// files need about a dozen levels.
+constexpr int MAX_NESTING_DEPTH = 256;
 
 }  // namespace jsv

@@ -97,65 +97,14 @@ std::string popFromPointer(json_pointer& pointer) {
   return last;
 }
 
-std::vector<std::string> tokensOf(const json_pointer& pointer) {
-  // The library keeps its tokens private; its text form is unambiguous to split.
-  const std::string text = pointer.to_string();
-  std::vector<std::string> tokens;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t next = text.find('/', pos + 1);
-    const std::string raw = text.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
-    std::string token;
-    token.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] == '~' && i + 1 < raw.size()) {
-        token += raw[i + 1] == '0' ? '~' : '/';
-        ++i;
-      } else {
-        token += raw[i];
-      }
-    }
-    tokens.push_back(std::move(token));
-    if (next == std::string::npos) break;
-    pos = next;
-  }
-  return tokens;
-}
-
-namespace {
-
-// A canonical decimal array index: digits only, no leading zero.
-bool arrayIndexOf(const std::string& token, std::size_t size, std::size_t* index) {
-  if (token.empty() || token.size() > 19) return false;
-  if (token.size() > 1 && token[0] == '0') return false;
-  std::size_t value = 0;
-  for (char c : token) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<std::size_t>(c - '0');
-  }
-  if (value >= size) return false;
-  *index = value;
-  return true;
-}
-
-}  // namespace
-
 const nlohmann::json* resolvePointer(const nlohmann::json& root, const json_pointer& pointer) {
-  const nlohmann::json* node = &root;
-  for (const auto& token : tokensOf(pointer)) {
-    if (node->is_object()) {
-      const auto it = node->find(token);
-      if (it == node->end()) return nullptr;
-      node = &*it;
-    } else if (node->is_array()) {
-      std::size_t index = 0;
-      if (!arrayIndexOf(token, node->size(), &index)) return nullptr;
-      node = &(*node)[index];
-    } else {
-      return nullptr;
-    }
+  // contains() already treats "-", non-canonical indexes, indexes past the end and steps
+  // below scalars as absent; an index too large for the platform still throws.
+  try {
+    return root.contains(pointer) ? &root.at(pointer) : nullptr;
+  } catch (const nlohmann::json::exception&) {
+    return nullptr;
   }
-  return node;
 }
 
 std::string locatedPointerText(const json_pointer& pointer) {

@@ -61,9 +61,6 @@ json_pointer appendToPointer(const json_pointer& base, const Tokens&... tokens) 
 // out-of-range error 405 and stays as it was.
 std::string popFromPointer(json_pointer& pointer);
 
-// The unescaped reference tokens of a pointer, first to last.
-std::vector<std::string> tokensOf(const json_pointer& pointer);
-
 // The node at the pointer, or nullptr when any step does not resolve; never throws.
 const nlohmann::json* resolvePointer(const nlohmann::json& root, const json_pointer& pointer);
 

@@ -9,7 +9,9 @@ namespace jsv {
 
 UsedMembers OneOfSchemaValidator::check(const json_pointer& data, const json_pointer& keyword,
                                         AbstractAnnotationCollection* collection) const {
-  const WalkDepthGuard guard;  // switch cases may nest "oneOf" without descending in the data
+  // Switch cases may nest "oneOf" without descending in the data; each such level
+  // looks up many schema nodes, so it uses up more of the depth budget.
+  const WalkDepthGuard guard(8);
   throwIfTypeIsNot<JsonTypeClass::Array>(keyword);
   const std::size_t count = schema(keyword).size();
   if (count == 0) return UsedMembers();

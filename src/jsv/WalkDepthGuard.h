@@ -6,11 +6,12 @@ namespace jsv {
 
 class WalkDepthGuard {
  public:
-  WalkDepthGuard() {
-    if (depth() >= 2 * MAX_NESTING_DEPTH + 8) throw NestingDepthException();
-    ++depth();
+  // weight: how much of the budget one level of this kind uses up
+  explicit WalkDepthGuard(int weight = 1) : m_weight(weight) {
+    if (depth() + weight > MAX_NESTING_DEPTH + 8) throw NestingDepthException();
+    depth() += weight;
   }
-  ~WalkDepthGuard() { --depth(); }
+  ~WalkDepthGuard() { depth() -= m_weight; }
   WalkDepthGuard(const WalkDepthGuard&) = delete;
   WalkDepthGuard& operator=(const WalkDepthGuard&) = delete;
 
@@ -19,6 +20,7 @@ class WalkDepthGuard {
     thread_local int value = 0;
     return value;
   }
+  int m_weight;
 };
 
 }  // namespace jsv
