@@ -1,5 +1,5 @@
-// OpenMP back end: the elements of a loop (or of each colour) are cut into one contiguous
-// block per thread. Results equal the sequential back end bit for bit: a colour never
+// OpenMP back end: the elements of a loop (or of each colour) are shared out among the
+// threads in chunks. Results equal the sequential back end bit for bit: a colour never
 // holds two elements that reach a shared target, colours keep each target's order, and
 // reductions are combined with order-independent operations.
 #include <omp.h>
@@ -18,10 +18,21 @@ constexpr int kMinElementsPerThread = 512;
 // Inside a running team a colour is only a barrier away; smaller shares pay off.
 constexpr int kMinColourElementsPerThread = 64;
 
-inline void block(int begin, int end, int thread, int threads, int& b, int& e) {
-  const long long n = end - begin;
-  b = begin + static_cast<int>(n * thread / threads);
-  e = begin + static_cast<int>(n * (thread + 1) / threads);
+// Elements are handed out in chunks on demand, so a thread that the machine holds back
+// does not hold up the others; which thread runs a chunk never changes a result.
+inline int chunkSize(int count, int threads) {
+  return std::max(kMinColourElementsPerThread, count / (threads * 16) + 1);
+}
+
+inline void runChunks(RangeFn range, void* ctx, const int* elements, int begin, int end, int threads) {
+  const int chunk = chunkSize(end - begin, threads);
+  const int chunks = (end - begin + chunk - 1) / chunk;
+  const int t = omp_get_thread_num();
+#pragma omp for schedule(dynamic, 1)
+  for (int c = 0; c < chunks; ++c) {
+    const int b = begin + c * chunk;
+    range(ctx, elements, b, std::min(end, b + chunk), t);
+  }
 }
 
 void runOpenMP(const Plan& plan, int setSize, RangeFn range, void* ctx, int slots) {
@@ -33,13 +44,7 @@ void runOpenMP(const Plan& plan, int setSize, RangeFn range, void* ctx, int slot
   if (!plan.coloured) {
     const int used = std::max(1, std::min(threads, setSize / kMinElementsPerThread));
 #pragma omp parallel num_threads(used)
-    {
-      const int t = omp_get_thread_num();
-      const int nt = omp_get_num_threads();
-      int b, e;
-      block(0, setSize, t, nt, b, e);
-      range(ctx, nullptr, b, e, t);
-    }
+    runChunks(range, ctx, nullptr, 0, setSize, used);
     return;
   }
   const int colours = static_cast<int>(plan.colourStart.size()) - 1;
@@ -50,20 +55,8 @@ void runOpenMP(const Plan& plan, int setSize, RangeFn range, void* ctx, int slot
   }
   const int* elements = plan.elements.data();
 #pragma omp parallel num_threads(threads)
-  {
-    const int t = omp_get_thread_num();
-    const int nt = omp_get_num_threads();
-    for (int c = 0; c < colours; ++c) {
-      const int cb = plan.colourStart[c], ce = plan.colourStart[c + 1];
-      const int used = std::max(1, std::min(nt, (ce - cb) / kMinColourElementsPerThread));
-      if (t < used) {
-        int b, e;
-        block(cb, ce, t, used, b, e);
-        range(ctx, elements, b, e, t);
-      }
-#pragma omp barrier
-    }
-  }
+  for (int c = 0; c < colours; ++c)  // the implicit barrier of each worksharing loop orders the colours
+    runChunks(range, ctx, elements, plan.colourStart[c], plan.colourStart[c + 1], threads);
 }
 
 }  // namespace
