@@ -1,0 +1,55 @@
+// The results program: turns a results file into files for visualisation.
+#include <string>
+
+#include "frame/TorrexMain.h"
+#include "results/Results.h"
+
+#include "jsv/EmbeddedSchemas.h"
+
+class TorrexResults : public TorrexMain {
+ public:
+  TorrexResults() : TorrexMain("results") {}
+  ~TorrexResults() override {
+    delete m_results;
+    delete m_output;
+  }
+
+  void addArguments() override {
+    m_results = new TCLAP::ValueArg<std::string>("r", "results", "h5 file with simulation results", true, "",
+                                                 "string");
+    m_output = new TCLAP::ValueArg<std::string>("o", "output", "name of file for storing results", false,
+                                                "results.xdmf", "string");
+    add(m_results);
+    add(m_output);
+  }
+
+  bool checkForValidation() override { return true; }
+
+  void executionContent() override {
+    results::Results* singleton = results::Results::getInstance(getJsonFile(), m_results->getValue());
+    try {
+      if (!getArchive().empty()) {
+        singleton->printHash(getArchive());
+      } else {
+        singleton->runPostProcess(getLogLevel(), m_output->getValue());
+      }
+    } catch (...) {
+      delete singleton;
+      throw;
+    }
+    delete singleton;
+  }
+
+  void setSchema(const char* schema) { m_schema = schema; }
+
+ private:
+  TCLAP::ValueArg<std::string>* m_results = nullptr;
+  TCLAP::ValueArg<std::string>* m_output = nullptr;
+};
+
+int main(int argc, char** argv) {
+  TorrexResults program;
+  program.setSchema(resultsSchema);
+  program.parseCmdLine(argc, argv);
+  return program.go();
+}

@@ -1,0 +1,84 @@
+#include "results/Results.h"
+
+#include <iostream>
+
+#include "api/ICommandFileReader.h"
+#include "api/IModel.h"
+#include "api/IResultReader.h"
+#include "dataio/Archive.h"
+#include "dataio/Factory.h"
+#include "frame/BaseException.h"
+#include "model/Factory.h"
+#include "results/Factory.h"
+
+namespace results {
+
+const std::string Results::Root = "RESULTS";
+const std::map<std::string, Results::ValidFormats> Results::String2Format = {{"xdmf", XDMF}};
+Results* Results::instance = nullptr;
+
+Results* Results::getInstance(const std::string& commandFile, const std::string& resultsFile) {
+  if (instance == nullptr) instance = new Results(commandFile, resultsFile);
+  return instance;
+}
+
+Results::Results(const std::string& commandFile, const std::string& resultsFile) {
+  m_model = model::Factory::createModel(resultsFile);
+  m_commandFile = dataio::Factory::createCommandFileReader(commandFile);
+  m_reader = dataio::Factory::createResultReader(resultsFile);
+  // The outputs the simulation stored are those its archived command file asked for.
+  api::ICommandFileReader* simulation = dataio::Factory::createCommandFileReader(dataio::Archive::getSimulation(m_reader));
+  const std::vector<std::string> outputs = simulation->getOptionalStringList("SIMULATION/OUTPUT", {});
+  delete simulation;
+  m_model->addOutputs(outputs);
+}
+
+Results::~Results() {
+  delete m_model;
+  delete m_reader;
+  delete m_commandFile;
+  for (api::IFormat* format : m_formats) delete format;
+  // A later getInstance must not hand out the deleted object.
+  if (instance == this) instance = nullptr;
+}
+
+void Results::printHash(const std::string& file) {
+  std::cout << " -> restoring the model and simulation configuration to file <" << file << ">" << std::endl;
+  dataio::Archive::restore(m_reader, file);
+}
+
+std::string Results::baseNameOf(const std::string& outputName) {
+  const std::size_t slash = outputName.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = outputName.find('.', nameStart);
+  return dot == std::string::npos ? outputName : outputName.substr(0, dot);
+}
+
+void Results::runPostProcess(const int& logLevel, const std::string& outputName) {
+  bool found = true;
+  const int n = m_commandFile->getArrayLength(Root + "/EXPORT", found);
+  const std::string baseName = baseNameOf(outputName);
+  if (!found || n == 0) {
+    std::cerr << " -> " << "no outputs defined" << std::endl;
+    throw BaseException();
+  }
+  for (int i = 0; i < n; ++i) {
+    addFormat(m_commandFile->getStringFromArray(Root + "/EXPORT", i, "format", found), baseName);
+  }
+  for (api::IFormat* format : m_formats) format->process(logLevel);
+}
+
+void Results::addFormat(const std::string& format, const std::string& baseName) {
+  const auto entry = String2Format.find(format);
+  if (entry == String2Format.end()) {
+    std::cerr << " -> " << "output format <" << format << "> not valid" << std::endl;
+    throw BaseException();
+  }
+  switch (entry->second) {
+    case XDMF:
+      m_formats.push_back(Factory::createXDMF(m_reader, m_model, baseName));
+      break;
+  }
+}
+
+}  // namespace results

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/IFormat.h"
+#include "api/IH5Writer.h"
+#include "api/IXdmfWriter.h"
+#include "results/BaseFormat.h"
+#include "api/ModelIDs.h"
+
+namespace api {
+class IOutput;
+}
+
+namespace results {
+
+// The cell topology and the node coordinates that every exported grid stands on.
+extern const model::DataID Topology;
+extern const model::DataID Coordinates;
+
+// XDMF export: the triangle mesh and, per stored output time, one grid with a cell-centred
+// attribute per output. Stored columns are referenced in the results file, differences of
+// stored columns become XDMF functions, and values that need the minimum water depth or a
+// reciprocal are computed here and written to "<base>_aux.h5".
+class XdmfFormat : public BaseFormat, public api::IFormat {
+ public:
+  XdmfFormat(api::IResultReader* const& reader, api::IModel* const& model, const std::string& baseName);
+  XdmfFormat(api::IResultReader* const& reader, api::IModel* const& model, std::unique_ptr<api::IXdmfWriter> writer,
+             std::unique_ptr<api::IH5Writer> hdfWriter, const std::string& baseName);
+  ~XdmfFormat() override;
+
+  void process(const int& logLevel) override;
+
+ private:
+  using DataColumns = std::vector<std::pair<model::DataID, int>>;
+
+  double readMinimumWaterDepth() const;
+  std::string toPath(api::IOutput* out, const DataColumns& dataCols, std::size_t selected, int position) const;
+  void writeUntransformedData(api::IOutput* out, int nCells, int position);
+  void writeLinkedTransformedData(api::IOutput* out, int nCells, int position);
+  void writeCopiedTransformedData(api::IOutput* out, int position);
+
+  // Outputs with one value per cell; the others cannot stand on the cell grid.
+  std::vector<model::OutputID> cellOutputs() const;
+  void openAuxiliaryFile();
+
+  std::unique_ptr<api::IXdmfWriter> m_writer;
+  std::unique_ptr<api::IH5Writer> m_hdfWriter;
+};
+
+}  // namespace results
