@@ -37,6 +37,12 @@ class Kessil : public api::ISimulation {
   void run() override;
   // Derived parameters of the concrete domain, computed once the file values are in.
   virtual void initializeSimulationParameters() = 0;
+  // Hooks of the concrete domain: once every array is loaded and the constants are
+  // declared, and around each output, so that files always hold the values users see
+  // whatever internal form the kernels keep the state in.
+  virtual void onStateLoaded() {}
+  virtual void onBeforeOutput() {}
+  virtual void onAfterOutput() {}
 
   // Time settings of the command file, read anew at every call.
   double startTime();

@@ -110,6 +110,7 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   initializeOutputData();
   initializeParameters();
   initializeVariables();
+  onStateLoaded();
   op_diagnostic_output();
 }
 
@@ -509,14 +510,18 @@ void Kessil::writeOutput(const double& t, model::DataID id, const int& index) {
 
 void Kessil::writeRegularOutput(const double& t) {
   if (m_logLevel > 1) std::cout << " -> writing output at t = " << t << " ..." << std::endl;
+  onBeforeOutput();
   for (const model::DataID id : m_regularOutputData) writeOutput(t, id, m_outputIndex);
+  onAfterOutput();
   ++m_outputIndex;
 }
 
 void Kessil::writeTrackingOutput(const double& t) {
   (void)t;
   if (m_logLevel > 1) std::cout << " -> writing tracked output ..." << std::endl;
+  onBeforeOutput();
   for (const model::DataID id : m_trackedOutputData) writeOutput(0.0, id, 0);
+  onAfterOutput();
 }
 
 void Kessil::archive() {

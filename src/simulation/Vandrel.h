@@ -16,6 +16,10 @@ class Vandrel : public Kessil {
   ~Vandrel() override;
 
   void initializeSimulationParameters() override;
+  // Internal form of the state (elevations relative to the reference bed elevation).
+  void onStateLoaded() override;
+  void onBeforeOutput() override;
+  void onAfterOutput() override;
 
   void kernel_HYDRAULICS_InitializeCellFeatures();   // InitCellHydFeatures
   void kernel_MORPHOLOGY_InitializeCellFeatures();   // InitCellMorFeatures

@@ -38,4 +38,9 @@ void Vandrel::kernel_HYDRAULICS_FloodTracking() { notBuilt("kernel_HYDRAULICS_Fl
 void Vandrel::kernel_HYDRAULICS_Source() { notBuilt("kernel_HYDRAULICS_Source"); }
 void Vandrel::kernel_MORPHOLOGY_Source() { notBuilt("kernel_MORPHOLOGY_Source"); }
 
+// Until the hydraulic kernels keep the state in an internal form, it is kept as loaded.
+void Vandrel::onStateLoaded() {}
+void Vandrel::onBeforeOutput() {}
+void Vandrel::onAfterOutput() {}
+
 }  // namespace simulation
