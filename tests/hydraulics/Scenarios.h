@@ -1,0 +1,87 @@
+#pragma once
+
+// Closed-basin scenarios on generated meshes, with the analytic dam-break
+// solutions they are checked against.
+
+#include <cmath>
+
+#include "hydraulics/HydroHarness.h"
+#include "hydraulics/TriangleMesh.h"
+
+namespace hydtest {
+
+// Bed with bumps and an emerged island, near elevation z0; still water 1 m
+// above z0, dry where the bed reaches above it.
+inline CellState lakeState(const TriangleMesh& m, double z0) {
+  CellState s;
+  const double h0 = z0 + 1.0;
+  for (int c = 0; c < m.cells(); ++c) {
+    const double x = m.centX[c], y = m.centY[c];
+    const double bed = z0 + 0.25 * std::sin(0.7 * x) * std::cos(0.45 * y) +
+                       1.6 * std::exp(-((x - 12.0) * (x - 12.0) + (y - 12.0) * (y - 12.0)) / 6.0);
+    s.zb.push_back(bed);
+    s.H.push_back(std::fmax(h0, bed));
+  }
+  return s;
+}
+
+// Dam at x = xDam over a flat bed at z0: depth hl upstream, hr downstream
+// (hr = 0 is a dry bed).
+inline CellState damBreakState(const TriangleMesh& m, double z0, double xDam, double hl, double hr) {
+  CellState s;
+  for (int c = 0; c < m.cells(); ++c) {
+    s.zb.push_back(z0);
+    s.H.push_back(z0 + (m.centX[c] < xDam ? hl : hr));
+  }
+  return s;
+}
+
+// Depth of the dam-break solution at distance xi = x - xDam and time t > 0,
+// for upstream depth hl and downstream depth hr (0: dry bed).
+class DamBreak {
+ public:
+  DamBreak(double hl, double hr, double g) : m_hl(hl), m_hr(hr), m_g(g), m_cl(std::sqrt(g * hl)) {
+    if (hr <= 0.0) return;
+    // Middle state: the rarefaction (u = 2(cl - cm)) meets the shock relation.
+    double lo = hr, hi = hl;
+    for (int i = 0; i < 200; ++i) {
+      const double hm = 0.5 * (lo + hi);
+      const double fan = 2.0 * (m_cl - std::sqrt(g * hm));
+      const double shock = (hm - hr) * std::sqrt(0.5 * g * (hm + hr) / (hm * hr));
+      (fan > shock ? lo : hi) = hm;
+    }
+    m_hm = 0.5 * (lo + hi);
+    m_um = 2.0 * (m_cl - std::sqrt(g * m_hm));
+    m_shock = m_hm * m_um / (m_hm - hr);
+  }
+  double middleDepth() const { return m_hm; }
+  double shockSpeed() const { return m_shock; }
+  double tailSpeed() const { return m_hr > 0.0 ? m_um - std::sqrt(m_g * m_hm) : 2.0 * m_cl; }
+  double depth(double xi, double t) const {
+    const double s = xi / t;
+    if (s <= -m_cl) return m_hl;
+    if (m_hr <= 0.0) {
+      if (s >= 2.0 * m_cl) return 0.0;
+      const double r = 2.0 * m_cl - s;
+      return r * r / (9.0 * m_g);
+    }
+    if (s >= m_shock) return m_hr;
+    if (s >= tailSpeed()) return m_hm;
+    const double r = 2.0 * m_cl - s;
+    return r * r / (9.0 * m_g);
+  }
+  double velocity(double xi, double t) const {
+    const double s = xi / t;
+    if (s <= -m_cl) return 0.0;
+    if (m_hr <= 0.0) return s >= 2.0 * m_cl ? 0.0 : 2.0 / 3.0 * (s + m_cl);
+    if (s >= m_shock) return 0.0;
+    if (s >= tailSpeed()) return m_um;
+    return 2.0 / 3.0 * (s + m_cl);
+  }
+
+ private:
+  double m_hl, m_hr, m_g, m_cl;
+  double m_hm = 0.0, m_um = 0.0, m_shock = 0.0;
+};
+
+}  // namespace hydtest
