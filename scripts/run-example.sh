@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Runs the example channel scenario: installs missing packages, builds the programs and
-# runs the setup on examples/channel (writes examples/channel/setup.h5).
+# Runs the example channel scenario through the whole pipeline: installs missing packages,
+# builds the programs, then setup (examples/channel/setup.h5), simulation with the OpenMP
+# build (results.h5) and export (results.xdmf with results_aux.h5), and prints where the
+# XDMF file is for a viewer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 build="${TORREX_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target QZv3_Velmaro_setup
+cmake --build "$build" --parallel "$(nproc)" \
+  --target QZv3_Velmaro_setup QZv3_Velmaro_omp QZv3_Velmaro_results
 scenario="$root/examples/channel"
 cd "$scenario"
 "$build/src/setup/QZv3_Velmaro_setup" --file model.json --output setup.h5 --nthreads "$(nproc)"
+"$build/src/simulation/QZv3_Velmaro_omp" --progress --file simulation.json --runfile setup.h5 \
+  --output results.h5 --nthreads "$(nproc)"
+"$build/src/results/QZv3_Velmaro_results" --file results.json --results results.h5 --output results.xdmf
+echo " -> open $scenario/results.xdmf in an XDMF viewer (for example: paraview $scenario/results.xdmf)"
