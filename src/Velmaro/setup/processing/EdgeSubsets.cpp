@@ -28,7 +28,10 @@ void subsetEdgesAllMap(api::IContent* const& content, ContentID countContent, Co
   if (n < 1) return;
   api::IContent* classes = members == EdgeClass::BOUNDARY ? content->getParent(classContent)
                                                           : effectiveClass(content, classContent);
-  const unsigned int count = content->getParent(ContentID::EDGESALL_CLASS_TOPO)->getLength();
+  // One row per edge in every class content; the boundary subsets lack the topological parent.
+  const unsigned int count = members == EdgeClass::BOUNDARY
+                                 ? classes->getLength()
+                                 : content->getParent(ContentID::EDGESALL_CLASS_TOPO)->getLength();
   content->allocate(static_cast<unsigned int>(n));
   unsigned int k = 0;
   for (unsigned int e = 0; e < count; ++e) {
