@@ -20,6 +20,10 @@ api::ICommandFileReader* Factory::createCommandFileReader(const std::string& tex
 
 api::IResultReader* Factory::createResultReader(const std::string& file) { return new ResultReader(file); }
 
+api::IResultReader* Factory::createResultReader(const std::string& file, const std::string& mode) {
+  return new ResultReader(file, mode);
+}
+
 api::IXdmfWriter* Factory::createXdmfWriter(const std::string& file) { return new XdmfWriter(file); }
 
 }  // namespace dataio

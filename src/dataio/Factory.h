@@ -17,6 +17,7 @@ class Factory {
   static api::IH5Reader* createH5Reader(const std::string& file);
   static api::ICommandFileReader* createCommandFileReader(const std::string& text);
   static api::IResultReader* createResultReader(const std::string& file);
+  static api::IResultReader* createResultReader(const std::string& file, const std::string& mode);
   static api::IXdmfWriter* createXdmfWriter(const std::string& file);
 };
 

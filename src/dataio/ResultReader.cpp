@@ -14,6 +14,7 @@ const std::string ResultReader::RESULTPATH = "/RESULTS/";
 const double ResultReader::NONVALIDRESULTTIME = -1.0;
 
 ResultReader::ResultReader(const std::string& file) : H5Reader(file, "rw") {}
+ResultReader::ResultReader(const std::string& file, const std::string& mode) : H5Reader(file, mode) {}
 
 std::string ResultReader::getOutputGroup(const std::string& path) { return RESULTPATH + path; }
 

@@ -15,6 +15,8 @@ class ResultReader : public H5Reader, public virtual api::IResultReader {
   static const double NONVALIDRESULTTIME;  // -1.0
 
   explicit ResultReader(const std::string& file);
+  // Opened with `mode` ("r" for a reader that must never change the file).
+  ResultReader(const std::string& file, const std::string& mode);
   ~ResultReader() override = default;
 
   int findTime(const std::vector<std::string>& paths, const double& time, const int& precision) override;
