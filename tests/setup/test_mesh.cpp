@@ -87,7 +87,7 @@ TEST(MeshReader, CardsColumnsAndNumbering) {
   ASSERT_EQ(b.mesh.n_faces(), 1u);
   EXPECT_EQ(b.mesh.data(setup::MeshVL::FaceHandle(0)).matid, 4);
   EXPECT_EQ(b.mesh.data(setup::MeshVL::FaceHandle(0)).elevation, DBL_MIN);
-  EXPECT_EQ(b.mesh.minElevation, DBL_MIN);
+  EXPECT_EQ(b.mesh.minElevation, DBL_MAX);  // the no-elevation marker is no bed
   // The face's cycle starts with the halfedge from its third node to its first.
   auto h = b.mesh.halfedge_handle(setup::MeshVL::FaceHandle(0));
   EXPECT_EQ(b.mesh.to_vertex_handle(h).idx(), 2);

@@ -144,7 +144,8 @@ void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, 
         break;
       }
     if (!known) mesh.matIds.push_back(el.matid);
-    mesh.minElevation = std::fmin(mesh.minElevation, el.elevation);
+    // Elements without an elevation get theirs from the vertices later; the marker is no bed.
+    if (el.elevation != DBL_MIN) mesh.minElevation = std::fmin(mesh.minElevation, el.elevation);
   }
   for (auto& ns : nodeStrings) {
     for (std::size_t k = 0; k < ns.second.size(); ++k) {
