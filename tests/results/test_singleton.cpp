@@ -1,0 +1,73 @@
+// The results singleton and the XDMF format's construction, in process.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ResultsFile.h"
+#include "common/RunProcess.h"
+#include "dataio/Factory.h"
+#include "frame/BaseException.h"
+#include "model/Factory.h"
+#include "results/Results.h"
+#include "results/XdmfFormat.h"
+
+namespace {
+
+std::string resultsFile() {
+  const std::string file = testutil::makeTempDir() + "/results.h5";
+  resultsfile::create(file, resultsfile::hydraulicModel(), resultsfile::simulation({"water_surface"}), 0.25);
+  return file;
+}
+
+TEST(ResultsSingleton, LaterCallsReturnTheSameObjectUntilItIsDeleted) {
+  const std::string file = resultsFile();
+  const std::string command = R"({"RESULTS":{"EXPORT":[{"format":"xdmf"}]}})";
+  results::Results* first = results::Results::getInstance(command, file);
+  EXPECT_EQ(results::Results::getInstance("ignored", "ignored.h5"), first);
+  delete first;
+  // A deleted singleton is never handed out again.
+  results::Results* second = results::Results::getInstance(command, file);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(results::Results::getInstance("ignored", "ignored.h5"), second);
+  delete second;
+}
+
+TEST(ResultsSingleton, UnknownFormatWordIsRefused) {
+  const std::string file = resultsFile();
+  results::Results* instance = results::Results::getInstance(R"({"RESULTS":{"EXPORT":[{"format":"xdmf"}]}})", file);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(instance->addFormat("XDMF", "out"), BaseException);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> output format <XDMF> not valid\n");
+  delete instance;
+}
+
+TEST(ResultsSingleton, BaseNameCutsTheExtensionOfTheFileNameOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"results.xdmf", "results"}, {"run", "run"},           {"./out/results.xdmf", "./out/results"},
+      {"/data/river.case/results.xdmf", "/data/river.case/results"}, {"/data/river.case/run", "/data/river.case/run"},
+      {"a.b.xdmf", "a"},           {"dir/.xdmf", "dir/"}};
+  for (const auto& [name, base] : cases) EXPECT_EQ(results::Results::baseNameOf(name), base) << name;
+}
+
+TEST(XdmfFormat, MissingWritersAreRefused) {
+  const std::string file = resultsFile();
+  std::unique_ptr<api::IResultReader> reader(dataio::Factory::createResultReader(file));
+  std::unique_ptr<api::IModel> model(model::Factory::createModel(file));
+  const std::string aux = testutil::makeTempDir() + "/aux.h5";
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(results::XdmfFormat(reader.get(), model.get(), nullptr,
+                                   std::unique_ptr<api::IH5Writer>(dataio::Factory::createH5Writer(aux)), "x"),
+               BaseException);
+  EXPECT_THROW(results::XdmfFormat(reader.get(), model.get(),
+                                   std::unique_ptr<api::IXdmfWriter>(dataio::Factory::createXdmfWriter(file)),
+                                   nullptr, "x"),
+               BaseException);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(" -> a valid Xdmf writer is required, in file: src/results/XdmfFormat on line "),
+            std::string::npos);
+  EXPECT_NE(err.find(" -> a valid HDF5 writer is required, in file: src/results/XdmfFormat on line "),
+            std::string::npos);
+}
+
+}  // namespace
