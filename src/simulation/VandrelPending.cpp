@@ -12,10 +12,7 @@ namespace {
 }
 }  // namespace
 
-void Vandrel::kernel_HYDRAULICS_InitializeCellFeatures() { notBuilt("kernel_HYDRAULICS_InitializeCellFeatures"); }
 void Vandrel::kernel_MORPHOLOGY_InitializeCellFeatures() { notBuilt("kernel_MORPHOLOGY_InitializeCellFeatures"); }
-void Vandrel::kernel_HYDRAULICS_InitializeFriction() { notBuilt("kernel_HYDRAULICS_InitializeFriction"); }
-void Vandrel::kernel_HYDRAULICS_TimeStep() { notBuilt("kernel_HYDRAULICS_TimeStep"); }
 void Vandrel::kernel_TOPOLOGY_NodeStringStates() { notBuilt("kernel_TOPOLOGY_NodeStringStates"); }
 void Vandrel::kernel_DATA_EdgeInterpolation() { notBuilt("kernel_DATA_EdgeInterpolation"); }
 void Vandrel::kernel_DATA_CellInterpolation() { notBuilt("kernel_DATA_CellInterpolation"); }
@@ -25,22 +22,12 @@ void Vandrel::kernel_HYDRAULICS_CalcCurvature() { notBuilt("kernel_HYDRAULICS_Ca
 void Vandrel::kernel_MORPHOLOGY_CalcBedGradient() { notBuilt("kernel_MORPHOLOGY_CalcBedGradient"); }
 void Vandrel::kernel_HYDRAULICS_Boundary() { notBuilt("kernel_HYDRAULICS_Boundary"); }
 void Vandrel::kernel_MORPHOLOGY_Boundary() { notBuilt("kernel_MORPHOLOGY_Boundary"); }
-void Vandrel::kernel_HYDRAULICS_WallFluxes() { notBuilt("kernel_HYDRAULICS_WallFluxes"); }
 void Vandrel::kernel_MORPHOLOGY_WallFluxes() { notBuilt("kernel_MORPHOLOGY_WallFluxes"); }
-void Vandrel::kernel_HYDRAULICS_InternalFluxes() { notBuilt("kernel_HYDRAULICS_InternalFluxes"); }
 void Vandrel::kernel_MORPHOLOGY_LocalBedSlope() { notBuilt("kernel_MORPHOLOGY_LocalBedSlope"); }
 void Vandrel::kernel_MORPHOLOGY_CalcBedloadTransport() { notBuilt("kernel_MORPHOLOGY_CalcBedloadTransport"); }
 void Vandrel::kernel_MORPHOLOGY_InternalFluxes() { notBuilt("kernel_MORPHOLOGY_InternalFluxes"); }
 void Vandrel::kernel_MORPHOLOGY_FixedBedCorrection() { notBuilt("kernel_MORPHOLOGY_FixedBedCorrection"); }
-void Vandrel::kernel_GLOBAL_Update() { notBuilt("kernel_GLOBAL_Update"); }
-void Vandrel::kernel_HYDRAULICS_Friction() { notBuilt("kernel_HYDRAULICS_Friction"); }
-void Vandrel::kernel_HYDRAULICS_FloodTracking() { notBuilt("kernel_HYDRAULICS_FloodTracking"); }
 void Vandrel::kernel_HYDRAULICS_Source() { notBuilt("kernel_HYDRAULICS_Source"); }
 void Vandrel::kernel_MORPHOLOGY_Source() { notBuilt("kernel_MORPHOLOGY_Source"); }
-
-// Until the hydraulic kernels keep the state in an internal form, it is kept as loaded.
-void Vandrel::onStateLoaded() {}
-void Vandrel::onBeforeOutput() {}
-void Vandrel::onAfterOutput() {}
 
 }  // namespace simulation

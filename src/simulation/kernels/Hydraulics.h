@@ -5,3 +5,4 @@
 #include "simulation/kernels/HydrodynamicSolver.h"
 #include "simulation/kernels/TimeStep.h"
 #include "simulation/kernels/Update.h"
+#include "simulation/kernels/ElevationShift.h"

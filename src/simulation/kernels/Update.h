@@ -57,10 +57,4 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
   }
 }
 
-// Moves elevations by -(*dz): the driver shifts the surface and the bed by the
-// reference (minimum) bed elevation on load and back before output, so that
-// the pressure terms work on small numbers and a lake at rest stays at rest in
-// single precision. Applies to element value 0 (H of HydState, or zb).
-template <class T> OP_FUN void shiftElevation(const T* dz, T* z) { z[0] -= *dz; }
-
 }  // namespace kernels
