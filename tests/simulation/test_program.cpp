@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "api/IH5Reader.h"
 #include "common/RunProcess.h"
+#include "dataio/Factory.h"
 #include "simulation/SetupFile.h"
 
 namespace {
@@ -135,5 +138,33 @@ TEST(SimulationProgram, CommandFileValidation) {
   r = s.run("QZv3_Velmaro_seq", s.basic());
   EXPECT_EQ(r.status, 0) << "TIMESTEP is optional\n" << r.out << r.err;
 }
+
+#ifdef TORREX_HAVE_SETUP_PROGRAM
+// The example channel through the setup program and every host build: outputs exactly at
+// 0, 5 and 10 s, each with its time.
+TEST(SimulationProgram, OutputsAtEveryOutputTimeOfASetupProgramFile) {
+  const std::string dir = testutil::makeTempDir();
+  const std::string example = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/channel/";
+  for (const char* name : {"model.json", "channel.2dm"})
+    testutil::writeFile(dir + "/" + name, testutil::readFile(example + name));
+  testutil::writeFile(dir + "/simulation.json",
+                      R"({"SIMULATION":{"TIME":{"start":0,"end":10,"out":5},"OUTPUT":["water_depth"]}})");
+  const auto setup = testutil::runProcess(
+      {std::string(TORREX_TEST_BINARY_DIR) + "/src/setup/QZv3_Velmaro_setup", "-f", "model.json"}, dir);
+  ASSERT_EQ(setup.status, 0) << setup.err;
+  for (const auto& b : BUILDS) {
+    const auto r = testutil::runProcess({program(b.exe), "-f", "simulation.json", "-r", "setup.h5"}, dir);
+    ASSERT_EQ(r.status, 0) << b.exe << r.out << r.err;
+    std::unique_ptr<api::IH5Reader> results(dataio::Factory::createH5Reader(dir + "/results.h5"));
+    std::vector<double> times;
+    for (int i = 0; i < results->getNumberObjs("/RESULTS/CellsAll/HydState"); ++i) {
+      char path[64];
+      std::snprintf(path, sizeof path, "/RESULTS/CellsAll/HydState/%07i", i);
+      times.push_back(results->readAttributeDouble(path, "t"));
+    }
+    EXPECT_EQ(times, (std::vector<double>{0.0, 5.0, 10.0})) << b.exe;
+  }
+}
+#endif
 
 }  // namespace
