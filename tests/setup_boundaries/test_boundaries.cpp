@@ -1,0 +1,154 @@
+// Boundary definitions end to end: the setup program on the example channel, checked
+// against values worked out by hand from the mesh (see Scenario.h for its numbering).
+#include <gtest/gtest.h>
+
+#include "setup_boundaries/Scenario.h"
+
+using namespace boundaries;
+
+namespace {
+
+const std::string SERIES = "# time discharge\n0 10\n3600 20  # peak\n7200;5\n";
+
+nlohmann::json inflowOutflowModel(const std::string& direction) {
+  nlohmann::json m = exampleModel();
+  nlohmann::json& v = velmaro(m);
+  for (auto& s : v["GEOMETRY"]["STRINGDEF"]) s["upstream_direction"] = direction;
+  v["HYDRAULICS"]["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
+  v["HYDRAULICS"]["BOUNDARY"]["STANDARD"] = nlohmann::json::parse(R"([
+    {"name": "in", "string_name": "inflow", "type": "uniform_in", "discharge_file": "q.txt", "slope": 0.001},
+    {"name": "out", "string_name": "outflow", "type": "uniform_out", "slope": 0.002}])");
+  return m;
+}
+
+}  // namespace
+
+// inflow runs 1 -> 5 against e4's first halfedge (5 -> 1, cell 1 on its left), outflow runs
+// 4 -> 8 along e10 (cell 4 on its left): signs -1 and +1 with "left", negated with "right";
+// a boundary edge keeps its one cell either way.
+TEST(SetupBoundaries, UniformInflowFromSeriesAndUniformOutflow) {
+  for (const std::string direction : {"left", "right"}) {
+    const int d = direction == "left" ? 1 : -1;
+    const std::string dir = scenario(inflowOutflowModel(direction), channelMesh(), {{"q.txt", SERIES}});
+    const auto r = run(dir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    expectLines(r.out, {" -> Number of Series files: 1\n", " -> found a boundary condition: hydraulics/STANDARD[0]/in\n",
+          " -> found a boundary condition: hydraulics/STANDARD[1]/out\n", " -> Total number of boundary data: 2\n",
+          " -> Number of BC interpolations: 1\n", " -> Number of edge based data modifications: 1\n",
+          " -> Number of shallow water edges: 5\n", " -> Number of wall boundary edges: 6\n",
+          " -> Number of boundary edges: 2\n", " -> Number of Hydraulic Boundary Conditions: 2\n"});
+    const SetupFile f(dir + "/setup.h5");
+    EXPECT_EQ(f.scalar("EdgHydBC/set"), 2);
+    EXPECT_EQ(f.ints("EdgHydBC/EdgesAll"), (IntRows{{4}, {10}}));
+    EXPECT_EQ(f.ints("EdgHydBC/HydBType"), (IntRows{{100, -d}, {104, d}})) << direction;
+    EXPECT_EQ(f.ints("EdgHydBC/CellsAll"), (IntRows{{1, 1}, {4, 4}}));
+    EXPECT_EQ(f.ints("EdgHydBC/EdgeData"), (IntRows{{0}, {1}}));
+    EXPECT_EQ(f.scalar("EdgeData/set"), 2);
+    const double U = UNSET;
+    EXPECT_EQ(f.doubles("EdgeData/NumValue"), (DoubleRows{{U, 0.001, U, U, U, U, U}, {0.002, U, U, U, U, U, U}}));
+    EXPECT_EQ(f.scalar("InSeries/set"), 1);
+    const auto series = f.doubles("InSeries/NumValue");
+    ASSERT_EQ(series.size(), 1u);
+    ASSERT_EQ(series[0].size(), 12000u);
+    EXPECT_EQ(std::vector<double>(series[0].begin(), series[0].begin() + 7),
+              (std::vector<double>{0, 10, 3600, 20, 7200, 5, U}));
+    EXPECT_EQ(series[0].back(), U);
+    EXPECT_EQ(f.scalar("InSeries/ListSize"), 6);
+    // Series 0 over time (key 0) into entry 0 of boundary 0, keyed by nodestring 0.
+    EXPECT_EQ(f.scalar("EdInterp/set"), 1);
+    EXPECT_EQ(f.ints("EdInterp/KeyPostn"), (IntRows{{0, 0}}));
+    EXPECT_EQ(f.scalar("EdInterp/InSeries"), 0);
+    EXPECT_EQ(f.scalar("EdInterp/NodeStrg"), 0);
+    EXPECT_EQ(f.scalar("EdInterp/EdgeData"), 0);
+    // Type 1 written into entry 2 from entry 0.
+    EXPECT_EQ(f.scalar("EdModDat/set"), 1);
+    EXPECT_EQ(f.ints("EdModDat/ModfInfo"), (IntRows{{1, 2, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(f.ints("EdModDat/NodeStrg"), (IntRows{{0, 0}}));
+    EXPECT_EQ(f.scalar("EdModDat/EdgeData"), 0);
+    EXPECT_EQ(f.leading("NodeStrg/EdgesAll", 2), (IntRows{{4, 0}, {10, 0}}));
+    EXPECT_EQ(f.leading("NodeStrg/EdgeSign", 2), (IntRows{{-d, 0}, {d, 0}}));
+    EXPECT_EQ(f.leading("NodeStrg/CellsAll", 2), (IntRows{{1, 0}, {4, 0}}));
+    EXPECT_EQ(f.doubles("NodeStrg/TotalLen"), (DoubleRows{{10.0}, {10.0}}));
+    EXPECT_EQ(f.ints("NodeStrg/ListSize"), (IntRows{{1}, {1}}));
+  }
+}
+
+// A weir links outflow (upstream, odd code 323) to inflow (downstream, even 322); a wall
+// stands on the internal line mid (2 -> 6 along e1, cells 0 | 3). Boundary 0 is the INTERNAL
+// one, boundary 1 the LINKED one (classes in the order STANDARD, INTERNAL, LINKED).
+TEST(SetupBoundaries, LinkedWeirAndInternalWall) {
+  nlohmann::json m = exampleModel();
+  nlohmann::json& v = velmaro(m);
+  v["GEOMETRY"]["STRINGDEF"].push_back({{"name", "mid"}, {"upstream_direction", "left"}});
+  v["HYDRAULICS"]["BOUNDARY"] = nlohmann::json::parse(R"({
+    "LINKED": [{"name": "weir", "string_name": "outflow", "string_name_downstream": "inflow",
+                "type": "weir_linked_constant", "weir_elevation": 0.5, "poleni_factor": 0.75}],
+    "INTERNAL": [{"name": "wall", "string_name": "mid", "type": "wall_internal"}]})");
+  const std::string dir = scenario(m, channelMesh(true));
+  const auto r = run(dir);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  expectLines(r.out, {" -> found a boundary condition: hydraulics/INTERNAL[0]/wall\n",
+                           " -> found a boundary condition: hydraulics/LINKED[0]/weir\n",
+                           " -> default value for tag <poleni_factor> in <hydraulics/LINKED[0]/weir> : 0.75\n",
+                           " -> default value for tag <dummy> in <hydraulics/LINKED[0]/weir> : 0\n",
+                           " -> Number of shallow water edges: 4\n", " -> Number of wall boundary edges: 6\n",
+                           " -> Number of boundary edges: 3\n", " -> Number of BC interpolations: 0\n"});
+  const SetupFile f(dir + "/setup.h5");
+  EXPECT_EQ(f.ints("EdgHydBC/EdgesAll"), (IntRows{{1}, {4}, {10}}));
+  EXPECT_EQ(f.ints("EdgHydBC/HydBType"), (IntRows{{220, 1}, {322, -1}, {323, 1}}));
+  EXPECT_EQ(f.ints("EdgHydBC/CellsAll"), (IntRows{{0, 3}, {1, 1}, {4, 4}}));
+  EXPECT_EQ(f.ints("EdgHydBC/EdgeData"), (IntRows{{0}, {1}, {1}}));
+  EXPECT_EQ(f.ints("EdgesSWE/EdgesAll"), (IntRows{{2}, {6}, {7}, {11}}));
+  const double U = UNSET;
+  EXPECT_EQ(f.doubles("EdgeData/NumValue"), (DoubleRows{{U, U, U, U, U, U, U}, {0.5, 0.75, 0.0, U, U, U, U}}));
+  EXPECT_EQ(f.ints("EdModDat/ModfInfo"), (IntRows{{3, 3, 0, 1, 2, 0, 0}, {9, 4, 0, 0, 0, 0, 0}}));
+  EXPECT_EQ(f.ints("EdModDat/NodeStrg"), (IntRows{{1, 0}, {1, 0}}));
+  EXPECT_EQ(f.ints("EdModDat/EdgeData"), (IntRows{{1}, {1}}));
+  EXPECT_EQ(f.scalar("EdInterp/set"), 0);
+  EXPECT_FALSE(f.has("EdInterp/KeyPostn"));
+  EXPECT_EQ(f.scalar("InSeries/set"), 0);
+  EXPECT_EQ(f.leading("NodeStrg/EdgesAll", 1), (IntRows{{4}, {10}, {1}}));
+  EXPECT_EQ(f.leading("NodeStrg/CellsAll", 1), (IntRows{{1}, {4}, {0}}));
+}
+
+TEST(SetupBoundaries, RefusedDefinitions) {
+  struct Case {
+    std::string name;
+    std::function<void(nlohmann::json&)> change;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"two boundaries on one nodestring",
+       [](nlohmann::json& v) {
+         v["HYDRAULICS"]["BOUNDARY"]["STANDARD"] = nlohmann::json::parse(R"([
+           {"name": "a", "string_name": "inflow", "type": "zero_gradient_out"},
+           {"name": "b", "string_name": "inflow", "type": "zero_gradient_out"}])");
+       },
+       " -> non-valid boundary definition:\n -> hydraulics/STANDARD[1]/b\n -> multiple BC defined on ns <inflow>\n"},
+      {"friction needed",
+       [](nlohmann::json& v) {
+         v["HYDRAULICS"]["BOUNDARY"]["STANDARD"] = nlohmann::json::parse(
+             R"([{"name": "in", "string_name": "inflow", "type": "uniform_in", "discharge": 5.0, "slope": 0.001}])");
+       },
+       " -> Boundary type of <hydraulics/STANDARD[0]/in> requires friction to be activated., in file: "
+       "src/Velmaro/setup/processing/BCData on line"},
+      {"missing series file",
+       [](nlohmann::json& v) {
+         v["HYDRAULICS"]["BOUNDARY"]["STANDARD"] = nlohmann::json::parse(
+             R"([{"name": "h", "string_name": "outflow", "type": "hqrelation_out", "hqrelation_file": "none.txt"}])");
+       },
+       " -> unable to read file <none.txt>\n"},
+      {"nodestring not in the mesh",
+       [](nlohmann::json& v) {
+         v["GEOMETRY"]["STRINGDEF"].push_back({{"name", "ghost"}, {"upstream_direction", "left"}});
+         v["HYDRAULICS"]["BOUNDARY"]["STANDARD"] = nlohmann::json::parse(
+             R"([{"name": "g", "string_name": "ghost", "type": "zero_gradient_out"}])");
+       },
+       " -> nodestring <ghost> not defined, in file: src/Velmaro/setup/processing/BCData on line"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json m = exampleModel();
+    c.change(velmaro(m));
+    expectRefused(m, channelMesh(), c.message, c.name);
+  }
+}
