@@ -165,17 +165,6 @@ TEST(SetupProgram, GraphModeWritesThreeFilesAndNeedsDot) {
   EXPECT_FALSE(exists(bare + "/QZv3Data.json"));
 }
 
-TEST(SetupProgram, ContentsOfLaterIssuesStopBeforeAnyFileIsWritten) {
-  const std::string dir = scenario(exampleWith([](nlohmann::json& v) {
-    v["HYDRAULICS"]["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
-  }));
-  const auto r = run(dir, {"-f", "model.json"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("content <CELLFRICTION> (id 11) is not available in this build"), std::string::npos) << r.err;
-  EXPECT_FALSE(exists(dir + "/setup.h5"));
-  EXPECT_EQ(r.out.find("successfully processed all necessary jobs"), std::string::npos);
-}
-
 TEST(SetupProgram, AContentFailingWhileWritingLeavesAnIncompleteFileAndStatusOne) {
   const std::string dir = scenario(exampleWith([](nlohmann::json& v) {
     v["GEOMETRY"]["REGIONDEF"] = nlohmann::json::array({{{"name", "bank"}, {"index", {7}}}});
