@@ -41,6 +41,20 @@ inline std::string channelMesh(bool mid = false, bool twoMaterials = false) {
 inline nlohmann::json exampleModel() { return nlohmann::json::parse(testutil::readFile(EXAMPLE + "/model.json")); }
 inline nlohmann::json& velmaro(nlohmann::json& m) { return m["SETUP"]["DOMAIN"]["VELMARO_2D"]; }
 
+// Adds friction and a bedload block with a fixed bed under the region "rock".
+inline void addMorphology(nlohmann::json& v) {
+  v["HYDRAULICS"]["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
+  v["MORPHOLOGY"] = nlohmann::json::parse(R"({
+    "PARAMETER": {"morphodynamic_start": 0.0, "sediment_porosity": 0.4, "sediment_density": 2650.0},
+    "INITIAL": {"type": "mesh"},
+    "BEDMATERIAL": {
+      "GRAIN_CLASS": {"diameters": [0.03]},
+      "FIXED_BED": {"type": "region_defined", "regions": [{"region_name": "rock", "z_rel": -0.5}],
+                    "correction_accuracy": 0.001, "max_iteration": 10}},
+    "BEDLOAD": {"FORMULA": {"type": "MPM", "factor": 1.0}},
+    "INCIPIENT_MOTION": {"type_bed": "van_rijn", "repose_angle": 35.0}})");
+}
+
 // A fresh directory with the mesh, the model and further files (name, text).
 inline std::string scenario(const nlohmann::json& model, const std::string& mesh = channelMesh(),
                             const std::vector<std::pair<std::string, std::string>>& files = {}) {

@@ -152,3 +152,72 @@ TEST(SetupBoundaries, RefusedDefinitions) {
     expectRefused(m, channelMesh(), c.message, c.name);
   }
 }
+
+// Every boundary type the schema allows: its code and sign on each of its edges and the
+// constant values of its data row. STANDARD items stand on outflow (e10), INTERNAL ones on
+// mid (e1), LINKED ones link mid (upstream, odd code) to outflow (even code).
+TEST(SetupBoundaries, EveryTypeComposesItsRow) {
+  const double U = UNSET;
+  struct Case {
+    bool morphology;
+    std::string cls, item;
+    IntRows types;
+    std::vector<double> row;
+  };
+  const Case cases[] = {
+      {false, "STANDARD", R"({"type": "uniform_in", "discharge": 5.0, "slope": 0.001})", {{100, 1}}, {5.0, 0.001, U}},
+      {false, "STANDARD", R"({"type": "froude_in", "discharge": 5.0, "froude_number": 0.5})", {{102, 1}}, {5.0, 0.5, U}},
+      {false, "STANDARD", R"({"type": "uniform_out", "slope": 0.002})", {{104, 1}}, {0.002, U}},
+      {false, "STANDARD", R"({"type": "weir_out_constant", "weir_elevation": 0.9, "poleni_factor": 0.7})",
+       {{106, 1}}, {0.9, 0.7, 0.0, U}},
+      {false, "STANDARD",
+       R"({"type": "weir_out_dynamic", "weir_elevation_file": "hq.txt", "poleni_a": 0.6, "poleni_b": 0.08})",
+       {{108, 1}}, {U, 0.6, 0.08, U}},
+      {false, "STANDARD", R"({"type": "hqrelation_out", "hqrelation_file": "hq.txt"})", {{110, 1}}, {U, U}},
+      {false, "STANDARD", R"({"type": "zero_gradient_out"})", {{112, 1}}, {U}},
+      {false, "STANDARD", R"({"type": "zhydrograph", "wse": 1.1, "inflowPossible": "false"})", {{114, 1}},
+       {1.1, 0.0, U}},
+      {false, "INTERNAL", R"({"type": "hqrelation_internal", "hqrelation_file": "hq.txt"})", {{216, 1}}, {U, U}},
+      {false, "INTERNAL", R"({"type": "dynamic_wall_internal", "collapse_time": 100.0})", {{218, 1}}, {100.0, U}},
+      {false, "INTERNAL", R"({"type": "wall_internal"})", {{220, 1}}, {U}},
+      {false, "LINKED", R"({"type": "weir_linked_constant", "weir_elevation": 0.9, "poleni_factor": 0.7})",
+       {{323, 1}, {322, 1}}, {0.9, 0.7, 0.0, U, U}},
+      {false, "LINKED", R"({"type": "weir_linked_dynamic", "weir_elevation": 0.9, "poleni_a": 0.6, "poleni_b": 0.08})",
+       {{325, 1}, {324, 1}}, {0.9, 0.6, 0.08, U, U}},
+      {false, "LINKED", R"({"type": "hqrelation_linked", "hqrelation_file": "hq.txt"})", {{327, 1}, {326, 1}},
+       {U, U, U}},
+      {false, "LINKED", R"({"type": "zhydrograph_linked", "wse_up": 1.3})", {{331, 1}, {330, 1}}, {1.3, U}},
+      {true, "STANDARD", R"({"type": "equilibrium_in", "reference_bed_elevation": 0.9})", {{400, 1}}, {0.9}},
+      {true, "STANDARD", R"({"type": "equilibrium_out", "reference_bed_elevation": 0.9})", {{402, 1}}, {0.9}},
+      {true, "STANDARD", R"({"type": "sedimentograph", "sediment_discharge": 0.01})", {{404, 1}}, {0.01, U}},
+      {true, "STANDARD", R"({"type": "sedimentograph_warea", "sediment_discharge_file": "hq.txt"})", {{406, 1}},
+       {U, U}},
+      {true, "STANDARD", R"({"type": "sedimentograph_conveyance", "sediment_discharge": 0.01})", {{408, 1}},
+       {0.01, U}},
+      {true, "STANDARD", R"({"type": "transport_capacity", "boundary_factor": 1.0})", {{410, 1}}, {1.0, U}},
+      {true, "STANDARD", R"({"type": "transport_capacity_warea", "boundary_factor": 1.0})", {{412, 1}}, {1.0, U}},
+      {true, "STANDARD", R"({"type": "transport_capacity_conveyance", "boundary_factor": 0.8})", {{414, 1}},
+       {0.8, U}},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json m = exampleModel();
+    nlohmann::json& v = velmaro(m);
+    v["GEOMETRY"]["STRINGDEF"].push_back({{"name", "mid"}, {"upstream_direction", "left"}});
+    v["GEOMETRY"]["REGIONDEF"] = nlohmann::json::parse(R"([{"name": "rock", "index": [1]}])");
+    addMorphology(v);
+    if (!c.morphology) v.erase("MORPHOLOGY");
+    nlohmann::json item = nlohmann::json::parse(c.item);
+    item["name"] = "b";
+    item["string_name"] = c.cls == "STANDARD" ? "outflow" : "mid";
+    if (c.cls == "LINKED") item["string_name_downstream"] = "outflow";
+    (c.morphology ? v["MORPHOLOGY"]["BEDLOAD"]["BOUNDARY"] : v["HYDRAULICS"]["BOUNDARY"])[c.cls] = {item};
+    const std::string dir = scenario(m, channelMesh(true), {{"hq.txt", "0.5 0\n1.5 3\n"}});
+    const auto r = run(dir);
+    ASSERT_EQ(r.status, 0) << c.item << r.err;
+    const SetupFile f(dir + "/setup.h5");
+    EXPECT_EQ(f.ints(c.morphology ? "EdgMorBC/MorBType" : "EdgHydBC/HydBType"), c.types) << c.item;
+    std::vector<double> row = c.row;
+    row.resize(7, U);
+    EXPECT_EQ(f.doubles("EdgeData/NumValue"), DoubleRows{row}) << c.item;
+  }
+}

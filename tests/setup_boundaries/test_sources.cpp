@@ -15,20 +15,6 @@ nlohmann::json twoRegionModel() {
   return m;
 }
 
-// Adds a bedload block with a fixed bed under "rock".
-void addMorphology(nlohmann::json& v) {
-  v["HYDRAULICS"]["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
-  v["MORPHOLOGY"] = nlohmann::json::parse(R"({
-    "PARAMETER": {"morphodynamic_start": 0.0, "sediment_porosity": 0.4, "sediment_density": 2650.0},
-    "INITIAL": {"type": "mesh"},
-    "BEDMATERIAL": {
-      "GRAIN_CLASS": {"diameters": [0.03]},
-      "FIXED_BED": {"type": "region_defined", "regions": [{"region_name": "rock", "z_rel": -0.5}],
-                    "correction_accuracy": 0.001, "max_iteration": 10}},
-    "BEDLOAD": {"FORMULA": {"type": "MPM", "factor": 1.0}},
-    "INCIPIENT_MOTION": {"type_bed": "van_rijn", "repose_angle": 35.0}})");
-}
-
 }  // namespace
 
 // rain (source 0, code 21) on rock, q (source 1, no sink: "exact", code 10) on bed from a
