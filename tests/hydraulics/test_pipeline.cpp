@@ -1,0 +1,141 @@
+// The hydraulic kernels inside the simulation programs: a setup file written
+// from a generated mesh, runs of every build, results read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/IH5Reader.h"
+#include "common/RunProcess.h"
+#include "dataio/Factory.h"
+#include "hydraulics/Scenarios.h"
+#include "simulation/SetupFile.h"
+
+namespace {
+
+using hydtest::CellState;
+using hydtest::TriangleMesh;
+
+std::string program(const std::string& name) { return std::string(TORREX_TEST_BINARY_DIR) + "/src/simulation/" + name; }
+
+std::vector<std::vector<double>> rows(const std::vector<double>& v, int columns) {
+  std::vector<std::vector<double>> r;
+  for (std::size_t i = 0; i < v.size(); i += columns) r.emplace_back(v.begin() + i, v.begin() + i + columns);
+  return r;
+}
+std::vector<std::vector<int>> rows(const std::vector<int>& v, int columns) {
+  std::vector<std::vector<int>> r;
+  for (std::size_t i = 0; i < v.size(); i += columns) r.emplace_back(v.begin() + i, v.begin() + i + columns);
+  return r;
+}
+
+// A closed basin over the generated mesh, written as the setup program would.
+void writeSetup(const std::string& dir, const TriangleMesh& m, const CellState& s) {
+  simtest::SetupFile f;
+  f.setSizes = {{"NodesAll", static_cast<int>(m.nodeX.size())}, {"CellsAll", m.cells()}, {"EdgesAll", m.edges()},
+                {"EdgHydWL", static_cast<int>(m.wallEdges.size())}, {"EdgesSWE", static_cast<int>(m.sweEdges.size())}};
+  f.realParameters["Parameters/MinWaterDepth"] = 1e-3;
+  std::vector<double> state;
+  for (int c = 0; c < m.cells(); ++c) state.insert(state.end(), {s.H[c], 0.0, 0.0});
+  f.realRows["CellsAll/HydState"] = rows(state, 3);
+  f.realRows["CellsAll/BottomEl"] = rows(s.zb, 1);
+  f.realRows["CellsAll/GeomArea"] = rows(m.area, 1);
+  f.realRows["EdgesAll/NormVect"] = rows(m.normal, 2);
+  f.realRows["EdgesAll/GeomLeng"] = rows(m.length, 1);
+  f.realRows["EdgesAll/CharSize"] = rows(m.charSize, 2);
+  f.intRows["CellsAll/EdgeSign"] = rows(m.edgeSign, 3);
+  f.intRows["CellsAll/EdgesAll"] = rows(m.cellEdges, 3);
+  f.intRows["EdgesAll/CellsAll"] = rows(m.edgeCells, 2);
+  f.intRows["EdgesSWE/EdgesAll"] = rows(m.sweEdges, 1);
+  f.intRows["EdgesSWE/CellsAll"] = rows(m.sweCells, 2);
+  f.intRows["EdgHydWL/EdgesAll"] = rows(m.wallEdges, 1);
+  f.intRows["EdgHydWL/CellsAll"] = rows(m.wallCells, 1);
+  f.write(dir + "/setup.h5", dir);
+}
+
+struct Results {
+  std::string dir;
+  std::vector<std::vector<double>> state(int index) const {
+    std::unique_ptr<api::IH5Reader> r(dataio::Factory::createH5Reader(dir + "/results.h5"));
+    char name[16];
+    std::snprintf(name, sizeof name, "%07d", index);
+    return r->readDoubleVecVec(std::string("RESULTS/CellsAll/HydState/") + name);
+  }
+};
+
+Results simulate(const std::string& exe, const TriangleMesh& m, const CellState& s, double start, double end, double out,
+             const std::string& dir = testutil::makeTempDir(), const std::vector<std::string>& extra = {}) {
+  if (start == 0.0) writeSetup(dir, m, s);
+  testutil::writeFile(dir + "/simulation.json", "{\"SIMULATION\":{\"TIME\":{\"start\":" + std::to_string(start) +
+                                                    ",\"end\":" + std::to_string(end) + ",\"out\":" +
+                                                    std::to_string(out) + "},\"OUTPUT\":[\"water_depth\"]}}");
+  std::vector<std::string> args = {program(exe), "-f", "simulation.json", "-r", "setup.h5"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const auto r = testutil::runProcess(args, dir);
+  EXPECT_EQ(r.status, 0) << exe << "\n" << r.out << r.err;
+  return Results{dir};
+}
+
+CellState basin(const TriangleMesh& m, double z0) {
+  CellState s;
+  for (int c = 0; c < m.cells(); ++c) {
+    const double x = m.centX[c], y = m.centY[c];
+    const double bed = z0 + 0.2 * std::sin(0.5 * x) * std::cos(0.8 * y) + 0.02 * x;
+    s.zb.push_back(bed);
+    s.H.push_back(x < 10.0 ? std::fmax(bed, z0 + 1.0) : bed);
+  }
+  return s;
+}
+
+double volume(const TriangleMesh& m, const CellState& s, const std::vector<std::vector<double>>& state) {
+  double v = 0.0;
+  for (int c = 0; c < m.cells(); ++c) v += m.area[c] * (state[c][0] - s.zb[c]);
+  return v;
+}
+
+TEST(Pipeline, DamBreakAtTerrainElevationConservesVolumeAndBackEndsAgree) {
+  const TriangleMesh mesh = hydtest::rectangle(30, 10, 1.0, 1.0);
+  const CellState init = basin(mesh, 512.5);
+  double v0 = 0.0;
+  for (int c = 0; c < mesh.cells(); ++c) v0 += mesh.area[c] * (init.H[c] - init.zb[c]);
+  for (const char* precision : {"", "_single"}) {
+    const Results seq = simulate(std::string("QZv3_Velmaro_seq") + precision, mesh, init, 0.0, 20.0, 10.0);
+    const Results omp = simulate(std::string("QZv3_Velmaro_omp") + precision, mesh, init, 0.0, 20.0, 10.0,
+                             testutil::makeTempDir(), {"-n", "3"});
+    const auto a = seq.state(2), b = omp.state(2);
+    ASSERT_EQ(a.size(), static_cast<size_t>(mesh.cells()));
+    EXPECT_TRUE(a == b) << precision;
+    // Files hold absolute surfaces: the water moved, and none was lost.
+    EXPECT_GT(a[mesh.cells() - 1][0] - init.zb[mesh.cells() - 1], 0.01);
+    EXPECT_NEAR(volume(mesh, init, a), v0, (*precision ? 1e-5 : 1e-12) * v0) << precision;
+  }
+}
+
+TEST(Pipeline, ReRunFromTheMiddleOutputReproducesTheEndBitForBit) {
+  const TriangleMesh mesh = hydtest::rectangle(30, 10, 1.0, 1.0);
+  const CellState init = basin(mesh, 512.5);
+  const Results whole = simulate("QZv3_Velmaro_seq", mesh, init, 0.0, 20.0, 10.0);
+  const auto end = whole.state(2);
+  const std::string dir = testutil::makeTempDir();
+  testutil::writeFile(dir + "/setup.h5", testutil::readFile(whole.dir + "/setup.h5"));
+  testutil::writeFile(dir + "/results.h5", testutil::readFile(whole.dir + "/results.h5"));
+  const Results again = simulate("QZv3_Velmaro_seq", mesh, init, 10.0, 20.0, 10.0, dir);
+  EXPECT_TRUE(again.state(2) == end);
+}
+
+TEST(Pipeline, SinglePrecisionKeepsALakeAtRestAt500Metres) {
+  const TriangleMesh mesh = hydtest::rectangle(24, 24, 1.0, 1.0);
+  const CellState lake = hydtest::lakeState(mesh, 500.0);
+  // About a thousand steps.
+  const Results run = simulate("QZv3_Velmaro_seq_single", mesh, lake, 0.0, 75.0, 75.0);
+  const auto s = run.state(1);
+  ASSERT_EQ(s.size(), static_cast<size_t>(mesh.cells()));
+  for (int c = 0; c < mesh.cells(); ++c) {
+    EXPECT_NEAR(s[c][0], static_cast<double>(static_cast<float>(lake.H[c])), 1e-5) << c;
+    EXPECT_LE(std::hypot(s[c][1], s[c][2]), 1e-4) << c;
+  }
+}
+
+}  // namespace
