@@ -25,6 +25,19 @@ inline CellState lakeState(const TriangleMesh& m, double z0) {
   return s;
 }
 
+// Wet/dry dam break in a closed basin over a bumpy, slightly rising bed near
+// z0: water 1 m above z0 upstream of x = xDam, dry downstream.
+inline CellState basinDamBreak(const TriangleMesh& m, double z0, double xDam) {
+  CellState s;
+  for (int c = 0; c < m.cells(); ++c) {
+    const double x = m.centX[c], y = m.centY[c];
+    const double bed = z0 + 0.2 * std::sin(0.5 * x) * std::cos(0.8 * y) + 0.02 * x;
+    s.zb.push_back(bed);
+    s.H.push_back(x < xDam ? std::fmax(bed, z0 + 1.0) : bed);
+  }
+  return s;
+}
+
 // Dam at x = xDam over a flat bed at z0: depth hl upstream, hr downstream
 // (hr = 0 is a dry bed).
 inline CellState damBreakState(const TriangleMesh& m, double z0, double xDam, double hl, double hr) {

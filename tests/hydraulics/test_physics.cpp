@@ -70,21 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Elevations, LakeAtRest,
                          ::testing::Values(LakeCase{0.0, false, 1e-10, 1e-12}, LakeCase{500.0, false, 1e-10, 1e-12},
                                            LakeCase{0.0, true, 1e-4, 1e-5}, LakeCase{500.0, true, 1e-4, 1e-5}));
 
-// Wet/dry dam break in a closed basin over a bumpy bed.
-CellState basinDamBreak(const TriangleMesh& mesh, double z0) {
-  CellState s;
-  for (int c = 0; c < mesh.cells(); ++c) {
-    const double x = mesh.centX[c], y = mesh.centY[c];
-    const double bed = z0 + 0.2 * std::sin(0.5 * x) * std::cos(0.8 * y) + 0.02 * x;
-    s.zb.push_back(bed);
-    s.H.push_back(x < 12.0 ? std::fmax(bed, z0 + 1.0) : bed);
-  }
-  return s;
-}
-
 template <class T> double volumeDrift(double z0, int frictionType) {
   const TriangleMesh mesh = hydtest::rectangle(40, 10, 1.0, 1.0);
-  CellState init = basinDamBreak(mesh, z0);
+  CellState init = hydtest::basinDamBreak(mesh, z0, 12.0);
   init.friction.assign(mesh.cells(), 0.03);
   Parameters p;
   p.minDepth = 1e-3;
@@ -205,7 +193,7 @@ TEST(FloodTracking, FollowsTheDryBedDamBreakFront) {
 
 TEST(ReRun, ContinuingFromTheMiddleOutputReproducesTheEndBitForBit) {
   const TriangleMesh mesh = hydtest::rectangle(30, 10, 1.0, 1.0);
-  CellState init = basinDamBreak(mesh, 437.3);
+  CellState init = hydtest::basinDamBreak(mesh, 437.3, 12.0);
   init.friction.assign(mesh.cells(), 0.03);
   Parameters p;
   p.minDepth = 1e-3;

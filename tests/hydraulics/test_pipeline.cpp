@@ -78,17 +78,6 @@ Results simulate(const std::string& exe, const TriangleMesh& m, const CellState&
   return Results{dir};
 }
 
-CellState basin(const TriangleMesh& m, double z0) {
-  CellState s;
-  for (int c = 0; c < m.cells(); ++c) {
-    const double x = m.centX[c], y = m.centY[c];
-    const double bed = z0 + 0.2 * std::sin(0.5 * x) * std::cos(0.8 * y) + 0.02 * x;
-    s.zb.push_back(bed);
-    s.H.push_back(x < 10.0 ? std::fmax(bed, z0 + 1.0) : bed);
-  }
-  return s;
-}
-
 double volume(const TriangleMesh& m, const CellState& s, const std::vector<std::vector<double>>& state) {
   double v = 0.0;
   for (int c = 0; c < m.cells(); ++c) v += m.area[c] * (state[c][0] - s.zb[c]);
@@ -97,7 +86,7 @@ double volume(const TriangleMesh& m, const CellState& s, const std::vector<std::
 
 TEST(Pipeline, DamBreakAtTerrainElevationConservesVolumeAndBackEndsAgree) {
   const TriangleMesh mesh = hydtest::rectangle(30, 10, 1.0, 1.0);
-  const CellState init = basin(mesh, 512.5);
+  const CellState init = hydtest::basinDamBreak(mesh, 512.5, 10.0);
   double v0 = 0.0;
   for (int c = 0; c < mesh.cells(); ++c) v0 += mesh.area[c] * (init.H[c] - init.zb[c]);
   for (const char* precision : {"", "_single"}) {
@@ -115,7 +104,7 @@ TEST(Pipeline, DamBreakAtTerrainElevationConservesVolumeAndBackEndsAgree) {
 
 TEST(Pipeline, ReRunFromTheMiddleOutputReproducesTheEndBitForBit) {
   const TriangleMesh mesh = hydtest::rectangle(30, 10, 1.0, 1.0);
-  const CellState init = basin(mesh, 512.5);
+  const CellState init = hydtest::basinDamBreak(mesh, 512.5, 10.0);
   const Results whole = simulate("QZv3_Velmaro_seq", mesh, init, 0.0, 20.0, 10.0);
   const auto end = whole.state(2);
   const std::string dir = testutil::makeTempDir();
