@@ -45,12 +45,15 @@ bool onlyDigits(std::string const& text) {
 
 }  // namespace
 
+std::vector<std::string> Factory::fileNamePieces(std::string const& specification) {
+  return splitAtDots(specification.substr(specification.find_last_of('/') + 1));
+}
+
 api::IModel* Factory::createModel(std::string const& specification) {
   // A directory name may hold dots ("/home/a.b/model.json"): only the file name decides
   // the form; the reader still gets the whole text.
-  std::string const fileName = specification.substr(specification.find_last_of('/') + 1);
   bool const anyPiece = !splitAtDots(specification).empty();
-  std::vector<std::string> const pieces = splitAtDots(fileName);
+  std::vector<std::string> const pieces = fileNamePieces(specification);
 
   std::unique_ptr<api::IModel> model;
   if (!anyPiece) {

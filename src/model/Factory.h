@@ -14,6 +14,9 @@ class Factory {
   // "a.<id>" / "k.<id>": one aggregate / one kernel. Only the last path component is
   // cut at its dots.
   static api::IModel* createModel(std::string const& specification);
+  // The pieces of the file name (last path component) of a model specification, split at
+  // its dots; directory names never count.
+  static std::vector<std::string> fileNamePieces(std::string const& specification);
   static api::IModel* getModelFromCommandFile(std::string const& file);
   static api::IModel* getModelFromH5File(std::string const& file);
   static api::IModel* getModelFromAggregates(std::vector<AggregateID> const& aggregates, bool const& setupFlag);

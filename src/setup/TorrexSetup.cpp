@@ -4,6 +4,7 @@
 
 #include "api/IGraph.h"
 #include "graph/Graph.h"
+#include "model/Factory.h"
 #include "setup/Setup.h"
 
 namespace {
@@ -17,21 +18,6 @@ class ProcessingLevelConstraint : public TCLAP::Constraint<int> {
 };
 
 ProcessingLevelConstraint levelConstraint;
-
-std::vector<std::string> splitAtDots(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  for (char c : text) {
-    if (c == '.') {
-      if (!piece.empty()) pieces.push_back(piece);
-      piece.clear();
-    } else {
-      piece += c;
-    }
-  }
-  if (!piece.empty()) pieces.push_back(piece);
-  return pieces;
-}
 
 }  // namespace
 
@@ -56,7 +42,8 @@ void TorrexSetup::addArguments() {
 
 bool TorrexSetup::checkForValidation() {
   if (!m_graph->getValue()) return true;
-  const std::vector<std::string> pieces = splitAtDots(getJsonFile());
+  // Same file-name rule as the model's choice of its form.
+  const std::vector<std::string> pieces = model::Factory::fileNamePieces(getJsonFile());
   return pieces.size() == 2 && pieces[1] == "json";
 }
 
