@@ -21,19 +21,19 @@ using S = model::SetID;
 
 constexpr int slot(P id) { return static_cast<int>(id); }
 
-// Moves the surface, and the bed where it is loaded or written, by -dz. Around
-// outputs the bed moves only when it is an output itself: the loop then goes
-// on from exactly the values a re-run would load.
+// Moves the absolute elevations among the data (surface, bed, fixed bed) by
+// -dz: all of them on load; around outputs only those that are written, so
+// that the loop goes on from exactly the values a re-run would load.
 void shiftElevations(const Vandrel& domain, real dz, bool always) {
   if (dz == real(0)) return;
   const auto written = [&domain](D id) {
     const auto in = [id](const std::vector<D>& list) { return std::find(list.begin(), list.end(), id) != list.end(); };
     return in(domain.getRegularOutputData()) || in(domain.getTrackedOutputData());
   };
-  for (const D id : {D::CellsAll_HydState, D::CellsAll_BottomEl}) {
+  for (const D id : {D::CellsAll_HydState, D::CellsAll_BottomEl, D::CellsFix_FixBedEl}) {
     const op_dat data = domain.dat(id);
-    if (!data || !(always || written(id))) continue;
-    op_par_loop(kernels::shiftElevation<real>, "RefBottomEl", domain.set(S::CellsAll), op_arg_gbl(&dz, 1, REAL_TYPE, OP_READ),
+    if (!data || data->set->size == 0 || !(always || written(id))) continue;
+    op_par_loop(kernels::shiftElevation<real>, "RefBottomEl", data->set, op_arg_gbl(&dz, 1, REAL_TYPE, OP_READ),
                 op_arg_dat(data, -1, OP_ID, data->dim, REAL_TYPE, OP_RW));
   }
 }
@@ -144,8 +144,10 @@ void Vandrel::kernel_HYDRAULICS_FloodTracking() {
               op_arg_dat(dat(D::CellsAll_FloodVar), -1, OP_ID, 4, REAL_TYPE, OP_RW));
 }
 
-// Internal form of the state: water surface and bed relative to the lowest bed
-// elevation, kept in the reference-elevation slot of the constants.
+// Internal form of the state: elevations relative to the lowest bed elevation,
+// which the reference-elevation slot of the constants holds from here on.
+// Kernels that compare these with absolute elevations of boundary, series or
+// source data subtract that slot from the latter.
 void Vandrel::onStateLoaded() {
   const op_dat bed = dat(D::CellsAll_BottomEl);
   if (!bed || !hasDat(D::CellsAll_HydState) || bed->set->size == 0) return;

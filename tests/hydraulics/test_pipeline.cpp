@@ -85,7 +85,8 @@ double volume(const TriangleMesh& m, const CellState& s, const std::vector<std::
 }
 
 TEST(Pipeline, DamBreakAtTerrainElevationConservesVolumeAndBackEndsAgree) {
-  const TriangleMesh mesh = hydtest::rectangle(30, 10, 1.0, 1.0);
+  // Enough cells for the OpenMP loops to share them out among three threads.
+  const TriangleMesh mesh = hydtest::rectangle(60, 20, 0.5, 0.5);
   const CellState init = hydtest::basinDamBreak(mesh, 512.5, 10.0);
   double v0 = 0.0;
   for (int c = 0; c < mesh.cells(); ++c) v0 += mesh.area[c] * (init.H[c] - init.zb[c]);
