@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/IH5Reader.h"
+#include "api/IH5Writer.h"
 #include "common/RunProcess.h"
 #include "dataio/Factory.h"
 #include "hydraulics/Scenarios.h"
@@ -32,8 +33,10 @@ std::vector<std::vector<int>> rows(const std::vector<int>& v, int columns) {
 }
 
 // A closed basin over the generated mesh, written as the setup program would.
-void writeSetup(const std::string& dir, const TriangleMesh& m, const CellState& s) {
+void writeSetup(const std::string& dir, const TriangleMesh& m, const CellState& s, double cfl = 0.5,
+                int safeMode = 0) {
   simtest::SetupFile f;
+  f.realParameters["Parameters/CFLnumber"] = cfl;
   f.setSizes = {{"NodesAll", static_cast<int>(m.nodeX.size())}, {"CellsAll", m.cells()}, {"EdgesAll", m.edges()},
                 {"EdgHydWL", static_cast<int>(m.wallEdges.size())}, {"EdgesSWE", static_cast<int>(m.sweEdges.size())}};
   f.realParameters["Parameters/MinWaterDepth"] = 1e-3;
@@ -53,6 +56,10 @@ void writeSetup(const std::string& dir, const TriangleMesh& m, const CellState& 
   f.intRows["EdgHydWL/EdgesAll"] = rows(m.wallEdges, 1);
   f.intRows["EdgHydWL/CellsAll"] = rows(m.wallCells, 1);
   f.write(dir + "/setup.h5", dir);
+  if (safeMode != 0) {
+    std::unique_ptr<api::IH5Writer> w(dataio::Factory::createH5Writer(dir + "/setup.h5", "rw"));
+    w->writeIntScalar("Parameters/SafeMode", safeMode);
+  }
 }
 
 struct Results {
@@ -125,6 +132,26 @@ TEST(Pipeline, SinglePrecisionKeepsALakeAtRestAt500Metres) {
   for (int c = 0; c < mesh.cells(); ++c) {
     EXPECT_NEAR(s[c][0], static_cast<double>(static_cast<float>(lake.H[c])), 1e-5) << c;
     EXPECT_LE(std::hypot(s[c][1], s[c][2]), 1e-4) << c;
+  }
+}
+
+TEST(Pipeline, NegativeDepthEndsTheRunInSafeMode) {
+  // CFL 1 overshoots the dry-bed front: negative depths appear.
+  const TriangleMesh mesh = hydtest::rectangle(200, 1, 1.0, 1.0);
+  const CellState init = hydtest::damBreakState(mesh, 0.0, 100.0, 1.0, 0.0);
+  for (int safe : {0, 1}) {
+    const std::string dir = testutil::makeTempDir();
+    writeSetup(dir, mesh, init, 1.0, safe);
+    testutil::writeFile(dir + "/simulation.json",
+                        R"({"SIMULATION":{"TIME":{"start":0,"end":10,"out":10},"OUTPUT":["water_depth"]}})");
+    const auto r = testutil::runProcess({program("QZv3_Velmaro_seq"), "-f", "simulation.json", "-r", "setup.h5"}, dir);
+    EXPECT_NE(r.out.find("MASS BALANCE PROBLEM: h = -"), std::string::npos) << safe;
+    if (safe == 1) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(" -> ERROR in kernel_GLOBAL_Update... MASS not conserved\n"), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+    }
   }
 }
 
