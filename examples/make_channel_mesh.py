@@ -3,12 +3,13 @@
 
 The rectangle [0, length] x [0, width] is cut into nx x ny squares (rectangles), each split
 into two counterclockwise triangles. Nodes are numbered row by row from the lower left
-corner; every element carries material id 1 and, as its elevation, the bed of a plane
-sloping down along x: z = z0 - slope * x at the element's centroid. The two nodestrings run
+corner; every element carries material id 1 (2 downstream of --dam X, for elements whose
+centroid lies at x > X) and, as its elevation, the bed of a plane sloping down along x:
+z = z0 - slope * x at the element's centroid. The two nodestrings run
 across the channel: "inflow" along x = 0 and "outflow" along x = length, both from y = 0
 to y = width.
 
-    make_channel_mesh.py OUTPUT [--nx N] [--ny N] [--length L] [--width W] [--z0 Z] [--slope S]
+    make_channel_mesh.py OUTPUT [--nx N] [--ny N] [--length L] [--width W] [--z0 Z] [--slope S] [--dam X]
 """
 import argparse
 
@@ -22,6 +23,7 @@ def main():
     p.add_argument("--width", type=float, default=10.0)
     p.add_argument("--z0", type=float, default=1.0)
     p.add_argument("--slope", type=float, default=0.001)
+    p.add_argument("--dam", type=float, default=None)
     a = p.parse_args()
 
     def node(i, j):  # column i (along x), row j (along y), ids from 1
@@ -39,7 +41,8 @@ def main():
                 element += 1
                 xc = sum(xy(*c)[0] for c in tri) / 3.0
                 ids = " ".join(str(node(*c)) for c in tri)
-                lines.append("E3T %d %s 1 %.12g" % (element, ids, a.z0 - a.slope * xc))
+                material = 2 if a.dam is not None and xc > a.dam else 1
+                lines.append("E3T %d %s %d %.12g" % (element, ids, material, a.z0 - a.slope * xc))
     for j in range(a.ny + 1):
         for i in range(a.nx + 1):
             x, y = xy(i, j)

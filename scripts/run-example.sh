@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the example channel scenario through the whole pipeline: installs missing packages,
-# builds the programs, then setup (examples/channel/setup.h5), simulation with the OpenMP
-# build (results.h5) and export (results.xdmf with results_aux.h5), and prints where the
-# XDMF file is for a viewer.
+# Runs an example scenario through the whole pipeline: installs missing packages, builds the
+# programs, then setup (setup.h5), simulation with the OpenMP build (results.h5) and export
+# (results.xdmf with results_aux.h5) in the scenario's folder, and prints where the XDMF file
+# is for a viewer.
+#
+#     bash scripts/run-example.sh [dambreak|channel]      (default: dambreak)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -10,7 +12,12 @@ build="${TORREX_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel "$(nproc)" \
   --target QZv3_Velmaro_setup QZv3_Velmaro_omp QZv3_Velmaro_results
-scenario="$root/examples/channel"
+name="${1:-dambreak}"
+case "$name" in
+  dambreak|channel) ;;
+  *) echo " -> unknown example <$name>: dambreak or channel" >&2; exit 1 ;;
+esac
+scenario="$root/examples/$name"
 cd "$scenario"
 "$build/src/setup/QZv3_Velmaro_setup" --file model.json --output setup.h5 --nthreads "$(nproc)"
 "$build/src/simulation/QZv3_Velmaro_omp" --progress --file simulation.json --runfile setup.h5 \

@@ -10,11 +10,11 @@
 
 namespace {
 
-const std::string Example = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/channel";
+const std::string Example = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/dambreak";
 
 std::string copyExample() {
   const std::string dir = testutil::makeTempDir();
-  for (const char* name : {"model.json", "channel.2dm", "simulation.json", "results.json"}) {
+  for (const char* name : {"model.json", "dambreak.2dm", "simulation.json", "results.json"}) {
     testutil::writeFile(dir + "/" + name, testutil::readFile(Example + "/" + name));
   }
   return dir;
@@ -28,19 +28,16 @@ TEST(Pipeline, ViewerOpensTheExportOfTheExampleRun) {
   r = testutil::runProcess({TORREX_OMP_PROGRAM, "--file", "simulation.json", "--runfile", "setup.h5", "--output",
                             "results.h5", "--nthreads", "2"},
                            dir);
-  if (r.status != 0 && r.err.find("is not built in this version") != std::string::npos) {
-    GTEST_SKIP() << "the simulation program lacks kernels the example needs:\n" << r.err;
-  }
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   r = testutil::runProcess({TORREX_RESULTS_PROGRAM, "--file", "results.json", "--results", "results.h5"}, dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
   r = testutil::runProcess({"pvpython", std::string(TORREX_TEST_SOURCE_DIR) + "/tests/results/check_xdmf.py",
                             "results.xdmf", "results.h5", "results_aux.h5", "water_surface", "water_depth",
-                            "spec_discharge", "flow_velocity"},
+                            "spec_discharge", "flow_velocity", "bottom_elevation"},
                            dir);
-  // Outputs at 0, 20, 40 and 60 s.
-  EXPECT_NE(r.out.find("OK 4 4"), std::string::npos) << r.out << r.err;
+  // Outputs every 10 s from 0 to 60 s.
+  EXPECT_NE(r.out.find("OK 7 5"), std::string::npos) << r.out << r.err;
 }
 
 }  // namespace
