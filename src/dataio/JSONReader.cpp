@@ -38,11 +38,20 @@ std::vector<std::string> splitPath(const std::string& path) {
 
 constexpr int INT_FALLBACK = std::numeric_limits<int>::min();
 
-// Integral numbers keep their low 32 bits; floating numbers are truncated toward zero
-// and saturate outside the int range instead of invoking undefined behaviour.
+// Floating numbers are truncated toward zero. Numbers outside the int range saturate at
+// its bounds: keeping the low 32 bits would turn a large count into a negative one.
 int toInt(const json& v) {
-  if (v.is_number_unsigned()) return static_cast<int>(static_cast<std::uint32_t>(v.get<std::uint64_t>()));
-  if (v.is_number_integer()) return static_cast<int>(static_cast<std::uint32_t>(v.get<std::int64_t>()));
+  if (v.is_number_unsigned()) {
+    const std::uint64_t u = v.get<std::uint64_t>();
+    return u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                           : static_cast<int>(u);
+  }
+  if (v.is_number_integer()) {
+    const std::int64_t i = v.get<std::int64_t>();
+    if (i > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (i < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(i);
+  }
   const double d = v.get<double>();
   if (std::isnan(d)) return 0;
   if (d >= 2147483647.0) return std::numeric_limits<int>::max();

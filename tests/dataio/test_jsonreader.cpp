@@ -12,7 +12,9 @@ using dataio::JSONReader;
 
 namespace {
 const char* DOC = R"({"A": {"B": null, "C": {}, "D": [], "E": 0, "F": "", "G": false,
-  "I": 2.9, "J": -2.9, "S": "3", "N": 1, "Big": 3000000000.5, "Neg": -1e300},
+  "I": 2.9, "J": -2.9, "S": "3", "N": 1, "Big": 3000000000.5, "Neg": -1e300,
+  "BigI": 3000000000, "NegI": -3000000000, "Top": 18446744073709551615, "Max": 2147483647,
+  "Ints": [4294967297, -4294967297, true, 7]},
   "L": [{"k": 1}, {"k": 2, "v": [1.5, 2]}],
   "R": {"b": {"x": 1}, "a": {}, "c": 5}})";
 }
@@ -59,10 +61,16 @@ TEST(JSONReader, RequiredGettersReportMissingPaths) {
 TEST(JSONReader, IntConversionTruncatesAndSaturates) {
   JSONReader r(DOC);
   bool found = false;
-  EXPECT_EQ(r.getInt("A/I", found), 2);
-  EXPECT_EQ(r.getInt("A/J", found), -2);
-  EXPECT_EQ(r.getInt("A/Big", found), std::numeric_limits<int>::max());
-  EXPECT_EQ(r.getInt("A/Neg", found), std::numeric_limits<int>::min());
+  constexpr int MAX = std::numeric_limits<int>::max();
+  constexpr int MIN = std::numeric_limits<int>::min();
+  struct Case { const char* path; int value; };
+  // Numbers beyond the int range, integral or not, stop at its bounds instead of wrapping.
+  for (const auto& c : {Case{"A/I", 2}, Case{"A/J", -2}, Case{"A/Big", MAX}, Case{"A/Neg", MIN},
+                        Case{"A/BigI", MAX}, Case{"A/NegI", MIN}, Case{"A/Top", MAX}, Case{"A/Max", MAX}}) {
+    EXPECT_EQ(r.getInt(c.path, found), c.value) << c.path;
+    EXPECT_EQ(r.getOptionalInt(c.path, 0), c.value) << c.path;
+  }
+  EXPECT_EQ(r.getIntList("A/Ints", found), (std::vector<int>{MAX, MIN, 1, 7}));
 }
 
 TEST(JSONReader, GroupsHashAndLookupsLeaveDocumentUnchanged) {

@@ -57,6 +57,16 @@ TEST(Frame, CommandLineErrorsEndWithStatusOne) {
   }
 }
 
+TEST(Frame, ArgumentDefinitionErrorEndsTheRun) {
+  // The program defines "-l" again while adding its options: caught before any parsing.
+  const auto r = drive({"-f", "m.json", "--define-twice"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            " -> error: Argument with same flag/name already exists! for arg Argument: -l <int>,  --level <int>\n" +
+                KILLED);
+  EXPECT_EQ(r.out.find("successfully"), std::string::npos);
+}
+
 TEST(Frame, HelpShowsUsageMessageAndCommonOptions) {
   const auto r = drive({"--help"});
   EXPECT_EQ(r.status, 0);
