@@ -1,7 +1,7 @@
-// OpenMP back end: the elements of a loop (or of each colour) are shared out among the
-// threads in chunks. Results equal the sequential back end bit for bit: a colour never
-// holds two elements that reach a shared target, colours keep each target's order, and
-// reductions are combined with order-independent operations.
+// OpenMP back end: the elements of a loop (or of each colour) are split into one
+// contiguous block per thread. Results equal the sequential back end bit for bit: a colour
+// never holds two elements that reach a shared target, colours keep each target's order,
+// and reductions are combined with order-independent operations.
 #include <omp.h>
 
 #include <algorithm>
@@ -18,21 +18,14 @@ constexpr int kMinElementsPerThread = 512;
 // Inside a running team a colour is only a barrier away; smaller shares pay off.
 constexpr int kMinColourElementsPerThread = 64;
 
-// Elements are handed out in chunks on demand, so a thread that the machine holds back
-// does not hold up the others; which thread runs a chunk never changes a result.
-inline int chunkSize(int count, int threads) {
-  return std::max(kMinColourElementsPerThread, count / (threads * 16) + 1);
-}
-
-inline void runChunks(RangeFn range, void* ctx, const int* elements, int begin, int end, int threads) {
-  const int chunk = chunkSize(end - begin, threads);
-  const int chunks = (end - begin + chunk - 1) / chunk;
-  const int t = omp_get_thread_num();
-#pragma omp for schedule(dynamic, 1)
-  for (int c = 0; c < chunks; ++c) {
-    const int b = begin + c * chunk;
-    range(ctx, elements, b, std::min(end, b + chunk), t);
-  }
+// Thread t of `threads` takes the t-th of equal contiguous blocks: the same thread meets
+// the same elements in every loop over a set, which keeps them in its cache and memory
+// node from one loop to the next.
+inline void runBlock(RangeFn range, void* ctx, const int* elements, int begin, int end, int threads, int t) {
+  const long long count = end - begin;
+  const int b = begin + static_cast<int>(count * t / threads);
+  const int e = begin + static_cast<int>(count * (t + 1) / threads);
+  if (b < e) range(ctx, elements, b, e, t);
 }
 
 void runOpenMP(const Plan& plan, int setSize, RangeFn range, void* ctx, int slots) {
@@ -44,7 +37,7 @@ void runOpenMP(const Plan& plan, int setSize, RangeFn range, void* ctx, int slot
   if (!plan.coloured) {
     const int used = std::max(1, std::min(threads, setSize / kMinElementsPerThread));
 #pragma omp parallel num_threads(used)
-    runChunks(range, ctx, nullptr, 0, setSize, used);
+    runBlock(range, ctx, nullptr, 0, setSize, omp_get_num_threads(), omp_get_thread_num());
     return;
   }
   const int colours = static_cast<int>(plan.colourStart.size()) - 1;
@@ -55,8 +48,17 @@ void runOpenMP(const Plan& plan, int setSize, RangeFn range, void* ctx, int slot
   }
   const int* elements = plan.elements.data();
 #pragma omp parallel num_threads(threads)
-  for (int c = 0; c < colours; ++c)  // the implicit barrier of each worksharing loop orders the colours
-    runChunks(range, ctx, elements, plan.colourStart[c], plan.colourStart[c + 1], threads);
+  {
+    const int t = omp_get_thread_num();
+    const int team = omp_get_num_threads();
+    for (int c = 0; c < colours; ++c) {
+      const int b = plan.colourStart[c], e = plan.colourStart[c + 1];
+      // A thin colour runs on fewer threads; the barrier keeps the colours in order.
+      const int used = std::max(1, std::min(team, (e - b) / kMinColourElementsPerThread));
+      if (t < used) runBlock(range, ctx, elements, b, e, used, t);
+#pragma omp barrier
+    }
+  }
 }
 
 }  // namespace

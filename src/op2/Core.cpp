@@ -95,28 +95,28 @@ void fillViews(const op_arg* args, int count, ArgView* views, Plan& plan) {
     if (a.global) {
       v.data = a.globalData;
       v.count = a.dim;
-      v.stride = a.typeCode == TYPE_DOUBLE ? sizeof(double) : sizeof(int);
+      v.valueSize = a.typeCode == TYPE_DOUBLE ? sizeof(double) : sizeof(int);
       if (a.acc == OP_READ) {
         v.kind = ARG_GLOBAL;
       } else {
         v.kind = ARG_REDUCTION;
         offset = (offset + 7) / 8 * 8;
         v.redOffset = offset;
-        offset += static_cast<std::size_t>(v.count) * v.stride;
+        offset += static_cast<std::size_t>(v.count) * v.valueSize;
         ++reductions;
       }
       continue;
     }
     const op_dat d = a.dat;
     v.data = d->data;
+    v.valueSize = d->valueSize;
     v.stride = static_cast<std::size_t>(d->dim) * d->valueSize;
     if (a.map == identityMap()) {
       v.kind = ARG_DIRECT;
     } else if (a.idx >= 0) {
       v.kind = ARG_INDIRECT;
-      v.map = a.map->map;
+      v.map = a.map->map + a.idx;
       v.mapDim = a.map->dim;
-      v.idx = a.idx;
     } else {
       v.kind = ARG_VECTOR;
       v.map = a.map->map;
@@ -130,6 +130,24 @@ void fillViews(const op_arg* args, int count, ArgView* views, Plan& plan) {
   plan.reductions = reductions;
   plan.reductionBytes = offset;
 }
+
+// Everything of a loop call that decides its plan, as plain numbers.
+void planKey(const char* kernel, op_set set, const op_arg* args, int count, long long* key) {
+  *key++ = reinterpret_cast<std::intptr_t>(kernel);
+  *key++ = reinterpret_cast<std::intptr_t>(set);
+  for (int i = 0; i < count; ++i) {
+    const op_arg& a = args[i];
+    *key++ = reinterpret_cast<std::intptr_t>(a.opt ? a.dat : nullptr);
+    *key++ = reinterpret_cast<std::intptr_t>(a.opt ? a.map : nullptr);
+    *key++ = a.idx;
+    *key++ = (a.acc << 4) | (a.opt ? 1 : 0) | (a.global ? 2 : 0);
+    *key++ = a.typeCode;
+    *key++ = a.dim;
+  }
+}
+
+constexpr int kKeyHead = 2;
+constexpr int kKeyPerArg = 6;
 
 }  // namespace
 
@@ -227,47 +245,67 @@ Runner& activeRunner() {
 int threadSlots() { return activeRunner() == &runSequential ? 1 : linkedThreadSlots(); }
 
 LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg* args, const ArgExpect* expect,
-                  int count, ArgView* views) {
+                  int count, ArgView* views, PlanCache* cache) {
   Registry& r = registry();
-  PlanKey key;
-  key.first = label(name);
-  key.second.reserve(static_cast<std::size_t>(count) * 6 + 2);
-  key.second.push_back(reinterpret_cast<std::intptr_t>(kernel));
-  key.second.push_back(reinterpret_cast<std::intptr_t>(set));
-  for (int i = 0; i < count; ++i) {
-    const op_arg& a = args[i];
-    key.second.push_back(reinterpret_cast<std::intptr_t>(a.opt ? a.dat : nullptr));
-    key.second.push_back(reinterpret_cast<std::intptr_t>(a.opt ? a.map : nullptr));
-    key.second.push_back(a.idx);
-    key.second.push_back((a.acc << 4) | (a.opt ? 1 : 0) | (a.global ? 2 : 0));
-    key.second.push_back(a.typeCode);
-    key.second.push_back(a.dim);
+  const std::size_t keySize = kKeyHead + static_cast<std::size_t>(count) * kKeyPerArg;
+  long long fixedKey[kKeyHead + 32 * kKeyPerArg];
+  std::vector<long long> bigKey;
+  long long* key = fixedKey;
+  if (keySize > sizeof fixedKey / sizeof fixedKey[0]) {
+    bigKey.resize(keySize);
+    key = bigKey.data();
   }
-  auto found = r.plans.find(key);
-  if (found == r.plans.end()) {
-    validateLoop(kernel, name, set, args, expect, count);
-    Plan plan;
-    buildPlan(plan, set, args, count);
-    LoopStats& stats = r.stats[key.first];
-    stats.setSize = set->size;
-    stats.colours = plan.coloured ? static_cast<int>(plan.colourStart.size()) - 1 : 1;
-    plan.stats = &stats;
-    found = r.plans.emplace(std::move(key), std::move(plan)).first;
+  planKey(kernel, set, args, count, key);
+  const char* loopName = name ? name : "(unnamed)";
+  Plan* plan = nullptr;
+  if (cache) {
+    for (auto& e : cache->entries) {
+      if (e.generation == r.generation && e.key.size() == keySize && e.name == loopName &&
+          std::memcmp(e.key.data(), key, keySize * sizeof(long long)) == 0) {
+        plan = static_cast<Plan*>(e.plan);
+        break;
+      }
+    }
   }
-  Plan& plan = found->second;
-  fillViews(args, count, views, plan);
+  if (!plan) {
+    PlanKey full;
+    full.first = loopName;
+    full.second.assign(key, key + keySize);
+    auto found = r.plans.find(full);
+    if (found == r.plans.end()) {
+      validateLoop(kernel, name, set, args, expect, count);
+      Plan fresh;
+      buildPlan(fresh, set, args, count);
+      LoopStats& stats = r.stats[full.first];
+      stats.setSize = set->size;
+      stats.colours = fresh.coloured ? static_cast<int>(fresh.colourStart.size()) - 1 : 1;
+      fresh.stats = &stats;
+      found = r.plans.emplace(std::move(full), std::move(fresh)).first;
+    }
+    plan = &found->second;
+    if (cache) {
+      auto& e = cache->entries[cache->next];
+      cache->next = (cache->next + 1) % PlanCache::kEntries;
+      e.generation = r.generation;
+      e.name = loopName;
+      e.key.assign(key, key + keySize);
+      e.plan = plan;
+    }
+  }
+  fillViews(args, count, views, *plan);
   if (r.diags > 2) {
-    if (plan.indirect)
+    if (plan->indirect)
       std::cout << " kernel routine with indirection: " << kernelLabel(kernel) << "\n";
     else
       std::cout << " kernel routine w/o indirection:  " << kernelLabel(kernel);
   }
   LoopRun run;
-  run.plan = &plan;
+  run.plan = plan;
   run.setSize = set->size;
-  run.scratchSlots = plan.scratchSlots;
-  run.reductions = plan.reductions;
-  run.reductionBytes = plan.reductionBytes;
+  run.scratchSlots = plan->scratchSlots;
+  run.reductions = plan->reductions;
+  run.indirect = plan->indirect;
+  run.reductionBytes = plan->reductionBytes;
   run.started = now();
   return run;
 }
@@ -384,6 +422,7 @@ void op_exit() {
   r.consts.clear();
   r.plans.clear();
   r.stats.clear();
+  ++r.generation;  // plans cached by the loop call sites are gone
 }
 
 op_set op_decl_set(int size, const char* name) {

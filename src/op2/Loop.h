@@ -1,27 +1,44 @@
 #pragma once
 // The loop template: turns the op_arg list into per-element pointers and calls the kernel
 // body once per element. The back end only sees ranges of elements.
+//
+// What each argument is (direct, through a map, global, reduction, off) is settled once per
+// call in a small descriptor; the pointer of an element is then one multiply-add, or one map
+// read and a multiply-add, so that the compiler sees a plain call of the kernel body that it
+// can inline into the element loop.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "op2/Core.h"
 
+#if defined(__GNUC__) && !defined(__CUDACC__)
+#define OP2_INLINE inline __attribute__((always_inline))
+#define OP2_FLATTEN __attribute__((flatten))
+#else
+#define OP2_INLINE OP_FUN
+#define OP2_FLATTEN
+#endif
+
 namespace op2 {
 namespace detail {
 
 enum ArgKind { ARG_OFF = 0, ARG_DIRECT, ARG_INDIRECT, ARG_VECTOR, ARG_GLOBAL, ARG_REDUCTION };
 
-// Plain run-time description of one argument, cheap to copy to any back end.
+// Plain run-time description of one argument, cheap to copy to any back end. The pointer of
+// element e is data + stride * (map ? map[e * mapDim] : e): a direct argument has no map,
+// globals, reductions and arguments that are off have stride 0, and the map of a
+// single-target argument already points at its slot.
 struct ArgView {
   char* data = nullptr;
   const int* map = nullptr;
   int mapDim = 0;
-  int idx = 0;
   int count = 0;           // targets of a vector argument, values of a reduction
   std::size_t stride = 0;  // bytes per element of the data
+  int valueSize = 0;       // bytes per value
   int kind = ARG_OFF;
   int acc = OP_READ;
   int slot = 0;            // first pointer of a vector argument in the scratch array
@@ -31,7 +48,7 @@ struct ArgView {
 // NaN is ignored; equal values of either zero sign resolve the same way whatever the
 // order, so partial results can be combined in any order.
 template <class V>
-inline V reduceValue(int acc, V a, V b) {
+OP_FUN V reduceValue(int acc, V a, V b) {
   if (b != b) return a;
   if (a != a) return b;
   if (acc == OP_MIN) {
@@ -55,29 +72,36 @@ struct ArgFetch<T*> {
   using Value = typename std::remove_const<T>::type;
   static constexpr int typeCode = TypeCodeOf<Value>::value;
   static constexpr bool vector = false;
+  // Only a writable single pointer can take a reduction.
+  static constexpr bool mayReduce = !std::is_const<T>::value;
 
-  OP_FUN static T* get(const ArgView& a, int e, void** /*scratch*/, char* local) {
-    switch (a.kind) {
-      case ARG_DIRECT:
-        return reinterpret_cast<T*>(a.data + static_cast<std::size_t>(e) * a.stride);
-      case ARG_INDIRECT:
-        return reinterpret_cast<T*>(
-            a.data + static_cast<std::size_t>(a.map[static_cast<std::size_t>(e) * a.mapDim + a.idx]) *
-                         a.stride);
-      case ARG_GLOBAL:
-        return reinterpret_cast<T*>(a.data);
-      case ARG_REDUCTION:
-        return reinterpret_cast<T*>(local + a.redOffset);
-      default:
-        return nullptr;
+  // MayMap false: the loop has no mapped argument at all.
+  template <bool MayMap>
+  OP2_INLINE static T* at(const ArgView& a, int e, void** /*scratch*/) {
+    std::size_t i = static_cast<std::size_t>(e);
+    if (MayMap && a.map) i = static_cast<std::size_t>(a.map[i * static_cast<std::size_t>(a.mapDim)]);
+    return reinterpret_cast<T*>(a.data + i * a.stride);
+  }
+
+  // Every element starts its reduction values from the loop's initial values.
+  OP2_INLINE static void reset(const ArgView& a, const char* initial) {
+    if constexpr (mayReduce) {
+      if (a.kind != ARG_REDUCTION) return;
+      Value* to = reinterpret_cast<Value*>(a.data);
+      const Value* from = reinterpret_cast<const Value*>(initial + a.redOffset);
+      for (int j = 0; j < a.count; ++j) to[j] = from[j];
     }
   }
 
-  static void reduce(const ArgView& a, char* into, const char* from) {
-    if (a.kind != ARG_REDUCTION) return;
-    Value* acc = reinterpret_cast<Value*>(into + a.redOffset);
-    const Value* part = reinterpret_cast<const Value*>(from + a.redOffset);
-    for (int j = 0; j < a.count; ++j) acc[j] = reduceValue<Value>(a.acc, acc[j], part[j]);
+  // Folds the reduction values at `part` (laid out like `into`, or the element's own
+  // values when `part` is null) into `into`.
+  OP2_INLINE static void fold(const ArgView& a, char* into, const char* part) {
+    if constexpr (mayReduce) {
+      if (a.kind != ARG_REDUCTION) return;
+      Value* acc = reinterpret_cast<Value*>(into + a.redOffset);
+      const Value* v = reinterpret_cast<const Value*>(part ? part + a.redOffset : a.data);
+      for (int j = 0; j < a.count; ++j) acc[j] = reduceValue<Value>(a.acc, acc[j], v[j]);
+    }
   }
 };
 
@@ -86,17 +110,21 @@ struct ArgFetch<T**> {
   using Value = typename std::remove_const<T>::type;
   static constexpr int typeCode = TypeCodeOf<Value>::value;
   static constexpr bool vector = true;
+  static constexpr bool mayReduce = false;
 
-  OP_FUN static T** get(const ArgView& a, int e, void** scratch, char* /*local*/) {
-    if (a.kind != ARG_VECTOR) return nullptr;
+  template <bool MayMap>
+  OP2_INLINE static T** at(const ArgView& a, int e, void** scratch) {
+    // A vector parameter only ever takes a vector argument or one that is off.
+    if (!MayMap || !a.map) return nullptr;
     T** p = static_cast<T**>(static_cast<void*>(scratch + a.slot));
-    const int* row = a.map + static_cast<std::size_t>(e) * a.mapDim;
+    const int* row = a.map + static_cast<std::size_t>(e) * static_cast<std::size_t>(a.mapDim);
     for (int j = 0; j < a.count; ++j)
       p[j] = reinterpret_cast<T*>(a.data + static_cast<std::size_t>(row[j]) * a.stride);
     return p;
   }
 
-  static void reduce(const ArgView&, char*, const char*) {}
+  OP2_INLINE static void reset(const ArgView&, const char*) {}
+  OP2_INLINE static void fold(const ArgView&, char*, const char*) {}
 };
 
 struct ArgExpect {
@@ -110,8 +138,23 @@ struct LoopRun {
   int setSize = 0;
   int scratchSlots = 0;
   int reductions = 0;
+  bool indirect = false;
   std::size_t reductionBytes = 0;
   double started = 0.0;
+};
+
+// Plans found by one loop call site lately, so that a call that repeats one of them finds
+// its plan without building a key; owned by the template of that loop.
+struct PlanCache {
+  static constexpr int kEntries = 4;
+  struct Entry {
+    unsigned generation = 0;
+    std::string name;
+    std::vector<long long> key;
+    void* plan = nullptr;
+  };
+  Entry entries[kEntries];
+  int next = 0;
 };
 
 using RangeFn = void (*)(void* ctx, const int* elements, int begin, int end, int thread);
@@ -119,7 +162,7 @@ using RangeFn = void (*)(void* ctx, const int* elements, int begin, int end, int
 // Validates the arguments (once per loop name, set and argument list), fills the views
 // and finds the cached execution plan.
 LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg* args,
-                  const ArgExpect* expect, int count, ArgView* views);
+                  const ArgExpect* expect, int count, ArgView* views, PlanCache* cache = nullptr);
 // Number of per-thread accumulators the linked back end may use.
 int threadSlots();
 void runLoop(const LoopRun& run, RangeFn range, void* ctx, int slots);
@@ -142,11 +185,39 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   static constexpr int N = static_cast<int>(sizeof...(P));
   static_assert(N > 0, "a loop needs at least one argument");
 
-  OP_FUN static void element(const ArgView* views, int e, void** scratch, char* local) {
-    K(ArgFetch<P>::get(views[I], e, scratch, local)...);
+  template <bool MayMap>
+  OP2_INLINE static void call(const ArgView* views, int e, void** scratch) {
+    K(ArgFetch<P>::template at<MayMap>(views[I], e, scratch)...);
   }
 
-  static void range(void* vctx, const int* elements, int begin, int end, int thread) {
+  // One element with views whose reduction arguments point at the element's own values.
+  OP_FUN static void element(const ArgView* views, int e, void** scratch, char* /*local*/) {
+    call<true>(views, e, scratch);
+  }
+
+  template <bool MayMap>
+  OP2_FLATTEN static void elements(const ArgView* v, const int* list, int begin, int end, void** scratch) {
+    if (list) {
+      for (int i = begin; i < end; ++i) call<MayMap>(v, list[i], scratch);
+    } else {
+      for (int i = begin; i < end; ++i) call<MayMap>(v, i, scratch);
+    }
+  }
+
+  // Reductions: every element starts from the loop's initial values and is folded into the
+  // thread's accumulator, so the result does not depend on how the elements were shared out.
+  template <bool MayMap>
+  OP2_FLATTEN static void reducing(const ArgView* v, const int* list, int begin, int end, void** scratch,
+                                   const char* initial, char* acc) {
+    for (int i = begin; i < end; ++i) {
+      const int e = list ? list[i] : i;
+      (ArgFetch<P>::reset(v[I], initial), ...);
+      call<MayMap>(v, e, scratch);
+      (ArgFetch<P>::fold(v[I], acc, nullptr), ...);
+    }
+  }
+
+  static void range(void* vctx, const int* list, int begin, int end, int thread, bool mayMap) {
     auto& c = *static_cast<LoopContext<N>*>(vctx);
     void* fixedScratch[64];
     std::vector<void*> bigScratch;
@@ -156,57 +227,70 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
       scratch = bigScratch.data();
     }
     if (c.reductions == 0) {
-      if (elements) {
-        for (int i = begin; i < end; ++i) element(c.views, elements[i], scratch, nullptr);
-      } else {
-        for (int i = begin; i < end; ++i) element(c.views, i, scratch, nullptr);
-      }
+      if (mayMap)
+        elements<true>(c.views, list, begin, end, scratch);
+      else
+        elements<false>(c.views, list, begin, end, scratch);
       return;
     }
-    // Every element starts its reduction values from the loop's initial values and is
-    // folded into the thread's accumulator, so the result does not depend on how the
-    // elements were shared out.
-    char* acc = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride;
-    std::vector<double> localStore(c.reductionStride / sizeof(double) + 1);
-    char* local = reinterpret_cast<char*>(localStore.data());
-    for (int i = begin; i < end; ++i) {
-      const int e = elements ? elements[i] : i;
-      std::memcpy(local, c.initial, c.reductionStride);
-      element(c.views, e, scratch, local);
-      (ArgFetch<P>::reduce(c.views[I], acc, local), ...);
+    // The element's own reduction values live on this thread's stack.
+    ArgView v[N];
+    for (int i = 0; i < N; ++i) v[i] = c.views[i];
+    double fixedLocal[32];
+    std::vector<double> bigLocal;
+    char* local = reinterpret_cast<char*>(fixedLocal);
+    if (c.reductionStride > sizeof fixedLocal) {
+      bigLocal.resize(c.reductionStride / sizeof(double) + 1);
+      local = reinterpret_cast<char*>(bigLocal.data());
     }
+    for (int i = 0; i < N; ++i)
+      if (v[i].kind == ARG_REDUCTION) v[i].data = local + v[i].redOffset;
+    char* acc = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride;
+    if (mayMap)
+      reducing<true>(v, list, begin, end, scratch, c.initial, acc);
+    else
+      reducing<false>(v, list, begin, end, scratch, c.initial, acc);
+  }
+
+  static void rangeMapped(void* c, const int* list, int begin, int end, int thread) {
+    range(c, list, begin, end, thread, true);
+  }
+  static void rangeDirect(void* c, const int* list, int begin, int end, int thread) {
+    range(c, list, begin, end, thread, false);
   }
 
   static void run(const char* kernel, const char* name, op_set set, const op_arg* list) {
-    const ArgExpect expect[N] = {ArgExpect{ArgFetch<P>::typeCode, ArgFetch<P>::vector}...};
+    static const ArgExpect expect[N] = {ArgExpect{ArgFetch<P>::typeCode, ArgFetch<P>::vector}...};
+    static PlanCache cache;
     LoopContext<N> c;
-    const LoopRun run = beginLoop(kernel, name, set, list, expect, N, c.views);
+    const LoopRun run = beginLoop(kernel, name, set, list, expect, N, c.views, &cache);
+    const RangeFn range = run.indirect ? &rangeMapped : &rangeDirect;
     c.scratchSlots = run.scratchSlots;
     c.reductions = run.reductions;
     if (run.reductions == 0) {
-      runLoop(run, &range, &c, 1);
+      runLoop(run, range, &c, 1);
       endLoop(run);
       return;
     }
     const std::size_t stride = (run.reductionBytes + 63) / 64 * 64;
     c.reductionStride = stride;
-    std::vector<double> initial(stride / sizeof(double) + 1);
-    char* init = reinterpret_cast<char*>(initial.data());
+    const int slots = threadSlots();
+    // The initial values, then one accumulator per thread slot.
+    std::vector<double> store(stride * static_cast<std::size_t>(slots + 1) / sizeof(double) + 8);
+    char* init = reinterpret_cast<char*>(store.data());
     for (int i = 0; i < N; ++i)
       if (c.views[i].kind == ARG_REDUCTION)
         std::memcpy(init + c.views[i].redOffset, c.views[i].data,
-                    static_cast<std::size_t>(c.views[i].count) * c.views[i].stride);
+                    static_cast<std::size_t>(c.views[i].count) * c.views[i].valueSize);
     c.initial = init;
-    const int slots = threadSlots();
-    std::vector<double> accStore(stride * static_cast<std::size_t>(slots) / sizeof(double) + 1);
-    c.accumulators = reinterpret_cast<char*>(accStore.data());
+    c.accumulators = init + stride;
     for (int t = 0; t < slots; ++t) std::memcpy(c.accumulators + stride * t, init, stride);
-    runLoop(run, &range, &c, slots);
-    for (int t = 0; t < slots; ++t) (ArgFetch<P>::reduce(c.views[I], init, c.accumulators + stride * t), ...);
+    runLoop(run, range, &c, slots);
+    for (int t = 0; t < slots; ++t) (ArgFetch<P>::fold(c.views[I], init, c.accumulators + stride * t), ...);
     for (int i = 0; i < N; ++i)
       if (c.views[i].kind == ARG_REDUCTION)
         std::memcpy(c.views[i].data, init + c.views[i].redOffset,
-                    static_cast<std::size_t>(c.views[i].count) * c.views[i].stride);
+                    static_cast<std::size_t>(c.views[i].count) * c.views[i].valueSize);
     endLoop(run);
   }
 };

@@ -39,10 +39,11 @@ struct ConstBlock {
   char* data = nullptr;
 };
 
-using PlanKey = std::pair<std::string, std::vector<std::intptr_t>>;
+using PlanKey = std::pair<std::string, std::vector<long long>>;
 
 struct Registry {
   int diags = 0;
+  unsigned generation = 1;  // changes whenever the plans are dropped
   std::vector<std::unique_ptr<op_set_core>> sets;
   std::vector<std::unique_ptr<op_map_core>> maps;
   std::vector<std::unique_ptr<op_dat_core>> dats;
