@@ -19,12 +19,18 @@ std::filesystem::path resolved(const std::string& name) {
   return error ? std::filesystem::path(name).lexically_normal() : path;
 }
 
+// Two names of one file: the same spelling, the same existing file (hard links included),
+// or the same path once resolved.
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return a == b || std::filesystem::equivalent(a, b, error) || resolved(a) == resolved(b);
+}
+
 // True when writing the results would overwrite the run file: the two names are one file,
 // or the results file name derived from the output name is the run file.
 bool overwritesRunFile(const std::string& runFile, const std::string& output) {
-  if (runFile == output) return true;
+  if (sameFile(runFile, output)) return true;
   const auto run = resolved(runFile);
-  if (run == resolved(output)) return true;
   const std::string extension = dataio::H5FileNameDefinitions::H5EXTENSION;
   if (std::filesystem::path(output).filename().string().find(extension) == std::string::npos) return false;
   return run == resolved(dataio::H5FileNameDefinitions::getResultFileName(output));
@@ -63,6 +69,10 @@ class TorrexSimulation : public TorrexMain {
     const std::string runFile = m_runfile->getValue();
     const std::string output = m_output->getValue();
     TORREX_CHECK(!overwritesRunFile(runFile, output), "runfile ", runFile, " cannot be equal to output ", output, " ");
+    // The restored text replaces the file's content: written over the run file, it would
+    // destroy the very file it is read from.
+    TORREX_CHECK(getArchive().empty() || !sameFile(runFile, getArchive()), "runfile ", runFile,
+                 " cannot be equal to archive ", getArchive(), " ");
     simulation::Vandrel* domain = simulation::Vandrel::getInstance(getJsonFile(), runFile);
     try {
       if (!getArchive().empty()) {

@@ -2,6 +2,7 @@
 // results file layout.
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -103,6 +104,22 @@ TEST(SimulationProgram, OutputThatWouldOverwriteTheRunFileIsRefused) {
   const auto r = s.run("QZv3_Velmaro_seq", s.basic());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(testutil::readFile(s.dir + "/results.h5").empty()) << "default output results.h5";
+}
+
+TEST(SimulationProgram, ArchiveThatWouldOverwriteTheRunFileIsRefused) {
+  Scenario s;
+  ASSERT_EQ(::link((s.dir + "/setup.h5").c_str(), (s.dir + "/linked.h5").c_str()), 0);
+  const std::string before = testutil::readFile(s.dir + "/setup.h5");
+  for (const std::string& archive : std::vector<std::string>{"setup.h5", "./setup.h5", s.dir + "/setup.h5", "linked.h5"}) {
+    auto args = s.basic();
+    args.insert(args.end(), {"-a", archive});
+    const auto r = s.run("QZv3_Velmaro_seq", args);
+    EXPECT_EQ(r.status, 1) << archive;
+    EXPECT_NE(r.err.find(" -> runfile setup.h5 cannot be equal to archive " + archive + " , in file: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(testutil::readFile(s.dir + "/setup.h5"), before) << archive << ": the run file is untouched";
+  }
 }
 
 TEST(SimulationProgram, ArchiveRestoresTheModelAndSimulatesNothing) {
