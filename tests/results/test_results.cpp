@@ -132,6 +132,25 @@ TEST(DerivedQuantities, VelocityIsDischargeOverDepthAndZeroBelowTheMinimumDepth)
   }
 }
 
+// A results file without the minimum water depth guards only negative depths.
+TEST(DerivedQuantities, WithoutMinimumDepthOnlyNegativeDepthsGiveZero) {
+  const std::string dir = testutil::makeTempDir();
+  const std::string file = dir + "/results.h5";
+  resultsfile::create(file, resultsfile::hydraulicModel(), resultsfile::simulation({"flow_velocity"}), -1.0,
+                      {{BottomEl, bed(0)}});
+  // Depths -0.25, 0, 0.125 and 2 over the beds 0.5, 0.5, 0.5 and 1.
+  resultsfile::writeOutput(file, HydState, 0, 0.0, {{0.25, 1.0, 1.0}, {0.5, 1.0, 0.0}, {0.625, 0.5, -0.25}, {3.0, 1.0, 2.0}});
+  const auto r = exportrun::run(dir, exportrun::exportsJson(1));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto velocity = readAux(dir, "flow_velocity/0");
+  ASSERT_EQ(velocity.size(), 4u);
+  EXPECT_EQ(velocity[0], (std::vector<double>{0.0, 0.0}));
+  EXPECT_TRUE(std::isinf(velocity[1][0]));  // a depth of exactly 0 is divided by
+  EXPECT_TRUE(std::isnan(velocity[1][1]));
+  EXPECT_EQ(velocity[2], (std::vector<double>{4.0, -2.0}));
+  EXPECT_EQ(velocity[3], (std::vector<double>{0.5, 1.0}));
+}
+
 TEST(DerivedQuantities, RadiusIsTheReciprocalOfCurvature) {
   const std::string dir = testutil::makeTempDir();
   morphologicalRun(dir);
