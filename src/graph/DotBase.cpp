@@ -62,8 +62,10 @@ void DotBase::closeDotFile() {
 }
 
 void DotBase::runDot(const std::string& name, const bool& removeDotFile) {
-  runProgram({"dot", DOTFILE, "-T", "pdf", "-o", name + ".pdf"});
+  const int status = runProgram({"dot", DOTFILE, "-T", "pdf", "-o", name + ".pdf"});
   if (removeDotFile) std::remove(DOTFILE);
+  // A graph that was not drawn must not end in a run reported as successful.
+  TORREX_CHECK(status == 0, "'dot' could not draw <", name, ".pdf> (exit status ", status, ")");
 }
 
 }  // namespace graph

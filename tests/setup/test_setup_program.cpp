@@ -1,6 +1,7 @@
 // The setup program from outside: the example channel checked against values computed by
 // hand from the geometry, levels, logging, threads, graph mode and refused inputs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cfloat>
 #include <cmath>
@@ -163,6 +164,16 @@ TEST(SetupProgram, GraphModeWritesThreeFilesAndNeedsDot) {
   EXPECT_NE(n.err.find(" -> 'dot' is not installed, in file: src/graph/DotBase on line"), std::string::npos) << n.err;
   EXPECT_FALSE(exists(bare + "/SetupContents.pdf"));
   EXPECT_FALSE(exists(bare + "/QZv3Data.json"));
+
+  // A dot that answers -V but cannot draw: the run fails instead of reporting success.
+  const std::string broken = scenario();
+  testutil::writeFile(broken + "/dot", "#!/bin/sh\n[ \"$1\" = \"-V\" ] && exit 0\nexit 3\n");
+  ASSERT_EQ(chmod((broken + "/dot").c_str(), 0755), 0);
+  const auto b = run(broken, {"-f", "model.json", "-g"}, {"PATH=" + broken});
+  EXPECT_EQ(b.status, 1);
+  EXPECT_NE(b.err.find(" -> 'dot' could not draw <SetupContents.pdf> (exit status 3)"), std::string::npos) << b.err;
+  EXPECT_EQ(b.out.find("successfully processed all necessary jobs"), std::string::npos);
+  EXPECT_FALSE(exists(broken + "/graph.dot"));
 }
 
 TEST(SetupProgram, AContentFailingWhileWritingLeavesAnIncompleteFileAndStatusOne) {

@@ -46,12 +46,15 @@ int toInt(const std::string& token, std::uint64_t line) {
   return static_cast<int>(value);
 }
 
+// Coordinates and elevations must be finite: a "nan" or "inf" would reach every geometric
+// quantity and the bed of the setup file without any later check noticing.
 double toDouble(const std::string& token, std::uint64_t line) {
   const char* begin = token.c_str();
   char* end = nullptr;
   errno = 0;
   const double value = std::strtod(begin, &end);
-  TORREX_CHECK(end != begin && errno != ERANGE, "invalid number <", token, "> on line ", line, " of the mesh file");
+  TORREX_CHECK(end != begin && errno != ERANGE && std::isfinite(value), "invalid number <", token, "> on line ", line,
+               " of the mesh file");
   return value;
 }
 
@@ -82,7 +85,7 @@ void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, Node
       TORREX_CHECK(numElMat >= 0, "parsing non-valid NUM_MATERIALS_PER_ELEM on line ", lineNo);
     } else if (card == "E3T") {
       TORREX_CHECK(tok.size() >= 2, "parsing non-valid element on line ", lineNo);
-      TORREX_CHECK(static_cast<unsigned int>(tok.size()) == static_cast<unsigned int>(5 + numElMat),
+      TORREX_CHECK(static_cast<unsigned int>(tok.size()) == 5u + static_cast<unsigned int>(numElMat),
                    "parsing non-valid element #", tok[1]);
       ElementDataStruct el;
       for (int k = 0; k < 3; ++k) el.nodes[k] = static_cast<std::uint32_t>(toInt(tok[2 + k], lineNo));
