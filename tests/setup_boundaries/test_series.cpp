@@ -115,6 +115,9 @@ TEST(SetupSeries, RefusedFilesNameFileAndLine) {
       {"0 1\n1 2\n2\n", "odd number of values (5) in series file <hq.txt>, the last one on line 3"},
       {"0 1\n2 2\n2 3\n", "keys do not ascend in series file <hq.txt> on line 3"},
       {"0 1\n1 two\n", " -> non-numeric value <two> in series file <hq.txt> on line 2\n"},
+      {"0 1\n1 nan\n", " -> non-finite value <nan> in series file <hq.txt> on line 2\n"},
+      {"0 1\n1 -Infinity\n", " -> non-finite value <-Infinity> in series file <hq.txt> on line 2\n"},
+      {"0 1\n1 1e999\n", " -> value out of range <1e999> in series file <hq.txt> on line 2\n"},
   };
   for (const Case& c : cases) {
     const auto r = run(scenario(hqModel(), channelMesh(), {{"hq.txt", c.text}}));

@@ -1,5 +1,6 @@
 // Series text files: free-form numbers, key/value pairs in practice, with "#" comments.
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -42,9 +43,13 @@ std::vector<double> parseKeyValueData(const std::string& fileName, std::vector<s
       errno = 0;
       char* stop = nullptr;
       const double v = std::strtod(token.c_str(), &stop);
-      if (stop == token.c_str() || errno == ERANGE) {
-        std::cerr << " -> " << (stop == token.c_str() ? "non-numeric value <" : "value out of range <") << token
-                  << "> in series file <" << fileName << "> on line " << number << std::endl;
+      // "nan" and "inf" read as numbers, but no boundary or source value can be one.
+      if (stop == token.c_str() || errno == ERANGE || !std::isfinite(v)) {
+        const char* what = stop == token.c_str() ? "non-numeric value <"
+                           : errno == ERANGE     ? "value out of range <"
+                                                 : "non-finite value <";
+        std::cerr << " -> " << what << token << "> in series file <" << fileName << "> on line " << number
+                  << std::endl;
         throw BaseException();
       }
       values.push_back(v);
