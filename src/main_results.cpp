@@ -1,6 +1,8 @@
 // The results program: turns a results file into files for visualisation.
 #include <string>
 
+#include "dataio/H5FileNameDefinitions.h"
+#include "frame/Check.h"
 #include "frame/TorrexMain.h"
 #include "results/Results.h"
 
@@ -26,6 +28,10 @@ class TorrexResults : public TorrexMain {
   bool checkForValidation() override { return true; }
 
   void executionContent() override {
+    // The restored text replaces the file's content: written over the results file, it would
+    // destroy the very file it is read from.
+    TORREX_CHECK(getArchive().empty() || !dataio::H5FileNameDefinitions::sameFile(m_results->getValue(), getArchive()),
+                 "results file ", m_results->getValue(), " cannot be equal to archive ", getArchive(), " ");
     results::Results* singleton = results::Results::getInstance(getJsonFile(), m_results->getValue());
     try {
       if (!getArchive().empty()) {

@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include <tclap/CmdLine.h>
 
@@ -12,28 +11,16 @@
 
 namespace {
 
-// The file a path names, for comparing two spellings of one file.
-std::filesystem::path resolved(const std::string& name) {
-  std::error_code error;
-  const auto path = std::filesystem::weakly_canonical(std::filesystem::absolute(name, error), error);
-  return error ? std::filesystem::path(name).lexically_normal() : path;
-}
-
-// Two names of one file: the same spelling, the same existing file (hard links included),
-// or the same path once resolved.
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return a == b || std::filesystem::equivalent(a, b, error) || resolved(a) == resolved(b);
-}
+using dataio::H5FileNameDefinitions;
 
 // True when writing the results would overwrite the run file: the two names are one file,
 // or the results file name derived from the output name is the run file.
 bool overwritesRunFile(const std::string& runFile, const std::string& output) {
-  if (sameFile(runFile, output)) return true;
-  const auto run = resolved(runFile);
-  const std::string extension = dataio::H5FileNameDefinitions::H5EXTENSION;
-  if (std::filesystem::path(output).filename().string().find(extension) == std::string::npos) return false;
-  return run == resolved(dataio::H5FileNameDefinitions::getResultFileName(output));
+  if (H5FileNameDefinitions::sameFile(runFile, output)) return true;
+  if (std::filesystem::path(output).filename().string().find(H5FileNameDefinitions::H5EXTENSION) ==
+      std::string::npos)
+    return false;
+  return H5FileNameDefinitions::sameFile(runFile, H5FileNameDefinitions::getResultFileName(output));
 }
 
 }  // namespace
@@ -71,7 +58,7 @@ class TorrexSimulation : public TorrexMain {
     TORREX_CHECK(!overwritesRunFile(runFile, output), "runfile ", runFile, " cannot be equal to output ", output, " ");
     // The restored text replaces the file's content: written over the run file, it would
     // destroy the very file it is read from.
-    TORREX_CHECK(getArchive().empty() || !sameFile(runFile, getArchive()), "runfile ", runFile,
+    TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(runFile, getArchive()), "runfile ", runFile,
                  " cannot be equal to archive ", getArchive(), " ");
     simulation::Vandrel* domain = simulation::Vandrel::getInstance(getJsonFile(), runFile);
     try {

@@ -1,6 +1,8 @@
 #include "dataio/H5FileNameDefinitions.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "frame/BaseException.h"
 
@@ -41,6 +43,21 @@ std::string H5FileNameDefinitions::getRunFromResult(const std::string& name) {
   const size_t id = name.find(RESULTSID, fileNameStart(name));
   if (id == std::string::npos) nameError("runfile names must contain '" + RESULTSID + "'.");
   return name.substr(0, id) + H5EXTENSION;
+}
+
+namespace {
+
+std::filesystem::path resolved(const std::string& name) {
+  std::error_code error;
+  const auto path = std::filesystem::weakly_canonical(std::filesystem::absolute(name, error), error);
+  return error ? std::filesystem::path(name).lexically_normal() : path;
+}
+
+}  // namespace
+
+bool H5FileNameDefinitions::sameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return a == b || std::filesystem::equivalent(a, b, error) || resolved(a) == resolved(b);
 }
 
 }  // namespace dataio

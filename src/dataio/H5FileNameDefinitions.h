@@ -14,6 +14,9 @@ class H5FileNameDefinitions {
   static std::string getResultFileName(const std::string& name);
   // The file name's text before its first "_results", followed by ".h5".
   static std::string getRunFromResult(const std::string& name);
+  // Two names of one file: the same spelling, the same existing file (hard links included),
+  // or the same path once made absolute and resolved.
+  static bool sameFile(const std::string& a, const std::string& b);
 };
 
 }  // namespace dataio

@@ -279,6 +279,19 @@ TEST(Program, ArchiveRestoresTheModelTextAndExportsNothing) {
   EXPECT_FALSE(exportrun::exists(dir + "/results.xdmf"));
 }
 
+TEST(Program, ArchiveIntoTheResultsFileItselfIsRefused) {
+  const std::string dir = testutil::makeTempDir();
+  hydraulicRun(dir);
+  const std::string before = testutil::readFile(dir + "/results.h5");
+  for (const std::string& target : {std::string("results.h5"), std::string("./results.h5"), dir + "/results.h5"}) {
+    const auto r = exportrun::run(dir, exportrun::exportsJson(1), {"--archive", target});
+    EXPECT_EQ(r.status, 1) << target;
+    EXPECT_NE(r.err.find(" -> results file results.h5 cannot be equal to archive " + target), std::string::npos)
+        << r.err;
+    EXPECT_EQ(testutil::readFile(dir + "/results.h5"), before) << target;
+  }
+}
+
 struct FailureCase {
   const char* name;
   const char* command;
