@@ -304,7 +304,7 @@ LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg
   run.setSize = set->size;
   run.scratchSlots = plan->scratchSlots;
   run.reductions = plan->reductions;
-  run.indirect = plan->indirect;
+  run.mapped = plan->indirect;
   run.reductionBytes = plan->reductionBytes;
   run.started = now();
   return run;

@@ -26,6 +26,9 @@
 namespace op2 {
 namespace detail {
 
+// Elements whose argument pointers are gathered at once before their kernel calls.
+constexpr int kTile = 64;
+
 enum ArgKind { ARG_OFF = 0, ARG_DIRECT, ARG_INDIRECT, ARG_VECTOR, ARG_GLOBAL, ARG_REDUCTION };
 
 // Plain run-time description of one argument, cheap to copy to any back end. The pointer of
@@ -75,12 +78,40 @@ struct ArgFetch<T*> {
   // Only a writable single pointer can take a reduction.
   static constexpr bool mayReduce = !std::is_const<T>::value;
 
-  // MayMap false: the loop has no mapped argument at all.
-  template <bool MayMap>
-  OP2_INLINE static T* at(const ArgView& a, int e, void** /*scratch*/) {
+  // The pointer of one element.
+  OP_FUN static T* at(const ArgView& a, int e, void** /*scratch*/) {
     std::size_t i = static_cast<std::size_t>(e);
-    if (MayMap && a.map) i = static_cast<std::size_t>(a.map[i * static_cast<std::size_t>(a.mapDim)]);
+    if (a.map) i = static_cast<std::size_t>(a.map[i * static_cast<std::size_t>(a.mapDim)]);
     return reinterpret_cast<T*>(a.data + i * a.stride);
+  }
+
+  // The pointer of element e in a loop without any mapped argument.
+  OP2_INLINE static T* direct(const ArgView& a, int e) {
+    return reinterpret_cast<T*>(a.data + static_cast<std::size_t>(e) * a.stride);
+  }
+
+  // Pointers of elements first .. first + n - 1 (positions in `list` where there is one):
+  // one branch per tile, then a loop the compiler can vectorise.
+  OP2_INLINE static void tile(const ArgView& a, const int* list, int first, int n, void** out, void** /*vec*/) {
+    char* const data = a.data;
+    const std::size_t stride = a.stride;
+    if (a.map) {
+      const std::size_t dim = static_cast<std::size_t>(a.mapDim);
+      if (list) {
+        for (int j = 0; j < n; ++j)
+          out[j] = data + static_cast<std::size_t>(a.map[static_cast<std::size_t>(list[first + j]) * dim]) * stride;
+      } else {
+        const int* m = a.map + static_cast<std::size_t>(first) * dim;
+        for (int j = 0; j < n; ++j) out[j] = data + static_cast<std::size_t>(m[static_cast<std::size_t>(j) * dim]) * stride;
+      }
+    } else if (stride == 0) {
+      for (int j = 0; j < n; ++j) out[j] = data;
+    } else if (list) {
+      for (int j = 0; j < n; ++j) out[j] = data + static_cast<std::size_t>(list[first + j]) * stride;
+    } else {
+      char* const p = data + static_cast<std::size_t>(first) * stride;
+      for (int j = 0; j < n; ++j) out[j] = p + static_cast<std::size_t>(j) * stride;
+    }
   }
 
   // Every element starts its reduction values from the loop's initial values.
@@ -112,10 +143,9 @@ struct ArgFetch<T**> {
   static constexpr bool vector = true;
   static constexpr bool mayReduce = false;
 
-  template <bool MayMap>
-  OP2_INLINE static T** at(const ArgView& a, int e, void** scratch) {
+  OP_FUN static T** at(const ArgView& a, int e, void** scratch) {
     // A vector parameter only ever takes a vector argument or one that is off.
-    if (!MayMap || !a.map) return nullptr;
+    if (!a.map) return nullptr;
     T** p = static_cast<T**>(static_cast<void*>(scratch + a.slot));
     const int* row = a.map + static_cast<std::size_t>(e) * static_cast<std::size_t>(a.mapDim);
     for (int j = 0; j < a.count; ++j)
@@ -123,9 +153,33 @@ struct ArgFetch<T**> {
     return p;
   }
 
+  // Only an argument that is off reaches a vector parameter of a loop without maps.
+  OP2_INLINE static T** direct(const ArgView&, int) { return nullptr; }
+
+  // The k target pointers of element j sit at vec[slot * kTile + j * k]; out[j] points there.
+  OP2_INLINE static void tile(const ArgView& a, const int* list, int first, int n, void** out, void** vec);
+
   OP2_INLINE static void reset(const ArgView&, const char*) {}
   OP2_INLINE static void fold(const ArgView&, char*, const char*) {}
 };
+
+template <class T>
+OP2_INLINE void ArgFetch<T**>::tile(const ArgView& a, const int* list, int first, int n, void** out, void** vec) {
+  if (!a.map) {
+    for (int j = 0; j < n; ++j) out[j] = nullptr;
+    return;
+  }
+  const int k = a.count;
+  const std::size_t dim = static_cast<std::size_t>(a.mapDim);
+  void** base = vec + static_cast<std::size_t>(a.slot) * kTile;
+  for (int j = 0; j < n; ++j) {
+    const std::size_t e = static_cast<std::size_t>(list ? list[first + j] : first + j);
+    const int* row = a.map + e * dim;
+    void** p = base + static_cast<std::size_t>(j) * k;
+    for (int s = 0; s < k; ++s) p[s] = a.data + static_cast<std::size_t>(row[s]) * a.stride;
+    out[j] = p;
+  }
+}
 
 struct ArgExpect {
   int typeCode;
@@ -138,7 +192,7 @@ struct LoopRun {
   int setSize = 0;
   int scratchSlots = 0;
   int reductions = 0;
-  bool indirect = false;
+  bool mapped = false;
   std::size_t reductionBytes = 0;
   double started = 0.0;
 };
@@ -173,6 +227,7 @@ struct LoopContext {
   ArgView views[N];
   int scratchSlots = 0;
   int reductions = 0;
+  bool mapped = false;              // some argument goes through a map
   std::size_t reductionStride = 0;  // bytes per thread accumulator
   char* accumulators = nullptr;     // one block per thread slot
   const char* initial = nullptr;    // the global values before the loop
@@ -185,55 +240,45 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   static constexpr int N = static_cast<int>(sizeof...(P));
   static_assert(N > 0, "a loop needs at least one argument");
 
-  template <bool MayMap>
-  OP2_INLINE static void call(const ArgView* views, int e, void** scratch) {
-    K(ArgFetch<P>::template at<MayMap>(views[I], e, scratch)...);
-  }
-
-  // One element with views whose reduction arguments point at the element's own values.
+  // One element with views whose reduction arguments point at the element's own values;
+  // `scratch` holds the target pointers of vector arguments. This is what a device back end
+  // calls per thread.
   OP_FUN static void element(const ArgView* views, int e, void** scratch, char* /*local*/) {
-    call<true>(views, e, scratch);
+    K(ArgFetch<P>::at(views[I], e, scratch)...);
   }
 
-  template <bool MayMap>
-  OP2_FLATTEN static void elements(const ArgView* v, const int* list, int begin, int end, void** scratch) {
-    if (list) {
-      for (int i = begin; i < end; ++i) call<MayMap>(v, list[i], scratch);
-    } else {
-      for (int i = begin; i < end; ++i) call<MayMap>(v, i, scratch);
-    }
+  template <class Q>
+  OP2_INLINE static Q as(void* p) {
+    return static_cast<Q>(p);
   }
 
-  // Reductions: every element starts from the loop's initial values and is folded into the
-  // thread's accumulator, so the result does not depend on how the elements were shared out.
-  template <bool MayMap>
-  OP2_FLATTEN static void reducing(const ArgView* v, const int* list, int begin, int end, void** scratch,
-                                   const char* initial, char* acc) {
-    for (int i = begin; i < end; ++i) {
-      const int e = list ? list[i] : i;
-      (ArgFetch<P>::reset(v[I], initial), ...);
-      call<MayMap>(v, e, scratch);
-      (ArgFetch<P>::fold(v[I], acc, nullptr), ...);
-    }
-  }
-
-  static void range(void* vctx, const int* list, int begin, int end, int thread, bool mayMap) {
+  // Runs positions begin .. end - 1 (elements, or indices into `list`) tile by tile.
+  OP2_FLATTEN static void range(void* vctx, const int* list, int begin, int end, int thread) {
     auto& c = *static_cast<LoopContext<N>*>(vctx);
-    void* fixedScratch[64];
-    std::vector<void*> bigScratch;
-    void** scratch = fixedScratch;
-    if (c.scratchSlots > 64) {
-      bigScratch.resize(static_cast<std::size_t>(c.scratchSlots));
-      scratch = bigScratch.data();
-    }
-    if (c.reductions == 0) {
-      if (mayMap)
-        elements<true>(c.views, list, begin, end, scratch);
-      else
-        elements<false>(c.views, list, begin, end, scratch);
+    if (!c.mapped && c.reductions == 0 && !list) {
+      // Direct loops need no tiles: every pointer is a multiply-add the compiler strength-reduces.
+      for (int e = begin; e < end; ++e) K(ArgFetch<P>::direct(c.views[I], e)...);
       return;
     }
-    // The element's own reduction values live on this thread's stack.
+    void* ptr[N][kTile];
+    void* fixedVec[16 * kTile];
+    std::vector<void*> bigVec;
+    void** vec = fixedVec;
+    if (c.scratchSlots > 16) {
+      bigVec.resize(static_cast<std::size_t>(c.scratchSlots) * kTile);
+      vec = bigVec.data();
+    }
+    if (c.reductions == 0) {
+      for (int first = begin; first < end; first += kTile) {
+        const int n = end - first < kTile ? end - first : kTile;
+        (ArgFetch<P>::tile(c.views[I], list, first, n, ptr[I], vec), ...);
+        for (int j = 0; j < n; ++j) K(as<P>(ptr[I][j])...);
+      }
+      return;
+    }
+    // Reductions: every element starts from the loop's initial values and is folded into
+    // the thread's accumulator, so the result does not depend on how the elements were
+    // shared out. The element's own reduction values live on this thread's stack.
     ArgView v[N];
     for (int i = 0; i < N; ++i) v[i] = c.views[i];
     double fixedLocal[32];
@@ -246,17 +291,15 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     for (int i = 0; i < N; ++i)
       if (v[i].kind == ARG_REDUCTION) v[i].data = local + v[i].redOffset;
     char* acc = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride;
-    if (mayMap)
-      reducing<true>(v, list, begin, end, scratch, c.initial, acc);
-    else
-      reducing<false>(v, list, begin, end, scratch, c.initial, acc);
-  }
-
-  static void rangeMapped(void* c, const int* list, int begin, int end, int thread) {
-    range(c, list, begin, end, thread, true);
-  }
-  static void rangeDirect(void* c, const int* list, int begin, int end, int thread) {
-    range(c, list, begin, end, thread, false);
+    for (int first = begin; first < end; first += kTile) {
+      const int n = end - first < kTile ? end - first : kTile;
+      (ArgFetch<P>::tile(v[I], list, first, n, ptr[I], vec), ...);
+      for (int j = 0; j < n; ++j) {
+        (ArgFetch<P>::reset(v[I], c.initial), ...);
+        K(as<P>(ptr[I][j])...);
+        (ArgFetch<P>::fold(v[I], acc, nullptr), ...);
+      }
+    }
   }
 
   static void run(const char* kernel, const char* name, op_set set, const op_arg* list) {
@@ -264,9 +307,10 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     static PlanCache cache;
     LoopContext<N> c;
     const LoopRun run = beginLoop(kernel, name, set, list, expect, N, c.views, &cache);
-    const RangeFn range = run.indirect ? &rangeMapped : &rangeDirect;
+    const RangeFn range = &Body::range;
     c.scratchSlots = run.scratchSlots;
     c.reductions = run.reductions;
+    c.mapped = run.mapped;
     if (run.reductions == 0) {
       runLoop(run, range, &c, 1);
       endLoop(run);
