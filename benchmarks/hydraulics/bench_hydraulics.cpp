@@ -3,6 +3,9 @@
 // about a million cells, in double and single precision, beside the memory
 // bandwidth of a triad measured in the same run.
 //   bench_hydraulics_<backend> [cells in millions, default 1] [steps, default 100]
+//                              [thread count, default 1, 2, 4 and all]
+// The load average of the machine is printed with the figures: other work on the
+// machine shows in them.
 #include <omp.h>
 
 #include <algorithm>
@@ -71,12 +74,15 @@ int main(int argc, char** argv) {
   std::vector<int> threads = {1, 2, 4};
   const int all = omp_get_num_procs();
   if (std::find(threads.begin(), threads.end(), all) == threads.end()) threads.push_back(all);
+  if (argc > 3) threads = {std::max(1, std::atoi(argv[3]))};
 #else
   const char* backend = "seq";
   std::vector<int> threads = {1};
 #endif
-  std::printf("hydraulic dam break: %d cells, %d edges, %d steps, back end %s\n", mesh.cells(), mesh.edges(),
-              steps, backend);
+  double load[3] = {0.0, 0.0, 0.0};
+  if (getloadavg(load, 3) < 1) load[0] = -1.0;
+  std::printf("hydraulic dam break: %d cells, %d edges, %d steps, back end %s, load average %.2f\n", mesh.cells(),
+              mesh.edges(), steps, backend, load[0]);
   std::printf("%8s %10s %18s %16s %22s\n", "threads", "precision", "cell-steps/s", "triad GB/s",
               "cell-steps per GB");
   for (int n : threads) {

@@ -156,8 +156,10 @@ int main(int argc, char** argv) {
                               + cells * (12 + 12 + 8 + 48) + edges * 40;         // cell loop
   const double triad = triadBandwidth();
 
-  std::printf("op2 benchmark: %d cells, %d edges, %d steps, %d threads available\n", m.cells, m.edges, steps,
-              maxThreads);
+  double load[3] = {0.0, 0.0, 0.0};
+  if (getloadavg(load, 3) < 1) load[0] = -1.0;
+  std::printf("op2 benchmark: %d cells, %d edges, %d steps, %d threads available, load average %.2f\n", m.cells,
+              m.edges, steps, maxThreads, load[0]);
   std::printf("STREAM-style triad (all threads): %.2f GB/s\n", triad / 1e9);
   std::printf("%-16s %14s %12s %14s %10s %9s\n", "back end", "cell-steps/s", "time [s]", "bandwidth GB/s",
               "of triad", "speed-up");
