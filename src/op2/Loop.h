@@ -3,9 +3,10 @@
 // body once per element. The back end only sees ranges of elements.
 //
 // What each argument is (direct, through a map, global, reduction, off) is settled once per
-// call in a small descriptor; the pointer of an element is then one multiply-add, or one map
-// read and a multiply-add, so that the compiler sees a plain call of the kernel body that it
-// can inline into the element loop.
+// call in a small descriptor. A loop with maps gathers the pointers of a tile of elements
+// argument by argument (one branch per argument and tile), then calls the kernel body for
+// each element of the tile; a loop without maps computes each pointer as a multiply-add.
+// Either way the compiler sees a plain call of the kernel body and inlines it.
 #include <cmath>
 #include <cstring>
 #include <string>
