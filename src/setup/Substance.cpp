@@ -4,6 +4,7 @@
 
 #include "frame/BaseException.h"
 #include "frame/Check.h"
+#include "model/Base.h"
 
 namespace setup {
 
@@ -65,18 +66,10 @@ void Substance::setTypeAndSize(const DataType& t, const unsigned int& size) {
 DataType Substance::getType() { return type; }
 
 std::string Substance::getTypeString() {
-  switch (type) {
-    case DataType::INTEGER:
-      return "int";
-    case DataType::DOUBLE:
-      return "double";
-    case DataType::STRING:
-      return "string";
-    case DataType::MESH:
-      return "";
-    default:
-      unknownType();
-  }
+  if (type == DataType::MESH) return "";
+  const std::string word = model::typeWord(type);
+  if (word.empty()) unknownType();
+  return word;
 }
 
 unsigned int Substance::getSize() {
