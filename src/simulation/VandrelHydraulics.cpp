@@ -7,19 +7,14 @@
 
 #include "frame/BaseException.h"
 #include "simulation/Kessil_op.h"
+#include "simulation/LoopIds.h"
 #include "simulation/Vandrel.h"
 #include "simulation/kernels/Hydraulics.h"
 
 namespace simulation {
 
 namespace {
-using D = model::DataID;
-using K = model::KernelID;
-using M = model::MapID;
-using P = model::ParameterID;
-using S = model::SetID;
-
-constexpr int slot(P id) { return static_cast<int>(id); }
+using namespace ids;
 
 // Moves the absolute elevations among the data (surface, bed, fixed bed) by
 // -dz: all of them on load; around outputs only those that are written, so
@@ -149,6 +144,7 @@ void Vandrel::kernel_HYDRAULICS_FloodTracking() {
 // Kernels that compare these with absolute elevations of boundary, series or
 // source data subtract that slot from the latter.
 void Vandrel::onStateLoaded() {
+  restoreUnsetMarkers();
   const op_dat bed = dat(D::CellsAll_BottomEl);
   if (!bed || !hasDat(D::CellsAll_HydState) || bed->set->size == 0) return;
   real lowest = std::numeric_limits<real>::max();
@@ -158,8 +154,14 @@ void Vandrel::onStateLoaded() {
   shiftElevations(*this, lowest, true);
 }
 
-void Vandrel::onBeforeOutput() { shiftElevations(*this, -G_REAL[slot(P::RefBottomEl)], false); }
+void Vandrel::onBeforeOutput() {
+  shiftElevations(*this, -G_REAL[slot(P::RefBottomEl)], false);
+  shiftNodeStringStates(-G_REAL[slot(P::RefBottomEl)]);
+}
 
-void Vandrel::onAfterOutput() { shiftElevations(*this, G_REAL[slot(P::RefBottomEl)], false); }
+void Vandrel::onAfterOutput() {
+  shiftElevations(*this, G_REAL[slot(P::RefBottomEl)], false);
+  shiftNodeStringStates(G_REAL[slot(P::RefBottomEl)]);
+}
 
 }  // namespace simulation

@@ -15,6 +15,13 @@ namespace kernels {
 namespace modification = model::modification;
 namespace interpolation = model::interpolation;
 
+namespace datarow {
+// Values of a boundary data row, of a source data row and of a series row.
+constexpr int EDGE_VALUES = 7;
+constexpr int CELL_VALUES = 2;
+constexpr int SERIES_VALUES = 12000;
+}  // namespace datarow
+
 // Rain and source rates are given in mm/h; the kernels work in m/s.
 constexpr double MILLIMETRES_PER_HOUR_IN_METRES_PER_SECOND = 3600000.0;
 // Weir discharge Q = (2/3) mu sqrt(2 g d^3) L.
