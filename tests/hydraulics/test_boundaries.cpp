@@ -322,7 +322,9 @@ template <class T> void runSource(const SourceCase& c, double tolerance) {
   EXPECT_EQ(state[1], c.expectedWet ? T(0.5) : T(0));
   EXPECT_EQ(state[2], c.expectedWet ? T(-0.25) : T(0));
   // A sink limited to the water present leaves the cell on its bed exactly.
-  if (c.expectedH == BED) EXPECT_EQ(state[0], zb);
+  if (c.expectedH == BED) {
+    EXPECT_EQ(state[0], zb);
+  }
 }
 
 TEST_P(Source, MovesTheSurfaceAsItsSinkBehaviourAllows) {
