@@ -7,15 +7,15 @@
 
 #include "frame/BaseException.h"
 #include "simulation/Kessil_op.h"
-#include "simulation/LoopIds.h"
 #include "simulation/Vandrel.h"
+#include "simulation/VandrelIds.h"
 #include "simulation/kernels/Hydraulics.h"
 
 namespace simulation {
 
-namespace {
 using namespace ids;
 
+namespace {
 // Moves the absolute elevations among the data (surface, bed, fixed bed) by
 // -dz: all of them on load; around outputs only those that are written, so
 // that the loop goes on from exactly the values a re-run would load.

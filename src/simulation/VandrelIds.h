@@ -1,9 +1,10 @@
 #pragma once
-// Short names of the model's ids for the files that build the domain's loops.
+// Short names of the model's ids for the members of the domain that build loops.
 #include "api/ModelIDs.h"
 
 namespace simulation {
 namespace ids {
+
 using D = model::DataID;
 using K = model::KernelID;
 using M = model::MapID;
@@ -12,5 +13,6 @@ using S = model::SetID;
 
 // Slot of a parameter in the constant blocks.
 constexpr int slot(P id) { return static_cast<int>(id); }
+
 }  // namespace ids
 }  // namespace simulation
