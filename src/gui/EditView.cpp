@@ -1,5 +1,6 @@
 #include "gui/EditView.h"
 
+#include <QHeaderView>
 #include <QTabBar>
 
 namespace gui {
@@ -20,6 +21,7 @@ EditView::EditView(QWidget* parent, std::unique_ptr<QTabWidget> tabs, std::uniqu
       status_(status.get())
 {
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     editArea_->addWidget(std::move(tree));
     tabs_->addTab(editArea.release(), tr("Edit"));
     // The console lives on as a hidden child of the tab widget until a program starts.
