@@ -5,6 +5,7 @@
 #include "gui/ScenarioDirectoryWidget.h"
 #include "gui/TypeSelectorWidget.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
@@ -49,7 +50,8 @@ RecordingProcessController::RecordingProcessController(std::vector<ProgramStart>
 void RecordingProcessController::start(const QString& program, const QStringList& arguments)
 {
     starts_->push_back({program, arguments});
-    ProcessController::start(substitute, arguments);
+    const auto real = realPrograms.find(QFileInfo(program).fileName());
+    ProcessController::start(real != realPrograms.end() ? real->second : substitute, arguments);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -53,7 +54,10 @@ public:
     explicit RecordingProcessController(std::vector<ProgramStart>* starts);
     void start(const QString& program, const QStringList& arguments) override;
 
+    // The program run in place of the one asked for: the fake, or (when the file name
+    // of the program asked for is found here) a real program.
     QString substitute;
+    std::map<QString, QString> realPrograms;
 
 private:
     std::vector<ProgramStart>* starts_;

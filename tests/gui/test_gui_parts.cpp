@@ -2,6 +2,7 @@
 // reading, program names, page selector, pages and console, and the messengers' texts.
 #include "GuiTestSupport.h"
 
+#include "gui/AboutTorrexDialog.h"
 #include "gui/EditView.h"
 #include "gui/JSONEditMessenger.h"
 #include "gui/JSONEditWidget.h"
@@ -415,6 +416,37 @@ private slots:
         pane.appendText("line three");
         QCOMPARE(browser->toPlainText(), QString("line one\nline two\nline three"));
         QCOMPARE(browser->textCursor().selectedText(), QString("ne o"));
+    }
+
+    // --- About and welcome ------------------------------------------------------------------
+    void theAboutDialogShowsTheLicenceAsUtf8TextBesideTheSmallLogo()
+    {
+        AboutTorrexDialog dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QString("About TORREX"));
+        const QString licence = dialog.findChild<QTextBrowser*>()->toPlainText();
+        QVERIFY(licence.startsWith("TORREX END-USER LICENCE AGREEMENT"));
+        QVERIFY(licence.contains(QString::fromUtf8("\u00a9 2019 The TORREX developers")));
+        QVERIFY(licence.contains("nlohmann-json"));
+        const auto labels = dialog.findChildren<QLabel*>();
+        bool logo = false;
+        bool text = false;
+        for (auto* label : labels) {
+            logo = logo || (label->pixmap() != nullptr && label->pixmap()->width() == 48);
+            text = text || label->text().startsWith("<h3>About TORREX</h3><b>Version:</b><br/>3.0.1<br/>");
+        }
+        QVERIFY(logo);
+        QVERIFY(text);
+        QVERIFY(dialog.findChild<QPushButton*>()->isDefault());
+    }
+
+    void theWelcomeScreenShowsTheLargeLogo250PixelsWide()
+    {
+        WelcomeScreen welcome(nullptr);
+        bool logo = false;
+        for (auto* label : welcome.findChildren<QLabel*>()) {
+            logo = logo || (label->pixmap() != nullptr && label->pixmap()->width() == 250);
+        }
+        QVERIFY(logo);
     }
 
     // --- messengers ------------------------------------------------------------------------
