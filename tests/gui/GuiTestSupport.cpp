@@ -54,6 +54,16 @@ void RecordingProcessController::start(const QString& program, const QStringList
     ProcessController::start(real != realPrograms.end() ? real->second : substitute, arguments);
 }
 
+std::unique_ptr<JSONEditWidget> makeEditor(DialogRecorder& dialogs)
+{
+    return std::make_unique<JSONEditWidget>(
+        nullptr, std::make_unique<WelcomeScreen>(nullptr), std::make_unique<SetupEditView>(nullptr),
+        std::make_unique<JsonPreviewModel>(nullptr, "SETUP"), std::make_unique<SimulationEditView>(nullptr),
+        std::make_unique<JsonPreviewModel>(nullptr, "SIMULATION"), std::make_unique<ResultsEditView>(nullptr),
+        std::make_unique<JsonPreviewModel>(nullptr, "RESULTS"), std::make_unique<StackedEditView>(nullptr),
+        std::make_unique<SimulationHardwareModel>(), std::make_unique<JSONEditMessenger>(nullptr, dialogs.messageBox()));
+}
+
 namespace {
 
 std::unique_ptr<PathValidityMonitor> monitor(int periodMs)
@@ -75,12 +85,7 @@ TestWindow::TestWindow(int monitorPeriodMs)
         std::make_unique<FilePathGeneratorModel>(nullptr), std::make_unique<ScenarioDirectoryLock>(),
         monitor(monitorPeriodMs), monitor(monitorPeriodMs), monitor(monitorPeriodMs),
         std::make_unique<TorrexProcessesController>(nullptr, std::move(recording)), std::make_unique<JsonPersistor>());
-    auto editor = std::make_unique<JSONEditWidget>(
-        nullptr, std::make_unique<WelcomeScreen>(nullptr), std::make_unique<SetupEditView>(nullptr),
-        std::make_unique<JsonPreviewModel>(nullptr, "SETUP"), std::make_unique<SimulationEditView>(nullptr),
-        std::make_unique<JsonPreviewModel>(nullptr, "SIMULATION"), std::make_unique<ResultsEditView>(nullptr),
-        std::make_unique<JsonPreviewModel>(nullptr, "RESULTS"), std::make_unique<StackedEditView>(nullptr),
-        std::make_unique<SimulationHardwareModel>(), std::make_unique<JSONEditMessenger>(nullptr, dialogs.messageBox()));
+    auto editor = makeEditor(dialogs);
     window_ = std::make_unique<MainWindow>(nullptr, std::make_unique<LogoToolbarWidget>(nullptr), std::move(scenario),
                                            std::make_unique<TypeSelectorWidget>(nullptr), std::move(editor));
 }

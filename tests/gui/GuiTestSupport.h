@@ -6,6 +6,7 @@
 // program in its place, and a main window built from such parts.
 
 #include "gui/DialogFunctions.h"
+#include "gui/JSONEditWidget.h"
 #include "gui/MainWindow.h"
 #include "gui/ProcessController.h"
 
@@ -91,6 +92,9 @@ private:
 };
 
 QString fakeProgram();
+
+// The editor area with its standard pages and models, its boxes answered by dialogs.
+std::unique_ptr<gui::JSONEditWidget> makeEditor(DialogRecorder& dialogs);
 
 }  // namespace guitest
 

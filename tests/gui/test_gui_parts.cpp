@@ -431,7 +431,7 @@ private slots:
         bool logo = false;
         bool text = false;
         for (auto* label : labels) {
-            logo = logo || (label->pixmap() != nullptr && label->pixmap()->width() == 48);
+            logo = logo || (label->pixmap(Qt::ReturnByValue).width() == 48);
             text = text || label->text().startsWith("<h3>About TORREX</h3><b>Version:</b><br/>3.0.1<br/>");
         }
         QVERIFY(logo);
@@ -444,7 +444,7 @@ private slots:
         WelcomeScreen welcome(nullptr);
         bool logo = false;
         for (auto* label : welcome.findChildren<QLabel*>()) {
-            logo = logo || (label->pixmap() != nullptr && label->pixmap()->width() == 250);
+            logo = logo || (label->pixmap(Qt::ReturnByValue).width() == 250);
         }
         QVERIFY(logo);
     }
@@ -505,15 +505,8 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, received);
         guitest::DialogRecorder dialogs;
-        JSONEditWidget editor(nullptr, std::make_unique<WelcomeScreen>(nullptr),
-                              std::make_unique<SetupEditView>(nullptr),
-                              std::make_unique<JsonPreviewModel>(nullptr, "SETUP"),
-                              std::make_unique<SimulationEditView>(nullptr),
-                              std::make_unique<JsonPreviewModel>(nullptr, "SIMULATION"),
-                              std::make_unique<ResultsEditView>(nullptr),
-                              std::make_unique<JsonPreviewModel>(nullptr, "RESULTS"),
-                              std::make_unique<StackedEditView>(nullptr), std::make_unique<SimulationHardwareModel>(),
-                              std::make_unique<JSONEditMessenger>(nullptr, dialogs.messageBox()));
+        auto owned = guitest::makeEditor(dialogs);
+        JSONEditWidget& editor = *owned;
         editor.showConfiguration(SetupJson(), SimulationJson(), ResultsJson(document));
         QCOMPARE(dialogs.boxes.size(), std::size_t(box.isEmpty() ? 0 : 1));
         if (!box.isEmpty()) {
