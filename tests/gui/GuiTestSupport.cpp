@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -142,7 +143,10 @@ QPushButton* TestWindow::selectorButton(ViewType type)
     return nullptr;
 }
 
-int TestWindow::shownPage() { return window_->findChild<StackedEditView*>()->currentIndex(); }
+int TestWindow::shownPage()
+{
+    return window_->findChild<StackedEditView*>()->findChild<QStackedWidget*>()->currentIndex();
+}
 
 QString TestWindow::shownDirectory()
 {
