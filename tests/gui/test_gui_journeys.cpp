@@ -131,6 +131,41 @@ private slots:
         QVERIFY(!QFile::exists(lockPath));
     }
 
+    void anotherDirectoryIsTakenOnlyAfterConfirmationAndMovesTheLock()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        writeFile(QDir(second.path()).absoluteFilePath("model.json"), "[]");
+        const QString firstLock = QDir(first.path()).absoluteFilePath("scenario_directory.lock");
+        const QString secondLock = QDir(second.path()).absoluteFilePath("scenario_directory.lock");
+        TestWindow w;
+        w.chooseDirectory(first.path());
+        QVERIFY(w.dialogs.boxes.empty());
+
+        w.dialogs.answers = {QMessageBox::Cancel};
+        w.chooseDirectory(second.path());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(w.dialogs.boxes[0].text, QString("All unsaved changes will be discarded if a different scenario "
+                                                  "directory is selected."));
+        QCOMPARE(w.dialogs.folders.size(), std::size_t(1));
+        w.dialogs.folders.clear();
+        w.window().findChild<LoadScenarioButton*>()->click();
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(2));
+        QCOMPARE(w.shownDirectory(), first.path());
+        QVERIFY(QFile::exists(firstLock));
+
+        w.chooseDirectory(first.path());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(3));
+
+        w.chooseDirectory(second.path());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(5));
+        QCOMPARE(w.dialogs.boxes[4].text, QString("Importing the setup configuration file failed because the "
+                                                  "\"SETUP\" object is missing."));
+        QCOMPARE(w.shownDirectory(), second.path());
+        QVERIFY(QFile::exists(secondLock));
+        QVERIFY(!QFile::exists(firstLock));
+    }
+
     void brokenCommandFilesAreReportedAndReplacedByDefaults()
     {
         QTemporaryDir dir;
