@@ -1,6 +1,6 @@
 #include "gui/AbstractJsonEditor.h"
 
-#include "gui/ZeroMarginVerticalLayout.h"
+#include "gui/SharedWidgets.h"
 
 namespace gui {
 

@@ -6,7 +6,7 @@
 
 #include "gui/JsonDelegate.h"
 #include "gui/JsonItemModel.h"
-#include "gui/ZeroMarginVerticalLayout.h"
+#include "gui/SharedWidgets.h"
 
 namespace gui {
 

@@ -7,9 +7,9 @@
 #include <QTreeView>
 #include <QWidget>
 
-namespace gui {
+#include "gui/JsonItemModel.h"
 
-class JsonItemModel;
+namespace gui {
 
 class ExtendedTreeView : public QWidget {
   Q_OBJECT

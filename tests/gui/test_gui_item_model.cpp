@@ -4,7 +4,9 @@
 
 #include <QSignalSpy>
 
-#include "GuiTestUtil.h"
+#include <QtTest>
+
+#include "TreeTestSupport.h"
 #include "gui/ResultsItemModel.h"
 #include "gui/SetupItemModel.h"
 #include "gui/SimulationItemModel.h"
@@ -184,5 +186,5 @@ class ItemModelTest : public QObject {
   }
 };
 
-TORREX_GUI_TEST_MAIN(ItemModelTest)
-#include "test_item_model.moc"
+QTEST_MAIN(ItemModelTest)
+#include "test_gui_item_model.moc"

@@ -1,24 +1,14 @@
 #pragma once
-// Shared pieces of the front-end tests: an offscreen main, items found by their
-// names as the tree shows them, and the example files.
+// What the tree editor's tests share: items found by the names their rows show, and
+// the example files.
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <QAbstractItemModel>
-#include <QApplication>
 #include <QStringList>
-#include <QtTest>
 
 #include <nlohmann/json.hpp>
-
-#define TORREX_GUI_TEST_MAIN(TestClass)                                                    \
-  int main(int argc, char** argv) {                                                        \
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
-    QApplication app(argc, argv);                                                          \
-    TestClass test;                                                                        \
-    return QTest::qExec(&test, argc, argv);                                                \
-  }
 
 namespace guitest {
 
