@@ -24,13 +24,15 @@ class AbstractJsonEditor : public QWidget {
   template <class Child>
   Child* adoptChild(std::unique_ptr<Child> child) {
     child->setFrame(false);
-    setFocusProxy(child.get());
-    setLayoutWithChild(child.get());
+    adoptFocusOf(child.get());
     return child.release();
   }
 
+  // The child's loss of focus counts as the editor's, so that the view commits the edit.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  void setLayoutWithChild(QWidget* child);
+  void adoptFocusOf(QWidget* child);
 };
 
 }  // namespace gui
