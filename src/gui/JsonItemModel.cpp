@@ -46,10 +46,6 @@ bool startsWith(const json_pointer& pointer, const json_pointer& prefix) {
 
 }  // namespace
 
-bool JsonItemModel::PointerTextLess::operator()(const json_pointer& a, const json_pointer& b) const {
-  return a.to_string() < b.to_string();
-}
-
 int jsonObjectIndex(const Json& object, const std::string& key) {
   int position = 0;
   for (auto it = object.begin(); it != object.end(); ++it, ++position)
@@ -58,7 +54,7 @@ int jsonObjectIndex(const Json& object, const std::string& key) {
 }
 
 void assertedEmptyInsert(const json_pointer& pointer, JsonItemModel::ValidationTable& table) {
-  table.emplace(pointer, JsonItemModel::InternalValidationResult{});
+  table.try_emplace(pointer.to_string(), JsonItemModel::Node{pointer, {}});
 }
 
 void addSubpathsToValidation(const Json& node, const json_pointer& pointer, JsonItemModel::ValidationTable& table) {
@@ -181,8 +177,8 @@ const Json& JsonItemModel::indexToJson(const QModelIndex& index) const { return 
 Json& JsonItemModel::indexToJson(const QModelIndex& index) { return m_json->at(indexToPointer(index)); }
 
 const json_pointer* JsonItemModel::pointerToPtr(const json_pointer& pointer) const {
-  const auto entry = m_validation.find(pointer);
-  return entry == m_validation.end() ? nullptr : &entry->first;
+  const auto entry = m_validation.find(pointer.to_string());
+  return entry == m_validation.end() ? nullptr : &entry->second.pointer;
 }
 
 // Values
@@ -319,13 +315,17 @@ bool JsonItemModel::consistentValidationKeys() const {
 void JsonItemModel::insertNewKeyIntoValidation(const json_pointer& pointer) { assertedEmptyInsert(pointer, m_validation); }
 
 const jsv::AnnotationCollection& JsonItemModel::getValidationAt(const json_pointer& pointer) const {
-  return m_validation.at(pointer).annotations;
+  return m_validation.at(pointer.to_string()).validation.annotations;
 }
 
 // Validation
 
 void JsonItemModel::updateValidation() {
-  for (auto& entry : m_validation) entry.second.annotations.clear();
+  std::map<std::string, jsv::AnnotationCollection> previous;
+  for (auto& entry : m_validation) {
+    previous.emplace_hint(previous.end(), entry.first, std::move(entry.second.validation.annotations));
+    entry.second.validation.annotations.clear();
+  }
 
   jsv::AnnotationCollection found;
   try {
@@ -342,23 +342,29 @@ void JsonItemModel::updateValidation() {
     json_pointer item = finding.first;
     std::vector<std::string> rest;
     for (;;) {
-      const auto entry = m_validation.find(item);
+      const auto entry = m_validation.find(item.to_string());
       if (entry != m_validation.end()) {
         json_pointer relative;
         for (auto token = rest.rbegin(); token != rest.rend(); ++token) relative.push_back(*token);
-        entry->second.annotations.addAnnotation(std::move(relative), finding.second);
+        entry->second.validation.annotations.addAnnotation(std::move(relative), finding.second);
         break;
       }
       if (item.empty()) break;  // above the base item: not shown
       rest.push_back(jsv::popFromPointer(item));
     }
   }
-  notifyValidationChanged();
+  notifyValidationChanged(previous);
 }
 
-void JsonItemModel::notifyValidationChanged() {
+void JsonItemModel::notifyValidationChanged(const std::map<std::string, jsv::AnnotationCollection>& previous) {
   if (m_resetting) return;
-  const auto notify = [this](const QModelIndex& item) {
+  const auto notify = [&](const QModelIndex& item) {
+    const std::string text = static_cast<const json_pointer*>(item.internalPointer())->to_string();
+    const auto before = previous.find(text);
+    const jsv::AnnotationCollection& now = m_validation.at(text).validation.annotations;
+    if (before != previous.end() && before->second.size() == now.size() &&
+        std::equal(now.begin(), now.end(), before->second.begin()))
+      return;
     const QModelIndex name = item.sibling(item.row(), ParameterColumn);
     const QModelIndex messages = item.sibling(item.row(), ValidationColumn);
     emit dataChanged(name, name, {Qt::ToolTipRole});
@@ -559,8 +565,9 @@ void JsonItemModel::movePersistentRow(int row, const json_pointer* key, int newR
 void JsonItemModel::removeIndexRecursively(const QModelIndex& index) {
   const auto drop = [this](const QModelIndex& item) {
     const json_pointer* key = static_cast<const json_pointer*>(item.internalPointer());
+    const std::string text = key->to_string();
     movePersistentRow(item.row(), key, item.row(), nullptr);
-    m_validation.erase(*key);
+    m_validation.erase(text);
   };
   forAllChildRows(drop, index);
   if (index.isValid()) drop(index);
@@ -573,8 +580,9 @@ void JsonItemModel::changePathRecursively(const QModelIndex& index, const json_p
     if (!startsWith(*key, oldPrefix)) return;
     const json_pointer renamed = replacePrefix(*key, oldPrefix, newPrefix);
     insertNewKeyIntoValidation(renamed);
+    const std::string text = key->to_string();
     movePersistentRow(item.row(), key, item.row() + shift, pointerToPtr(renamed));
-    m_validation.erase(*key);
+    m_validation.erase(text);
   };
   forAllChildRows([&](const QModelIndex& item) { rename(item, 0); }, index);
   if (index.isValid()) rename(index, rowShift);

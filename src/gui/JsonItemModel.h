@@ -42,14 +42,17 @@ class JsonItemModel : public QAbstractItemModel {
     jsv::AnnotationCollection annotations;
   };
 
-  // Pointers ordered by their RFC 6901 text as a byte string, like the annotations.
-  struct PointerTextLess {
-    bool operator()(const json_pointer& a, const json_pointer& b) const;
+  // One item of the tree: its pointer, whose address is the internal pointer of the
+  // item's model indexes (stable while the entry exists), and its annotations.
+  struct Node {
+    json_pointer pointer;
+    InternalValidationResult validation;
   };
 
-  // One entry per item of the tree; the address of an entry's key is the internal
-  // pointer of the item's model indexes, stable while the entry exists.
-  using ValidationTable = std::map<json_pointer, InternalValidationResult, PointerTextLess>;
+  // One entry per item, ordered by the pointer's RFC 6901 text as a byte string like
+  // the annotations; keyed by that text so that a look-up forms one text, not one per
+  // comparison.
+  using ValidationTable = std::map<std::string, Node>;
 
   enum Column { ParameterColumn = 0, ValueColumn = 1, ValidationColumn = 2, ColumnCount = 3 };
 
@@ -132,7 +135,8 @@ class JsonItemModel : public QAbstractItemModel {
   QModelIndex createIndexForKey(int row, int column, const json_pointer* key) const;
   // Persistent indexes of all three columns of a row: moved, or dropped when newKey is null.
   void movePersistentRow(int row, const json_pointer* key, int newRow, const json_pointer* newKey);
-  void notifyValidationChanged();
+  // Tells the views about the items whose annotations differ from `previous`.
+  void notifyValidationChanged(const std::map<std::string, jsv::AnnotationCollection>& previous);
 
   std::string m_baseKey;
   std::unique_ptr<nlohmann::json> m_json;
