@@ -1,5 +1,6 @@
 #include "gui/EditView.h"
 
+#include <QHeaderView>
 #include <QTabBar>
 
 namespace gui {

@@ -21,6 +21,7 @@ namespace gui {
 class EditView : public QWidget {
     Q_OBJECT
 public:
+    // The tree shows the page's item model and edits it.
     EditView(QWidget* parent, std::unique_ptr<QTabWidget> tabs, std::unique_ptr<CompositeWidget> editArea,
              std::unique_ptr<ExtendedTreeView> tree, std::unique_ptr<ConsoleView> console,
              std::unique_ptr<ExecutionStatusView> status);
@@ -97,8 +98,6 @@ public:
     void addSetupWidget(std::unique_ptr<QWidget> widget) const;
     void addSimulationWidget(std::unique_ptr<QWidget> widget) const;
     void addResultsWidget(std::unique_ptr<QWidget> widget) const;
-
-    int currentIndex() const { return stack_->currentIndex(); }
 
 private:
     QStackedWidget* stack_;

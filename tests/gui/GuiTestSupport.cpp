@@ -8,7 +8,9 @@
 #include "gui/ScenarioDirectoryWidget.h"
 #include "gui/TypeSelectorWidget.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -52,7 +54,18 @@ RecordingProcessController::RecordingProcessController(std::vector<ProgramStart>
 void RecordingProcessController::start(const QString& program, const QStringList& arguments)
 {
     starts_->push_back({program, arguments});
-    ProcessController::start(substitute, arguments);
+    const auto real = realPrograms.find(QFileInfo(program).fileName());
+    ProcessController::start(real != realPrograms.end() ? real->second : substitute, arguments);
+}
+
+std::unique_ptr<JSONEditWidget> makeEditor(DialogRecorder& dialogs)
+{
+    return std::make_unique<JSONEditWidget>(
+        nullptr, std::make_unique<WelcomeScreen>(nullptr), std::make_unique<SetupEditView>(nullptr),
+        std::make_unique<SetupItemModel>(nullptr), std::make_unique<SimulationEditView>(nullptr),
+        std::make_unique<SimulationItemModel>(nullptr), std::make_unique<ResultsEditView>(nullptr),
+        std::make_unique<ResultsItemModel>(nullptr), std::make_unique<StackedEditView>(nullptr),
+        std::make_unique<SimulationHardwareModel>(), std::make_unique<JSONEditMessenger>(nullptr, dialogs.messageBox()));
 }
 
 namespace {
@@ -76,12 +89,7 @@ TestWindow::TestWindow(int monitorPeriodMs)
         std::make_unique<FilePathGeneratorModel>(nullptr), std::make_unique<ScenarioDirectoryLock>(),
         monitor(monitorPeriodMs), monitor(monitorPeriodMs), monitor(monitorPeriodMs),
         std::make_unique<TorrexProcessesController>(nullptr, std::move(recording)), std::make_unique<JsonPersistor>());
-    auto editor = std::make_unique<JSONEditWidget>(
-        nullptr, std::make_unique<WelcomeScreen>(nullptr), std::make_unique<SetupEditView>(nullptr),
-        std::make_unique<SetupItemModel>(nullptr), std::make_unique<SimulationEditView>(nullptr),
-        std::make_unique<SimulationItemModel>(nullptr), std::make_unique<ResultsEditView>(nullptr),
-        std::make_unique<ResultsItemModel>(nullptr), std::make_unique<StackedEditView>(nullptr),
-        std::make_unique<SimulationHardwareModel>(), std::make_unique<JSONEditMessenger>(nullptr, dialogs.messageBox()));
+    auto editor = makeEditor(dialogs);
     window_ = std::make_unique<MainWindow>(nullptr, std::make_unique<LogoToolbarWidget>(nullptr), std::move(scenario),
                                            std::make_unique<TypeSelectorWidget>(nullptr), std::move(editor));
 }
@@ -138,7 +146,10 @@ QPushButton* TestWindow::selectorButton(ViewType type)
     return nullptr;
 }
 
-int TestWindow::shownPage() { return window_->findChild<StackedEditView*>()->currentIndex(); }
+int TestWindow::shownPage()
+{
+    return window_->findChild<StackedEditView*>()->findChild<QStackedWidget*>()->currentIndex();
+}
 
 QString TestWindow::shownDirectory()
 {

@@ -6,6 +6,7 @@
 // program in its place, and a main window built from such parts.
 
 #include "gui/DialogFunctions.h"
+#include "gui/JSONEditWidget.h"
 #include "gui/MainWindow.h"
 #include "gui/ProcessController.h"
 
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -53,7 +55,10 @@ public:
     explicit RecordingProcessController(std::vector<ProgramStart>* starts);
     void start(const QString& program, const QStringList& arguments) override;
 
+    // The program run in place of the one asked for: the fake, or (when the file name
+    // of the program asked for is found here) a real program.
     QString substitute;
+    std::map<QString, QString> realPrograms;
 
 private:
     std::vector<ProgramStart>* starts_;
@@ -87,6 +92,9 @@ private:
 };
 
 QString fakeProgram();
+
+// The editor area with its standard pages and models, its boxes answered by dialogs.
+std::unique_ptr<gui::JSONEditWidget> makeEditor(DialogRecorder& dialogs);
 
 }  // namespace guitest
 

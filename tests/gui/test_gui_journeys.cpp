@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace gui;
 using guitest::TestWindow;
@@ -90,6 +91,15 @@ private slots:
         QCOMPARE(readAll(scenario.absoluteFilePath("model.json")), QString("{\n  \"SETUP\": {}\n}"));
         QCOMPARE(readAll(scenario.absoluteFilePath("simulation.json")), QString("{\n  \"SIMULATION\": {}\n}"));
         QCOMPARE(readAll(scenario.absoluteFilePath("results.json")), QString("{\n  \"RESULTS\": {}\n}"));
+
+        // The logo leads back to the welcome page.
+        for (auto* button : w.window().findChild<LogoToolbarWidget*>()->findChildren<QToolButton*>()) {
+            if (button->objectName() != "qt_toolbar_ext_button") {
+                button->click();
+            }
+        }
+        QCOMPARE(w.shownPage(), static_cast<int>(ViewType::Welcome));
+        QVERIFY(w.selectorButton(ViewType::Welcome)->isChecked());
     }
 
     void aSecondWindowAsksBeforeTakingALockedDirectoryAndCancelKeepsTheFirstLock()
@@ -129,6 +139,41 @@ private slots:
 
         first.reset();
         QVERIFY(!QFile::exists(lockPath));
+    }
+
+    void anotherDirectoryIsTakenOnlyAfterConfirmationAndMovesTheLock()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        writeFile(QDir(second.path()).absoluteFilePath("model.json"), "[]");
+        const QString firstLock = QDir(first.path()).absoluteFilePath("scenario_directory.lock");
+        const QString secondLock = QDir(second.path()).absoluteFilePath("scenario_directory.lock");
+        TestWindow w;
+        w.chooseDirectory(first.path());
+        QVERIFY(w.dialogs.boxes.empty());
+
+        w.dialogs.answers = {QMessageBox::Cancel};
+        w.chooseDirectory(second.path());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(w.dialogs.boxes[0].text, QString("All unsaved changes will be discarded if a different scenario "
+                                                  "directory is selected."));
+        QCOMPARE(w.dialogs.folders.size(), std::size_t(1));
+        w.dialogs.folders.clear();
+        w.window().findChild<LoadScenarioButton*>()->click();
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(2));
+        QCOMPARE(w.shownDirectory(), first.path());
+        QVERIFY(QFile::exists(firstLock));
+
+        w.chooseDirectory(first.path());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(3));
+
+        w.chooseDirectory(second.path());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(5));
+        QCOMPARE(w.dialogs.boxes[4].text, QString("Importing the setup configuration file failed because the "
+                                                  "\"SETUP\" object is missing."));
+        QCOMPARE(w.shownDirectory(), second.path());
+        QVERIFY(QFile::exists(secondLock));
+        QVERIFY(!QFile::exists(firstLock));
     }
 
     void brokenCommandFilesAreReportedAndReplacedByDefaults()
@@ -212,6 +257,39 @@ private slots:
         for (auto type : {ViewType::Setup, ViewType::Simulation, ViewType::Results}) {
             QVERIFY(w.startButton(type)->isEnabled());
         }
+    }
+
+    void theRealProgramsRunTheExampleFromTheWindowWhereverItWasStarted()
+    {
+        QTemporaryDir dir;
+        const QDir scenario(dir.path());
+        const QDir example(TORREX_SOURCE_DIR "/examples/dambreak");
+        for (const char* name : {"model.json", "simulation.json", "results.json", "dambreak.2dm"}) {
+            QVERIFY(QFile::copy(example.absoluteFilePath(name), scenario.absoluteFilePath(name)));
+        }
+        TestWindow w;
+        w.controller->realPrograms = {{"QZv3_Velmaro_setup", TORREX_SETUP_PROGRAM},
+                                      {"QZv3_Velmaro_omp", TORREX_OMP_PROGRAM},
+                                      {"QZv3_Velmaro_results", TORREX_RESULTS_PROGRAM}};
+        w.chooseDirectory(scenario.path());
+        QVERIFY(w.dialogs.boxes.empty());
+        const struct {
+            ViewType page;
+            const char* output;
+        } steps[] = {{ViewType::Setup, "setup.h5"}, {ViewType::Simulation, "results.h5"},
+                     {ViewType::Results, "results.xdmf"}};
+        for (const auto& step : steps) {
+            QVERIFY(w.startButton(step.page)->isEnabled());
+            w.startButton(step.page)->click();
+            QVERIFY(w.waitForStop(step.page));
+            QVERIFY2(w.consoleText(step.page).contains("TORREX successfully processed all necessary jobs!"),
+                     qPrintable(w.consoleText(step.page) + w.errorText(step.page)));
+            QCOMPARE(w.progressBar(step.page)->value(), 100);
+            QVERIFY(QFile::exists(scenario.absoluteFilePath(step.output)));
+        }
+        QVERIFY(w.consoleText(ViewType::Simulation).contains(" -> Progress: 50/100, dt = "));
+        QVERIFY(QFile::exists(scenario.absoluteFilePath("results_aux.h5")));
+        QVERIFY(w.selectorButton(ViewType::Results)->isEnabled());
     }
 
     void abortKillsTheRunningProgramAndReleasesThePages()
