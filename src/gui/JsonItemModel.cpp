@@ -9,7 +9,6 @@
 
 #include "gui/JsonText.h"
 #include "jsv/AnnotationTypeRange.h"
-#include "jsv/Exceptions.h"
 #include "jsv/JsonTypes.h"
 #include "jsv/SchemaValidator.h"
 
@@ -241,11 +240,11 @@ QVariant JsonItemModel::headerData_noexcept(int section, Qt::Orientation orienta
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
   switch (section) {
     case ParameterColumn:
-      return QStringLiteral("Parameter");
+      return tr("Parameter");
     case ValueColumn:
-      return QStringLiteral("Value");
+      return tr("Value");
     case ValidationColumn:
-      return QStringLiteral("Validation");
+      return tr("Validation");
     default:
       return QVariant();
   }
@@ -328,13 +327,7 @@ void JsonItemModel::updateValidation() {
   }
 
   jsv::AnnotationCollection found;
-  try {
-    jsv::BaseSchemaValidator(m_json.get(), m_schema.get()).check(json_pointer(), json_pointer(), &found);
-  } catch (const jsv::NestingDepthException&) {
-    // Too deep to walk: the document cannot pass, and the base item says so.
-    found.clear();
-    found.addAnnotation(basePointer(), jsv::InvalidItem{});
-  }
+  jsv::BaseSchemaValidator(m_json.get(), m_schema.get()).check(json_pointer(), json_pointer(), &found);
   emit jsonHasErrors(jsv::numberOf(jsv::AnnotationType::Error, found) > 0);
 
   // Each finding goes to the deepest item on its path that exists, relative to it.
