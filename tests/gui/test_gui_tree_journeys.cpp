@@ -153,6 +153,18 @@ class TreeDriver {
   QTreeView* m_view;
 };
 
+// The dam-break scenario, one file replaced where asked, open in a window.
+struct OpenScenario {
+  explicit OpenScenario(const QString& replaced = QString(), const QByteArray& content = {}) {
+    writeScenario(dir.path(), replaced, content);
+    window.chooseDirectory(dir.path());
+  }
+  QString file(const QString& name) const { return QDir(dir.path()).absoluteFilePath(name); }
+
+  QTemporaryDir dir;
+  TestWindow window;
+};
+
 int runSetup(const QString& directory) {
   QProcess setup;
   setup.setWorkingDirectory(directory);
@@ -167,10 +179,8 @@ class TreeJourneys : public QObject {
 
  private slots:
   void exportStaysDisabledUntilTheMissingFormatIsAddedAndChosen() {
-    QTemporaryDir dir;
-    writeScenario(dir.path(), "results.json", R"({"RESULTS": {"EXPORT": [{}]}})");
-    TestWindow w;
-    w.chooseDirectory(dir.path());
+    OpenScenario scenario("results.json", R"({"RESULTS": {"EXPORT": [{}]}})");
+    TestWindow& w = scenario.window;
     TreeDriver tree(w, ViewType::Results);
     auto& model = tree.model();
     QCOMPARE(model.data(itemAt(model, "RESULTS/EXPORT/[0]", 2)).toString(),
@@ -192,15 +202,13 @@ class TreeJourneys : public QObject {
 
     w.clickSave();
     QVERIFY(w.dialogs.boxes.empty());
-    QCOMPARE(readAll(QDir(dir.path()).absoluteFilePath("results.json")),
+    QCOMPARE(readAll(scenario.file("results.json")),
              QString("{\n  \"RESULTS\": {\n    \"EXPORT\": [\n      {\n        \"format\": \"xdmf\"\n      }\n    ]\n  }\n}"));
   }
 
   void newElementsComeFilledAndDeletingAnItemWithChildrenAsksFirst() {
-    QTemporaryDir dir;
-    writeScenario(dir.path());
-    TestWindow w;
-    w.chooseDirectory(dir.path());
+    OpenScenario scenario;
+    TestWindow& w = scenario.window;
     TreeDriver tree(w, ViewType::Setup);
     auto& model = tree.model();
     auto* view = w.page(ViewType::Setup)->findChild<QTreeView*>();
@@ -239,10 +247,8 @@ class TreeJourneys : public QObject {
   }
 
   void valuesTypedIntoTheTreeAreSavedAsTheJsonTheySpell() {
-    QTemporaryDir dir;
-    writeScenario(dir.path());
-    TestWindow w;
-    w.chooseDirectory(dir.path());
+    OpenScenario scenario;
+    TestWindow& w = scenario.window;
     TreeDriver tree(w, ViewType::Setup);
     auto& model = tree.model();
     const QModelIndex name = itemAt(model, "SETUP/simulation_name", 1);
@@ -255,20 +261,18 @@ class TreeJourneys : public QObject {
       QVERIFY(model.setData(name, c.typed, Qt::EditRole));
       QCOMPARE(w.startButton(ViewType::Setup)->isEnabled(), c.valid);
       w.clickSave();
-      const json saved = guitest::readJson(QDir(dir.path()).absoluteFilePath("model.json").toStdString());
+      const json saved = guitest::readJson(scenario.file("model.json").toStdString());
       QCOMPARE(saved["SETUP"]["simulation_name"], c.saved);
     }
     QVERIFY(w.dialogs.boxes.empty());
   }
 
   void exampleRebuiltInTheEditorGivesTheSameSetupFile() {
-    QTemporaryDir edited;
+    OpenScenario edited;
     QTemporaryDir handWritten;
-    writeScenario(edited.path());
     writeScenario(handWritten.path());
     const json example = guitest::readJson(guitest::examplePath("model.json"));
-    TestWindow w;
-    w.chooseDirectory(edited.path());
+    TestWindow& w = edited.window;
     TreeDriver tree(w, ViewType::Setup);
     auto& model = tree.model();
 
@@ -284,10 +288,10 @@ class TreeJourneys : public QObject {
     QVERIFY(w.dialogs.boxes.size() >= 1);  // the deletion questions, and no save error
     for (const auto& box : w.dialogs.boxes) QCOMPARE(box.text, DELETE_QUESTION);
 
-    QCOMPARE(runSetup(edited.path()), 0);
+    QCOMPARE(runSetup(edited.dir.path()), 0);
     QCOMPARE(runSetup(handWritten.path()), 0);
     QProcess diff;
-    diff.start("h5diff", {QDir(edited.path()).absoluteFilePath("setup.h5"),
+    diff.start("h5diff", {edited.file("setup.h5"),
                           QDir(handWritten.path()).absoluteFilePath("setup.h5")});
     QVERIFY(diff.waitForFinished(60000));
     QVERIFY2(diff.exitCode() == 0, diff.readAllStandardOutput().constData());
