@@ -59,6 +59,7 @@ class Vandrel : public Kessil {
   // Data rows and nodestring states (VandrelDataRows.cpp).
   void checkDataRowValues() const;
   void restoreUnsetMarkers();
+  void initializeNodeStringStates();
   void shiftNodeStringStates(real dz);
 
   static Vandrel* s_instance;

@@ -159,6 +159,13 @@ void Vandrel::restoreUnsetMarkers() {
   }
 }
 
+// The lines' state of the loaded cells (without fluxes yet), so that the output at the start
+// time shows it; every step computes it again before it is used.
+void Vandrel::initializeNodeStringStates() {
+  if (m_kernels.count(K::NodeStringStateCalc) == 0 || !hasDat(D::NodeStrg_StateVar)) return;
+  kernel_TOPOLOGY_NodeStringStates();
+}
+
 // Nodestring states hold elevations in the internal frame; written, they are absolute.
 void Vandrel::shiftNodeStringStates(real dz) {
   const op_dat state = dat(D::NodeStrg_StateVar);

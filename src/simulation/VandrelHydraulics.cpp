@@ -152,6 +152,7 @@ void Vandrel::onStateLoaded() {
               op_arg_dat(bed, -1, OP_ID, 1, REAL_TYPE, OP_READ), op_arg_gbl(&lowest, 1, REAL_TYPE, OP_MIN));
   G_REAL[slot(P::RefBottomEl)] = lowest;
   shiftElevations(*this, lowest, true);
+  initializeNodeStringStates();
 }
 
 void Vandrel::onBeforeOutput() {
