@@ -160,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                      bc::UNIFORM_IN, -1, slot(2, 2.0, slot(1, 0.0)), DRY, DRY, 20.0,
                      [] { return inflow(DRY, -2.0, criticalDepth(2.0)); }},
         BoundaryCase{"uniform_in with an unset slope takes the critical depth", bc::UNIFORM_IN, -1,
-                     slot(2, 2.0, slot(1, UNSET)), DRY, DRY, 20.0, [] { return inflow(DRY, -2.0, criticalDepth(2.0)); }},
+                     slot(2, 2.0, slot(1, UNSET)), DRY, DRY, 20.0,
+                     [] { return inflow(DRY, -2.0, criticalDepth(2.0)); }},
         // froude_in
         BoundaryCase{"froude_in with the outflow sign is a wall", bc::FROUDE_IN, -1, slot(2, -1.5, slot(1, 2.0)), WET,
                      WET, NO_FRICTION, [] { return wall(WET); }},
