@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <regex>
@@ -30,6 +31,7 @@ const double TOL = sizeof(real) == sizeof(double) ? 1e-9 : 1e-4;
 
 struct Scenario {
   std::string dir = testutil::makeTempDir();
+  ~Scenario() { std::filesystem::remove_all(dir); }
   std::string setup() const { return dir + "/setup.h5"; }
   std::string results() const { return dir + "/results.h5"; }
   std::string command() const { return dir + "/simulation.json"; }
