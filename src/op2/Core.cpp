@@ -20,8 +20,6 @@ double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::string label(const char* name) { return name ? std::string(name) : std::string("(unnamed)"); }
-
 bool writes(op_access acc) { return acc == OP_WRITE || acc == OP_RW || acc == OP_INC; }
 
 // Strips namespaces and the address-of from the kernel's spelling in the loop call.
@@ -310,6 +308,16 @@ LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg
   return run;
 }
 
+void hostLoopBegin(const op_arg* args, int count) {
+  for (int i = 0; i < count; ++i)
+    if (args[i].opt && !args[i].global && args[i].dat) fetchToHost(args[i].dat);
+}
+
+void hostLoopEnd(const op_arg* args, int count) {
+  for (int i = 0; i < count; ++i)
+    if (args[i].opt && !args[i].global && args[i].dat && writes(args[i].acc)) hostChanged(args[i].dat);
+}
+
 void runLoop(const LoopRun& run, RangeFn range, void* ctx, int slots) {
   activeRunner()(*static_cast<const Plan*>(run.plan), run.setSize, range, ctx, slots);
 }
@@ -409,10 +417,29 @@ void buildPlan(Plan& plan, op_set set, const op_arg* args, int count) {
 using op2::detail::fatal;
 using op2::detail::registry;
 
+namespace op2 {
+
+void fetchToHost(op_dat dat) {
+  if (dat->hostCurrent) return;
+  registry().device.toHost(dat);
+  dat->hostCurrent = true;
+}
+
+void hostChanged(op_dat dat) {
+  if (!dat->hostCurrent)
+    fatal("data " + dat->name + " was changed on the host while its current values were on the device");
+  if (!dat->deviceCurrent) return;
+  dat->deviceCurrent = false;
+  registry().device.hostChanged(dat);
+}
+
+}  // namespace op2
+
 void op_init(int /*argc*/, char** /*argv*/, int diags) { registry().diags = diags; }
 
 void op_exit() {
   auto& r = registry();
+  if (r.device.release) r.device.release();
   for (auto& d : r.dats)
     if (d->owned) std::free(d->data);
   for (auto& m : r.maps) std::free(m->map);

@@ -24,6 +24,7 @@ struct op_map_core {
   int dim = 0;
   int* map = nullptr;  // from->size rows of dim targets, owned by the library
   std::string name;
+  void* deviceMap = nullptr;  // a device back end's copy of the table (maps never change)
 };
 
 struct op_dat_core {
@@ -32,10 +33,16 @@ struct op_dat_core {
   int dim = 0;
   int typeCode = 0;
   int valueSize = 0;  // bytes per value
-  char* data = nullptr;
+  char* data = nullptr;  // the host values
   bool owned = false;
   std::string type;
   std::string name;
+  // Where the current values are. The host back ends work on `data` alone; a device back
+  // end keeps a copy in `deviceData`, marks which side a loop left current, and host
+  // readers of the values (file output) bring them back first (op2::fetchToHost).
+  void* deviceData = nullptr;
+  bool hostCurrent = true;
+  bool deviceCurrent = false;
 };
 
 typedef op_set_core* op_set;
@@ -83,7 +90,20 @@ op_arg makeGlobalArg(char* data, int dim, const char* type, int typeCode, std::s
 op_map identityMap();
 int diagnosticsLevel();
 
+// A loop on a host back end works on the host arrays: those a device loop left stale are
+// brought back before it, and device copies of the data it writes are stale after it.
+void hostLoopBegin(const op_arg* args, int count);
+void hostLoopEnd(const op_arg* args, int count);
+
 }  // namespace detail
+
+// The host array of a dat holds its current values when this returns: a device back end
+// copies them back first. Call it before the host reads a dat outside the loops.
+void fetchToHost(op_dat dat);
+// The host changed a dat's array outside the loops (after fetchToHost): a device copy is
+// refreshed before the next device loop.
+void hostChanged(op_dat dat);
+
 }  // namespace op2
 
 #define OP_ID (::op2::detail::identityMap())

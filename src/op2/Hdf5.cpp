@@ -238,6 +238,7 @@ void op_fetch_data_hdf5_file_path(op_dat dat, const char* file, const char* path
   QuietErrors quiet;
   const std::string what = "writing '" + text(path) + "' to file '" + text(file) + "'";
   if (!dat) fatal(what + ": no data given");
+  op2::fetchToHost(dat);
   const std::string fileName = text(file);
   std::string p = text(path);
   if (p.empty()) fatal(what + ": empty dataset path");

@@ -240,12 +240,20 @@ template <class... P, void (*K)(P...), std::size_t... I>
 struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   static constexpr int N = static_cast<int>(sizeof...(P));
   static_assert(N > 0, "a loop needs at least one argument");
+  // Vector parameters: a device thread keeps room for their target pointers.
+  static constexpr int kVectors = (0 + ... + (ArgFetch<P>::vector ? 1 : 0));
 
   // One element with views whose reduction arguments point at the element's own values;
   // `scratch` holds the target pointers of vector arguments. This is what a device back end
   // calls per thread.
   OP_FUN static void element(const ArgView* views, int e, void** scratch, char* /*local*/) {
     K(ArgFetch<P>::at(views[I], e, scratch)...);
+  }
+
+  // Folds reduction values laid out at `part` into `into` (both laid out by the views'
+  // reduction offsets).
+  OP_FUN static void foldInto(const ArgView* views, char* into, const char* part) {
+    (ArgFetch<P>::fold(views[I], into, part), ...);
   }
 
   template <class Q>
@@ -303,17 +311,38 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     }
   }
 
-  static void run(const char* kernel, const char* name, op_set set, const op_arg* list) {
+  // Runs the loop on back end B: on the host (the linked runner shares the plan's
+  // elements out) or, where B::onDevice, on the device.
+  template <class B> static void run(const char* kernel, const char* name, op_set set, const op_arg* list) {
     static const ArgExpect expect[N] = {ArgExpect{ArgFetch<P>::typeCode, ArgFetch<P>::vector}...};
     static PlanCache cache;
     LoopContext<N> c;
     const LoopRun run = beginLoop(kernel, name, set, list, expect, N, c.views, &cache);
+    if constexpr (B::onDevice) {
+      std::vector<double> store(run.reductionBytes / sizeof(double) + 1);
+      char* result = reinterpret_cast<char*>(store.data());
+      for (int i = 0; i < N; ++i)
+        if (c.views[i].kind == ARG_REDUCTION)
+          std::memcpy(result + c.views[i].redOffset, c.views[i].data,
+                      static_cast<std::size_t>(c.views[i].count) * c.views[i].valueSize);
+      ArgView host[N];
+      for (int i = 0; i < N; ++i) host[i] = c.views[i];
+      B::template run<Body, N>(name, run, list, c.views, result);
+      for (int i = 0; i < N; ++i)
+        if (host[i].kind == ARG_REDUCTION)
+          std::memcpy(host[i].data, result + host[i].redOffset,
+                      static_cast<std::size_t>(host[i].count) * host[i].valueSize);
+      endLoop(run);
+      return;
+    }
+    hostLoopBegin(list, N);
     const RangeFn range = &Body::range;
     c.scratchSlots = run.scratchSlots;
     c.reductions = run.reductions;
     c.mapped = run.mapped;
     if (run.reductions == 0) {
       runLoop(run, range, &c, 1);
+      hostLoopEnd(list, N);
       endLoop(run);
       return;
     }
@@ -336,6 +365,7 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
       if (c.views[i].kind == ARG_REDUCTION)
         std::memcpy(c.views[i].data, init + c.views[i].redOffset,
                     static_cast<std::size_t>(c.views[i].count) * c.views[i].valueSize);
+    hostLoopEnd(list, N);
     endLoop(run);
   }
 };
@@ -347,15 +377,13 @@ template <class... P> struct KernelArity<void (*)(P...)> {
 
 }  // namespace detail
 
-// Entry of op_par_loop: one call of the kernel per element of `set`.
-template <class F, F K, class... A>
+// Entry of op_par_loop: one call of the kernel per element of `set`, on back end B.
+template <class F, F K, class B, class... A>
 void par_loop(const char* kernel, const char* name, op_set set, A... args) {
   static_assert(sizeof...(A) == detail::KernelArity<F>::value,
                 "the loop must pass one argument per kernel parameter");
   const op_arg list[] = {args...};
-  detail::Body<F, K, std::make_index_sequence<sizeof...(A)>>::run(kernel, name, set, list);
+  detail::Body<F, K, std::make_index_sequence<sizeof...(A)>>::template run<B>(kernel, name, set, list);
 }
 
 }  // namespace op2
-
-#define op_par_loop(k, name, set, ...) ::op2::par_loop<decltype(&k), &k>(#k, name, set, __VA_ARGS__)

@@ -30,6 +30,7 @@ struct Plan {
   int reductions = 0;
   std::size_t reductionBytes = 0;
   LoopStats* stats = nullptr;
+  void* deviceElements = nullptr;  // a device back end's copy of `elements`
 };
 
 struct ConstBlock {
@@ -41,6 +42,15 @@ struct ConstBlock {
 
 using PlanKey = std::pair<std::string, std::vector<long long>>;
 
+// What a device back end installs when it opens its device: copying a dat's device values
+// to the host array, noting that the host changed a dat, and freeing every device copy
+// (of dats, maps and plans) when the library shuts down. The host back ends install none.
+struct DeviceHooks {
+  void (*toHost)(op_dat dat) = nullptr;
+  void (*hostChanged)(op_dat dat) = nullptr;
+  void (*release)() = nullptr;
+};
+
 struct Registry {
   int diags = 0;
   unsigned generation = 1;  // changes whenever the plans are dropped
@@ -50,9 +60,13 @@ struct Registry {
   std::vector<ConstBlock> consts;
   std::map<PlanKey, Plan> plans;
   std::map<std::string, LoopStats> stats;
+  DeviceHooks device;
 };
 
 Registry& registry();
+
+// Display name of a declaration or loop that may have none.
+inline std::string label(const char* name) { return name ? std::string(name) : std::string("(unnamed)"); }
 
 // Builds the execution plan of a validated loop.
 void buildPlan(Plan& plan, op_set set, const op_arg* args, int count);

@@ -8,8 +8,16 @@
 // sequential, the OpenMP and a device back end. The back end is chosen when linking:
 // torrex_op2_seq or torrex_op2_omp.
 
+#include "op2/Backends.h"
 #include "op2/Core.h"
 #include "op2/Loop.h"
+
+// A loop on the program's back end, and one on the back end of the loops that a program
+// keeps on the host (op2/Backends.h).
+#define op_par_loop(k, name, set, ...) \
+  ::op2::par_loop<decltype(&k), &k, ::op2::Backend>(#k, name, set, __VA_ARGS__)
+#define op_par_loop_host_side(k, name, set, ...) \
+  ::op2::par_loop<decltype(&k), &k, ::op2::HostSideBackend>(#k, name, set, __VA_ARGS__)
 
 void op_init(int argc, char** argv, int diags);
 void op_exit();
