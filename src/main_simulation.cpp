@@ -4,6 +4,7 @@
 #include <tclap/CmdLine.h>
 
 #include "dataio/H5FileNameDefinitions.h"
+#include "frame/BuildWord.h"
 #include "frame/Check.h"
 #include "frame/TorrexMain.h"
 #include "jsv/EmbeddedSchemas.h"
@@ -66,6 +67,11 @@ class TorrexSimulation : public TorrexMain {
         domain->printHash(getArchive());
       } else {
         domain->setParallel(getNthreads());
+        // A GPU build opens its device before any file is written.
+        const std::string device = op2::Backend::open();
+        TORREX_CHECK(device.empty(), "the ", torrexBuildWord,
+                     " build runs its loops on an NVIDIA GPU with the CUDA driver, but no CUDA device can be opened: ",
+                     device);
         domain->init(getLogLevel(), m_progress->getValue(), m_debug->getValue(), output);
         domain->run();
       }

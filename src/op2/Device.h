@@ -127,7 +127,7 @@ void launch(const Launch<N>& l, int blocks) {
   if (blocks == 0) return;
 #if defined(__CUDACC__) && !defined(TORREX_OP2_EMULATED)
   kernel<Body, N><<<blocks, kThreads, static_cast<std::size_t>(kThreads) * l.stride>>>(l);
-#else
+#elif defined(TORREX_OP2_EMULATED)
   std::vector<double> words(static_cast<std::size_t>(kThreads) * l.stride / sizeof(double) + 1);
   char* shared = reinterpret_cast<char*>(words.data());
   emulatedLaunchRunning() = true;
@@ -139,6 +139,8 @@ void launch(const Launch<N>& l, int blocks) {
     Phases<Body, N>::store(l, block, shared);
   }
   emulatedLaunchRunning() = false;
+#else
+  static_assert(sizeof(Body) == 0, "the loops of a CUDA build are compiled by nvcc");
 #endif
 }
 

@@ -30,6 +30,7 @@ void checkIntRules(const Kessil& domain, const std::vector<IntRule>& rules) {
   for (const IntRule& rule : rules) {
     const op_dat data = domain.declared().dat(rule.data);
     if (!data || data->set->size == 0 || !data->data) continue;
+    op2::fetchToHost(data);
     const int* values = reinterpret_cast<const int*>(data->data);
     const int last = rule.lastColumn < 0 ? data->dim - 1 : std::min(rule.lastColumn, data->dim - 1);
     for (int e = 0; e < data->set->size; ++e) {

@@ -60,6 +60,7 @@ void Vandrel::checkDataRowValues() const {
        // Only the slots of the line's own edges carry a sign.
        {D::NodeStrg_EdgeSign, 0, -1,
         [sizes](int e, int c, int v) {
+          op2::fetchToHost(sizes);
           return c >= reinterpret_cast<const int*>(sizes->data)[e] || v == 1 || v == -1;
         },
         "not an orientation sign (+1 or -1)"}});
@@ -69,15 +70,18 @@ void Vandrel::checkDataRowValues() const {
 // data rows get the single marker wherever the file holds the double one, so that, for
 // instance, an unset lower level keeps an off switch off.
 void Vandrel::restoreUnsetMarkers() {
-  if constexpr (std::is_same<real, double>::value) return;
-  for (const D id : {D::EdgeData_NumValue, D::CellData_NumValue}) {
-    const op_dat rows = m_declared.dat(id);
-    if (!rows || rows->set->size == 0) continue;
-    const auto file = m_runFile->readDoubleVecVec(m_model->getData(id)->getH5Path());
-    real* values = reinterpret_cast<real*>(rows->data);
-    for (std::size_t e = 0; e < file.size(); ++e)
-      for (std::size_t c = 0; c < file[e].size(); ++c)
-        if (file[e][c] == model::UNSET_VALUE) values[e * static_cast<std::size_t>(rows->dim) + c] = kernels::Guard<real>::UNSET;
+  if constexpr (!std::is_same<real, double>::value) {
+    for (const D id : {D::EdgeData_NumValue, D::CellData_NumValue}) {
+      const op_dat rows = m_declared.dat(id);
+      if (!rows || rows->set->size == 0) continue;
+      const auto file = m_runFile->readDoubleVecVec(m_model->getData(id)->getH5Path());
+      op2::fetchToHost(rows);
+      real* values = reinterpret_cast<real*>(rows->data);
+      for (std::size_t e = 0; e < file.size(); ++e)
+        for (std::size_t c = 0; c < file[e].size(); ++c)
+          if (file[e][c] == model::UNSET_VALUE) values[e * static_cast<std::size_t>(rows->dim) + c] = kernels::Guard<real>::UNSET;
+      op2::hostChanged(rows);
+    }
   }
 }
 

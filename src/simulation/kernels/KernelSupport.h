@@ -11,6 +11,7 @@
 #include "api/ModelIDs.h"
 #include "api/Real.h"
 #include "op2/Core.h"
+#include "op2/DeviceConstants.h"
 #include "simulation/Kessil_op.h"
 
 namespace kernels {
@@ -36,16 +37,23 @@ template <> struct Guard<float> {
 };
 static_assert(Guard<double>::UNSET == DBL_MIN, "the unset marker is the smallest positive normal double");
 
-// The only readers of the constant blocks in kernel bodies, so that a back end that
-// keeps the blocks elsewhere changes these alone. Real constants are read into the
-// body's own precision first, so that all later arithmetic stays in that precision.
-template <class T> OP_FUN T realConst(ParameterID id) { return static_cast<T>(G_REAL[static_cast<int>(id)]); }
-OP_FUN int intConst(ParameterID id) { return G_INT[static_cast<int>(id)]; }
+// The device copies of the blocks in the builds that run loops on a device; the device
+// back end uploads a block again whenever the host changed it.
+OP2_DEVICE_CONSTANT(real, deviceReal, simulation::NR_GLOBALS, G_REAL)
+OP2_DEVICE_CONSTANT(int, deviceInt, simulation::NR_GLOBALS, G_INT)
+OP2_DEVICE_CONSTANT(int, deviceDebug, 1, &G_Debug)
+
+// The only readers of the constant blocks in kernel bodies: the host blocks in host code,
+// their device copies in device code. Real constants are read into the body's own
+// precision first, so that all later arithmetic stays in that precision.
+template <class T> OP_FUN T realConst(ParameterID id) {
+  return static_cast<T>(OP2_CONSTANT(G_REAL, deviceReal)[static_cast<int>(id)]);
+}
+OP_FUN int intConst(ParameterID id) { return OP2_CONSTANT(G_INT, deviceInt)[static_cast<int>(id)]; }
 // Debug mode: the kernels name the element of each diagnostic they print.
-OP_FUN bool debugMode() { return G_Debug == 1; }
+OP_FUN bool debugMode() { return OP2_CONSTANT(&G_Debug, deviceDebug)[0] == 1; }
 // The one writer of a constant once the blocks are declared (the host sets the reference
-// elevation after loading the state): a back end that keeps a copy of the blocks refreshes
-// it here.
+// elevation after loading the state); a device copy follows before the next device loop.
 template <class T> inline void setRealConst(ParameterID id, T value) { G_REAL[static_cast<int>(id)] = value; }
 
 template <class T> OP_FUN bool isUnset(T v) { return v == Guard<T>::UNSET; }

@@ -2,6 +2,7 @@
 // Loops of the series interpolation that refreshes the boundary and source data rows
 // (bodies in simulation/kernels/DataRows.h). The target rows are read and written: only
 // the entry's slot changes, the others must stay.
+// The mixed GPU builds keep these loops on the host (op_par_loop_host_side).
 
 #include "simulation/kernels/DataRows.h"
 #include "simulation/loops/LoopSupport.h"
@@ -16,7 +17,7 @@ template <class T> void kernel_DATA_EdgeInterpolation(const Declared& d, LoopSta
   const char* real = TypeName<T>::value;
   double t = s.t;
   const op_map series = d.map(M::EdInterp_InSeries);
-  op_par_loop(kernels::kernel_DATA_EdgeInterpolation<T>, kernelName(model::KernelID::EdgeDataInterpolation),
+  op_par_loop_host_side(kernels::kernel_DATA_EdgeInterpolation<T>, kernelName(model::KernelID::EdgeDataInterpolation),
               d.set(model::SetID::EdInterp),
               op_arg_dat(d.dat(D::InSeries_NumValue), 0, series, row::SERIES_VALUES, real, OP_READ),
               op_arg_dat(d.dat(D::InSeries_ListSize), 0, series, 1, "int", OP_READ),
@@ -34,7 +35,7 @@ template <class T> void kernel_DATA_CellInterpolation(const Declared& d, LoopSta
   const char* real = TypeName<T>::value;
   double t = s.t;
   const op_map series = d.map(M::ClInterp_InSeries);
-  op_par_loop(kernels::kernel_DATA_CellInterpolation<T>, kernelName(model::KernelID::CellDataInterpolation),
+  op_par_loop_host_side(kernels::kernel_DATA_CellInterpolation<T>, kernelName(model::KernelID::CellDataInterpolation),
               d.set(model::SetID::ClInterp),
               op_arg_dat(d.dat(D::InSeries_NumValue), 0, series, row::SERIES_VALUES, real, OP_READ),
               op_arg_dat(d.dat(D::InSeries_ListSize), 0, series, 1, "int", OP_READ),

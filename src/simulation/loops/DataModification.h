@@ -3,6 +3,7 @@
 // simulation/kernels/DataRows.h). Entries of one row run in set order (the loop
 // library's colours keep each row's order), so an entry may read a slot that an earlier
 // entry of its row has just written.
+// The mixed GPU builds keep these loops on the host (op_par_loop_host_side).
 
 #include "simulation/kernels/DataRows.h"
 #include "simulation/loops/LoopSupport.h"
@@ -19,7 +20,7 @@ template <class T> void kernel_DATA_EdgeModification(const Declared& d, LoopStat
   const op_map lines = d.map(M::EdModDat_NodeStrg);
   const op_dat state = d.dat(D::NodeStrg_StateVar);
   const op_dat length = d.dat(D::NodeStrg_TotalLen);
-  op_par_loop(kernels::kernel_DATA_EdgeModification<T>, kernelName(model::KernelID::EdgeDataModification),
+  op_par_loop_host_side(kernels::kernel_DATA_EdgeModification<T>, kernelName(model::KernelID::EdgeDataModification),
               d.set(model::SetID::EdModDat), op_arg_dat(d.dat(D::EdModDat_ModfInfo), -1, OP_ID, 7, "int", OP_READ),
               op_arg_dat(state, 0, lines, ns::SLOTS, real, OP_READ), op_arg_dat(state, 1, lines, ns::SLOTS, real, OP_READ),
               op_arg_dat(length, 0, lines, 1, real, OP_READ), op_arg_dat(length, 1, lines, 1, real, OP_READ),
@@ -34,7 +35,7 @@ template <class T> void kernel_DATA_CellModification(const Declared& d, LoopStat
   using M = model::MapID;
   const char* real = TypeName<T>::value;
   double t = s.t;
-  op_par_loop(kernels::kernel_DATA_CellModification<T>, kernelName(model::KernelID::CellDataModification),
+  op_par_loop_host_side(kernels::kernel_DATA_CellModification<T>, kernelName(model::KernelID::CellDataModification),
               d.set(model::SetID::ClModDat), op_arg_dat(d.dat(D::ClModDat_ModfInfo), -1, OP_ID, 7, "int", OP_READ),
               op_arg_dat(d.dat(D::MatIDRgn_GeomArea), 0, d.map(M::ClModDat_MatIDRgn), 1, real, OP_READ),
               op_arg_gbl(&t, 1, "double", OP_READ),
