@@ -1,9 +1,12 @@
 // The simulation programs end to end: builds, options, run-file check, archive restore,
-// results file layout.
+// results file layout. The GPU builds run here on the emulated device (emulated/<name>);
+// the real GPU builds, where nvcc made them, are run up to the point where they need a
+// device, which these machines lack.
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +47,12 @@ const std::vector<BuildCase> BUILDS = {
     {"QZv3_Velmaro_seq_single", "sequential", "H5T_IEEE_F32LE"},
     {"QZv3_Velmaro_omp", "OpenMP", "H5T_IEEE_F64LE"},
     {"QZv3_Velmaro_omp_single", "OpenMP", "H5T_IEEE_F32LE"},
+    {"emulated/QZv3_Velmaro_cuda", "cuda", "H5T_IEEE_F64LE"},
+    {"emulated/QZv3_Velmaro_cuda_single", "cuda", "H5T_IEEE_F32LE"},
+    {"emulated/QZv3_Velmaro_cudaC", "cuda-sequential", "H5T_IEEE_F64LE"},
+    {"emulated/QZv3_Velmaro_cudaC_single", "cuda-sequential", "H5T_IEEE_F32LE"},
+    {"emulated/QZv3_Velmaro_cudaO", "cuda-OpenMP", "H5T_IEEE_F64LE"},
+    {"emulated/QZv3_Velmaro_cudaO_single", "cuda-OpenMP", "H5T_IEEE_F32LE"},
 };
 
 TEST(SimulationProgram, BuildsPrintTheirWordAndWriteTheirRealType) {
@@ -75,6 +84,12 @@ TEST(SimulationProgram, ThreadLines) {
       {"QZv3_Velmaro_omp", "1", " -> running on 1 threads\n", true},
       {"QZv3_Velmaro_omp_single", "1", " -> running on 1 threads\n", true},
       {"QZv3_Velmaro_omp", "64", " -> running on " + std::to_string(std::min(64, maxThreads)) + " threads\n", true},
+      {"emulated/QZv3_Velmaro_cuda", "2", " -> no parallel run!\n", true},
+      {"emulated/QZv3_Velmaro_cudaC_single", "2", " -> no parallel run!\n", true},
+      {"emulated/QZv3_Velmaro_cudaC", "1", " -> no parallel run!\n", false},
+      {"emulated/QZv3_Velmaro_cudaO", "1", " -> running on 1 threads\n", true},
+      {"emulated/QZv3_Velmaro_cudaO_single", "64",
+       " -> running on " + std::to_string(std::min(64, maxThreads)) + " threads\n", true},
   };
   Scenario s;
   for (const auto& c : cases) {
@@ -156,9 +171,59 @@ TEST(SimulationProgram, CommandFileValidation) {
   EXPECT_EQ(r.status, 0) << "TIMESTEP is optional\n" << r.out << r.err;
 }
 
+#ifdef TORREX_HAVE_CUDA
+// Without a GPU a GPU build does all that needs none (help, version, validation, archive
+// restore, thread line) and then stops with status 1, naming the build and the CUDA error,
+// before any results file exists: an earlier one stays as it was.
+TEST(SimulationProgram, GpuBuildsWithoutADeviceStopBeforeAnyResultsFile) {
+  struct GpuCase {
+    std::string exe, word, threadLine;
+  };
+  const int threads = std::min(3, omp_get_max_threads());
+  const std::vector<GpuCase> cases = {
+      {"QZv3_Velmaro_cuda", "cuda", " -> no parallel run!\n"},
+      {"QZv3_Velmaro_cuda_single", "cuda", " -> no parallel run!\n"},
+      {"QZv3_Velmaro_cudaC", "cuda-sequential", " -> no parallel run!\n"},
+      {"QZv3_Velmaro_cudaC_single", "cuda-sequential", " -> no parallel run!\n"},
+      {"QZv3_Velmaro_cudaO", "cuda-OpenMP", " -> running on " + std::to_string(threads) + " threads\n"},
+      {"QZv3_Velmaro_cudaO_single", "cuda-OpenMP", " -> running on " + std::to_string(threads) + " threads\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe);
+    Scenario s;
+    EXPECT_EQ(s.run(c.exe, {"--version"}).status, 0);
+    const auto help = s.run(c.exe, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("This is the 'simulation' binary of the TORREX framework."), std::string::npos) << help.out;
+    auto args = s.basic();
+    args.insert(args.end(), {"-a", "restored.json"});
+    const auto restored = s.run(c.exe, args);
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(testutil::readFile(s.dir + "/restored.json"), simtest::HYDRAULIC_MODEL);
+    testutil::writeFile(s.dir + "/invalid.json", R"({"SIMULATION":{"TIME":{"start":0,"end":0,"out":0}}})");
+    const auto invalid = s.run(c.exe, {"-f", "invalid.json", "-r", "setup.h5"});
+    EXPECT_EQ(invalid.status, 1);
+    EXPECT_EQ(invalid.err.find("CUDA"), std::string::npos) << "validation comes first\n" << invalid.err;
+    testutil::writeFile(s.dir + "/results.h5", "an earlier output");
+    args = s.basic();
+    args.insert(args.end(), {"-n", std::to_string(threads)});
+    const auto r = s.run(c.exe, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("TORREX v3.0.1\nVelmaro " + c.word + " binary\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(c.threadLine), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(" -> the " + c.word +
+                         " build runs its loops on an NVIDIA GPU with the CUDA driver, but no CUDA device can be "
+                         "opened: cuda"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(testutil::readFile(s.dir + "/results.h5"), "an earlier output");
+  }
+}
+#endif
+
 #ifdef TORREX_HAVE_SETUP_PROGRAM
-// The example channel through the setup program and every host build: outputs exactly at
-// 0, 5 and 10 s, each with its time.
+// The example channel through the setup program and every build: outputs exactly at 0, 5
+// and 10 s, each with its time, and the same bits in every build of one precision.
 TEST(SimulationProgram, OutputsAtEveryOutputTimeOfASetupProgramFile) {
   const std::string dir = testutil::makeTempDir();
   const std::string example = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/channel/";
@@ -180,6 +245,13 @@ TEST(SimulationProgram, OutputsAtEveryOutputTimeOfASetupProgramFile) {
       times.push_back(results->readAttributeDouble(path, "t"));
     }
     EXPECT_EQ(times, (std::vector<double>{0.0, 5.0, 10.0})) << b.exe;
+    const std::string sequential = b.floatType == "H5T_IEEE_F64LE" ? "seq.h5" : "seq_single.h5";
+    if (b.exe == "QZv3_Velmaro_seq" || b.exe == "QZv3_Velmaro_seq_single") {
+      ASSERT_EQ(std::rename((dir + "/results.h5").c_str(), (dir + "/" + sequential).c_str()), 0);
+    } else {
+      const auto diff = testutil::runProcess({"h5diff", "results.h5", sequential, "/RESULTS", "/RESULTS"}, dir);
+      EXPECT_EQ(diff.status, 0) << b.exe << " differs from the sequential build\n" << diff.out;
+    }
   }
 }
 #endif
