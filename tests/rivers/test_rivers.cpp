@@ -17,6 +17,17 @@ using State = std::vector<std::vector<double>>;
 
 const std::string SEQ = "QZv3_Velmaro_seq";
 const std::string OMP = "QZv3_Velmaro_omp";
+// The builds that must give the sequential bits: OpenMP, and the GPU builds on the
+// emulated device, whose mixed forms run the data modification on the host between
+// device loops (rows written on the host, nodestring states from the device).
+struct OtherBuild {
+  std::string exe;
+  std::vector<std::string> options;
+};
+const std::vector<OtherBuild> OTHER_BUILDS = {{OMP, {"-n", "3"}},
+                                              {"emulated/QZv3_Velmaro_cuda", {}},
+                                              {"emulated/QZv3_Velmaro_cudaC", {}},
+                                              {"emulated/QZv3_Velmaro_cudaO", {"-n", "3"}}};
 const std::string SINGLE = "_single";
 
 void expectSuccess(const testutil::ProcessResult& r, const std::string& what) {
@@ -89,13 +100,16 @@ TEST(UniformFlow, ReachSettlesAtTheNormalDepthWithManningOrStricklerAtAnyElevati
   }
 }
 
-TEST(UniformFlow, OpenMpRunsGiveTheSequentialResultBitForBit) {
+TEST(UniformFlow, OpenMpAndGpuRunsGiveTheSequentialResultBitForBit) {
   for (const std::string precision : {"", "_single"}) {
     River river(reach(1.0), uniformFlowModel("manning", MANNING_N));
     expectSuccess(river.simulate(SEQ + precision, 300.0, 300.0, {"water_depth"}, "seq.h5"), precision);
-    expectSuccess(river.simulate(OMP + precision, 300.0, 300.0, {"water_depth"}, "omp.h5", {"-n", "3"}), precision);
-    EXPECT_TRUE(river.output("CellsAll/HydState", 1, "seq.h5") == river.output("CellsAll/HydState", 1, "omp.h5"))
-        << precision;
+    for (const auto& build : OTHER_BUILDS) {
+      expectSuccess(river.simulate(build.exe + precision, 300.0, 300.0, {"water_depth"}, "other.h5", build.options),
+                    build.exe + precision);
+      EXPECT_TRUE(river.output("CellsAll/HydState", 1, "seq.h5") == river.output("CellsAll/HydState", 1, "other.h5"))
+          << build.exe << precision;
+    }
   }
 }
 
@@ -314,6 +328,14 @@ TEST(InternalBoundaries, ALinkedWeirMovesTheDischargeLeavingOneLineIntoTheOther)
     EXPECT_NEAR(std::fabs(q[2][1]), std::fabs(q[1][1]), 1e-9 * std::fabs(q[1][1])) << index;
   }
   EXPECT_LT(volume(river, river.output("CellsAll/HydState", 6), true), 190.0);
+  // The weir's discharge comes from the line states of the device loops; the mixed GPU
+  // builds compute it on the host.
+  for (const auto& build : OTHER_BUILDS) {
+    expectSuccess(river.simulate(build.exe, 60.0, 10.0, {"water_depth", "ns_hyd_discharge"}, "other.h5", build.options),
+                  build.exe);
+    for (const char* data : {"CellsAll/HydState", "NodeStrg/StateVar"})
+      EXPECT_TRUE(river.output(data, 6) == river.output(data, 6, "other.h5")) << build.exe << " " << data;
+  }
 }
 
 }  // namespace
