@@ -99,11 +99,14 @@ TEST(Pipeline, DamBreakAtTerrainElevationConservesVolumeAndBackEndsAgree) {
   for (int c = 0; c < mesh.cells(); ++c) v0 += mesh.area[c] * (init.H[c] - init.zb[c]);
   for (const char* precision : {"", "_single"}) {
     const Results seq = simulate(std::string("QZv3_Velmaro_seq") + precision, mesh, init, 0.0, 20.0, 10.0);
-    const Results omp = simulate(std::string("QZv3_Velmaro_omp") + precision, mesh, init, 0.0, 20.0, 10.0,
-                             testutil::makeTempDir(), {"-n", "3"});
-    const auto a = seq.state(2), b = omp.state(2);
+    const auto a = seq.state(2);
     ASSERT_EQ(a.size(), static_cast<size_t>(mesh.cells()));
-    EXPECT_TRUE(a == b) << precision;
+    // OpenMP, and the GPU builds on the emulated device, give the sequential bits.
+    const std::string device = *precision ? "emulated/QZv3_Velmaro_cudaO" : "emulated/QZv3_Velmaro_cuda";
+    for (const std::string& build : {std::string("QZv3_Velmaro_omp"), device}) {
+      const Results other = simulate(build + precision, mesh, init, 0.0, 20.0, 10.0, testutil::makeTempDir(), {"-n", "3"});
+      EXPECT_TRUE(other.state(2) == a) << build << precision;
+    }
     // Files hold absolute surfaces: the water moved, and none was lost.
     EXPECT_GT(a[mesh.cells() - 1][0] - init.zb[mesh.cells() - 1], 0.01);
     EXPECT_NEAR(volume(mesh, init, a), v0, (*precision ? 1e-5 : 1e-12) * v0) << precision;
@@ -120,18 +123,24 @@ TEST(Pipeline, ReRunFromTheMiddleOutputReproducesTheEndBitForBit) {
   testutil::writeFile(dir + "/results.h5", testutil::readFile(whole.dir + "/results.h5"));
   const Results again = simulate("QZv3_Velmaro_seq", mesh, init, 10.0, 20.0, 10.0, dir);
   EXPECT_TRUE(again.state(2) == end);
+  // A GPU build continues from the same file to the same bits.
+  testutil::writeFile(dir + "/results.h5", testutil::readFile(whole.dir + "/results.h5"));
+  const Results device = simulate("emulated/QZv3_Velmaro_cudaC", mesh, init, 10.0, 20.0, 10.0, dir);
+  EXPECT_TRUE(device.state(2) == end);
 }
 
 TEST(Pipeline, SinglePrecisionKeepsALakeAtRestAt500Metres) {
   const TriangleMesh mesh = testmesh::rectangle(24, 24, 1.0, 1.0);
   const CellState lake = hydtest::lakeState(mesh, 500.0);
-  // About a thousand steps.
-  const Results run = simulate("QZv3_Velmaro_seq_single", mesh, lake, 0.0, 75.0, 75.0);
-  const auto s = run.state(1);
-  ASSERT_EQ(s.size(), static_cast<size_t>(mesh.cells()));
-  for (int c = 0; c < mesh.cells(); ++c) {
-    EXPECT_NEAR(s[c][0], static_cast<double>(static_cast<float>(lake.H[c])), 1e-5) << c;
-    EXPECT_LE(std::hypot(s[c][1], s[c][2]), 1e-4) << c;
+  // About a thousand steps, on the host and on the emulated device.
+  for (const char* build : {"QZv3_Velmaro_seq_single", "emulated/QZv3_Velmaro_cuda_single"}) {
+    const Results run = simulate(build, mesh, lake, 0.0, 75.0, 75.0);
+    const auto s = run.state(1);
+    ASSERT_EQ(s.size(), static_cast<size_t>(mesh.cells())) << build;
+    for (int c = 0; c < mesh.cells(); ++c) {
+      EXPECT_NEAR(s[c][0], static_cast<double>(static_cast<float>(lake.H[c])), 1e-5) << build << " " << c;
+      EXPECT_LE(std::hypot(s[c][1], s[c][2]), 1e-4) << build << " " << c;
+    }
   }
 }
 
