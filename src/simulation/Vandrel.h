@@ -51,7 +51,10 @@ class Vandrel : public Kessil {
   Vandrel(const std::string& commandFile, const std::string& runFile);
 
  private:
+  void declareSurfaceResidual();
+
   static Vandrel* s_instance;
+  op_dat m_surfaceResidual = nullptr;
 };
 
 }  // namespace simulation

@@ -2,6 +2,8 @@
 // builds its loop from the declared sets, maps and data and runs the kernel
 // body through the loop library of the build.
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <iostream>
 #include <limits>
 
@@ -111,11 +113,13 @@ void Vandrel::kernel_GLOBAL_Update() {
               op_arg_gbl(&dt, 1, "double", OP_READ), op_arg_gbl(&morphology, 1, "int", OP_READ),
               op_arg_dat(dat(D::CellsAll_GeomArea), -1, OP_ID, 1, REAL_TYPE, OP_READ),
               op_arg_dat(dat(D::EdgesAll_GeomLeng), -3, edges, 1, REAL_TYPE, OP_READ),
+              op_arg_dat(dat(D::EdgesAll_NormVect), -3, edges, 2, REAL_TYPE, OP_READ),
               op_arg_dat(dat(D::EdgesAll_FluxesHy), -3, edges, 5, REAL_TYPE, OP_READ),
               op_opt_arg_dat(morphology, dat(D::EdgesAll_FluxesMo), -3, edges, 1, REAL_TYPE, OP_READ),
               op_arg_dat(dat(D::CellsAll_EdgeSign), -1, OP_ID, 3, "int", OP_READ),
               op_arg_dat(dat(D::CellsAll_HydState), -1, OP_ID, 3, REAL_TYPE, OP_RW),
               op_arg_dat(dat(D::CellsAll_BottomEl), -1, OP_ID, 1, REAL_TYPE, OP_RW),
+              op_arg_dat(m_surfaceResidual, -1, OP_ID, 1, REAL_TYPE, OP_RW),
               op_arg_dat(dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_WRITE),
               op_arg_gbl(&mass, 1, "int", OP_MIN));
   if (mass == 0 && G_INT[slot(P::SafeMode)] == 1) {
@@ -149,6 +153,7 @@ void Vandrel::kernel_HYDRAULICS_FloodTracking() {
 // Kernels that compare these with absolute elevations of boundary, series or
 // source data subtract that slot from the latter.
 void Vandrel::onStateLoaded() {
+  declareSurfaceResidual();
   const op_dat bed = dat(D::CellsAll_BottomEl);
   if (!bed || !hasDat(D::CellsAll_HydState) || bed->set->size == 0) return;
   real lowest = std::numeric_limits<real>::max();
@@ -160,6 +165,23 @@ void Vandrel::onStateLoaded() {
 
 void Vandrel::onBeforeOutput() { shiftElevations(*this, -G_REAL[slot(P::RefBottomEl)], false); }
 
-void Vandrel::onAfterOutput() { shiftElevations(*this, G_REAL[slot(P::RefBottomEl)], false); }
+void Vandrel::onAfterOutput() {
+  shiftElevations(*this, G_REAL[slot(P::RefBottomEl)], false);
+  op_par_loop(kernels::kernel_GLOBAL_ForgetResidual<real>, "ForgetResidual", set(S::CellsAll),
+              op_arg_dat(m_surfaceResidual, -1, OP_ID, 1, REAL_TYPE, OP_WRITE));
+}
+
+// The update's carried rounding of the water surface, one real per cell. It is
+// internal to the loop and never written: files keep their layout.
+void Vandrel::declareSurfaceResidual() {
+  const op_set cells = set(S::CellsAll);
+  real* values = nullptr;
+  if (cells->size > 0) {
+    values = static_cast<real*>(std::calloc(cells->size, sizeof(real)));
+    if (!values) throw std::bad_alloc();
+    m_buffers.push_back(values);
+  }
+  m_surfaceResidual = op_decl_dat(cells, 1, REAL_TYPE, values, "CellsAll/SurfaceResidual");
+}
 
 }  // namespace simulation

@@ -83,6 +83,7 @@ template <class T> class Hydro {
     for (double v : mesh.length) length.push_back(static_cast<T>(v));
     for (double v : mesh.charSize) charSize.push_back(static_cast<T>(v));
     fluxHy.assign(5 * ne, T(0));
+    residual.assign(nc, T(0));
     cellEdges = mesh.cellEdges;
     edgeCells = mesh.edgeCells;
     sweEdges = mesh.sweEdges;
@@ -112,6 +113,7 @@ template <class T> class Hydro {
     dLength = op_decl_dat(edges, 1, tn, length.data(), "EdgesAll/GeomLeng");
     dSize = op_decl_dat(edges, 2, tn, charSize.data(), "EdgesAll/CharSize");
     dFluxHy = op_decl_dat(edges, 5, tn, fluxHy.data(), "EdgesAll/FluxesHy");
+    dResidual = op_decl_dat(cells, 1, tn, residual.data(), "CellsAll/SurfaceResidual");
     setConstants();
     shiftBy(m_shift, true);
     op_par_loop(kernels::kernel_HYDRAULICS_InitializeCellFeatures<T>, "InitCellHydFeatures", cells,
@@ -184,10 +186,11 @@ template <class T> class Hydro {
     op_par_loop(kernels::kernel_GLOBAL_Update<T>, "Update", cells,
                 op_opt_arg_dat(0, nullptr, -1, OP_ID, 1, "int", OP_READ), op_arg_gbl(&dt, 1, "double", OP_READ),
                 op_arg_gbl(&morph, 1, "int", OP_READ), op_arg_dat(dArea, -1, OP_ID, 1, tn, OP_READ),
-                op_arg_dat(dLength, -3, mCellEdges, 1, tn, OP_READ), op_arg_dat(dFluxHy, -3, mCellEdges, 5, tn, OP_READ),
+                op_arg_dat(dLength, -3, mCellEdges, 1, tn, OP_READ), op_arg_dat(dNormal, -3, mCellEdges, 2, tn, OP_READ),
+                op_arg_dat(dFluxHy, -3, mCellEdges, 5, tn, OP_READ),
                 op_opt_arg_dat(0, nullptr, -3, mCellEdges, 1, tn, OP_READ), op_arg_dat(dSign, -1, OP_ID, 3, "int", OP_READ),
                 op_arg_dat(dState, -1, OP_ID, 3, tn, OP_RW), op_arg_dat(dBed, -1, OP_ID, 1, tn, OP_RW),
-                op_arg_dat(dWet, -1, OP_ID, 1, "int", OP_WRITE), op_arg_gbl(&mass, 1, "int", OP_MIN));
+                op_arg_dat(dResidual, -1, OP_ID, 1, tn, OP_RW), op_arg_dat(dWet, -1, OP_ID, 1, "int", OP_WRITE), op_arg_gbl(&mass, 1, "int", OP_MIN));
     if (massOk) *massOk = mass == 1;
     if (m_p.frictionType != 0)
       op_par_loop(kernels::kernel_HYDRAULICS_Friction<T>, "HydFriction", cells, op_arg_gbl(&dt, 1, "double", OP_READ),
@@ -225,7 +228,7 @@ template <class T> class Hydro {
   }
   double shift() const { return m_shift; }
 
-  std::vector<T> state, zb, friction, chezy, flood, area, normal, length, charSize, fluxHy;
+  std::vector<T> state, zb, friction, chezy, flood, area, normal, length, charSize, fluxHy, residual;
   std::vector<int> wet, sign, cellEdges, edgeCells, sweEdges, sweCells, wallEdges, wallCells;
   long steps = 0;
   double time = 0.0;
@@ -240,6 +243,8 @@ template <class T> class Hydro {
     if (onOutput) onOutput(t, *this);
     m_inOutput = false;
     shiftBy(m_shift, false);
+    op_par_loop(kernels::kernel_GLOBAL_ForgetResidual<T>, "ForgetResidual", cells,
+                op_arg_dat(dResidual, -1, OP_ID, 1, TypeName<T>::value, OP_WRITE));
   }
 
   Parameters m_p;
@@ -248,7 +253,7 @@ template <class T> class Hydro {
   bool m_inOutput = false;
   op_set cells, edges, swe, wall;
   op_map mCellEdges, mEdgeCells, mSweEdges, mSweCells, mWallEdges, mWallCells;
-  op_dat dState, dBed, dWet, dArea, dSign, dFriction, dChezy, dFlood, dNormal, dLength, dSize, dFluxHy;
+  op_dat dState, dBed, dWet, dArea, dSign, dFriction, dChezy, dFlood, dNormal, dLength, dSize, dFluxHy, dResidual;
 };
 
 }  // namespace hydtest

@@ -136,12 +136,12 @@ TEST(Pipeline, SinglePrecisionKeepsALakeAtRestAt500Metres) {
 }
 
 TEST(Pipeline, NegativeDepthEndsTheRunInSafeMode) {
-  // CFL 1 overshoots the dry-bed front: negative depths appear.
+  // CFL 2 (twice the stable limit) overshoots the dry-bed front: negative depths appear.
   const TriangleMesh mesh = hydtest::rectangle(200, 1, 1.0, 1.0);
   const CellState init = hydtest::damBreakState(mesh, 0.0, 100.0, 1.0, 0.0);
   for (int safe : {0, 1}) {
     const std::string dir = testutil::makeTempDir();
-    writeSetup(dir, mesh, init, 1.0, safe);
+    writeSetup(dir, mesh, init, 2.0, safe);
     testutil::writeFile(dir + "/simulation.json",
                         R"({"SIMULATION":{"TIME":{"start":0,"end":10,"out":10},"OUTPUT":["water_depth"]}})");
     const auto r = testutil::runProcess({program("QZv3_Velmaro_seq"), "-f", "simulation.json", "-r", "setup.h5"}, dir);
