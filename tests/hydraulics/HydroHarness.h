@@ -18,7 +18,7 @@
 namespace hydtest {
 
 struct Parameters {
-  double cfl = 0.5;
+  double cfl = 0.9;
   double dtMax = 10.0;
   double dtInit = 0.02;
   double minDepth = 1e-4;
