@@ -3,9 +3,9 @@
 // body through the loop library of the build.
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <iostream>
 #include <limits>
+#include <new>
 
 #include "frame/BaseException.h"
 #include "simulation/Kessil_op.h"

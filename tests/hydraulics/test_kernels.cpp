@@ -103,19 +103,30 @@ TEST(WetFlag, DepthEqualToTheMinimumIsDry) {
 // Pressure of a cell against its own bed: g H (H/2 - zb).
 double wallPressure(double H, double zb) { return G * H * (0.5 * H - zb); }
 
+template <class T> void expectOwnWallPressures(double z0) {
+  const T n[2] = {T(0.6), T(0.8)};
+  const T H = static_cast<T>(z0 + 2.0);
+  const T sl[3] = {H, 0, 0}, sr[3] = {H, 0, 0};
+  const T zl = static_cast<T>(z0 + 0.25), zr = static_cast<T>(z0 + 1.0);
+  const int wet = 1;
+  T f[5];
+  hydrodynamic_solver<T>(n, sl, &zl, &wet, sr, &zr, &wet, f);
+  // Exactly the pressures that the update takes off again, in every precision.
+  const T pl = hydrostaticPressure<T>(H, zl, T(G)), pr = hydrostaticPressure<T>(H, zr, T(G));
+  EXPECT_EQ(f[0], T(0)) << z0;
+  EXPECT_EQ(f[1], n[0] * pl) << z0;
+  EXPECT_EQ(f[2], n[1] * pl) << z0;
+  EXPECT_EQ(f[3], -(n[0] * pr)) << z0;
+  EXPECT_EQ(f[4], -(n[1] * pr)) << z0;
+  EXPECT_NEAR(static_cast<double>(pl), wallPressure(z0 + 2.0, z0 + 0.25), 1e-6 * std::fabs(pl));
+}
+
 TEST(Solver, LakeAtRestOverDifferentBedsGivesEachCellItsOwnWallPressure) {
   setConstants(1e-6, 0);
-  const double n[2] = {0.6, 0.8};
-  const double sl[3] = {2.0, 0, 0}, sr[3] = {2.0, 0, 0};
-  const double zl = 0.25, zr = 1.0;
-  const int wet = 1;
-  double f[5];
-  hydrodynamic_solver<double>(n, sl, &zl, &wet, sr, &zr, &wet, f);
-  EXPECT_EQ(f[0], 0.0);
-  EXPECT_NEAR(f[1], wallPressure(2.0, zl) * n[0], 1e-13);
-  EXPECT_NEAR(f[2], wallPressure(2.0, zl) * n[1], 1e-13);
-  EXPECT_NEAR(f[3], -wallPressure(2.0, zr) * n[0], 1e-13);
-  EXPECT_NEAR(f[4], -wallPressure(2.0, zr) * n[1], 1e-13);
+  for (const double z0 : {0.0, 500.0}) {
+    expectOwnWallPressures<double>(z0);
+    expectOwnWallPressures<float>(z0);
+  }
 }
 
 TEST(Solver, SurfaceBelowTheDryNeighboursBedActsAsAWallOnBothSides) {

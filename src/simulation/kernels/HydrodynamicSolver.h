@@ -1,16 +1,15 @@
 #pragma once
 
 // HLLC Riemann solver with hydrostatic reconstruction at the higher bed of the
-// two cells. The pressure is carried as g*eta*(eta/2 - zb*) and each cell adds
-// the bed-slope term of its own bed, so each internal edge holds one mass flux
-// and two momentum fluxes:
+// two cells. Each cell adds the bed-slope term of its own bed, so each internal
+// edge holds one mass flux and two momentum fluxes:
 //   flux[0]     mass flux along the normal (left -> right)
 //   flux[1..2]  momentum flux leaving the left cell
 //   flux[3..4]  momentum flux leaving the right cell
-// Each momentum flux is formed as the cell's own hydrostatic pressure plus its
-// deviation from it; the deviation is zero by construction when both surfaces
-// are equal and the water rests, so a lake at rest cancels exactly in every
-// precision (the update takes the same own pressure off again).
+// A cell's momentum flux is its own hydrostatic pressure g*H*(H/2 - zb) plus
+// the deviation from it, which is zero by construction where both surfaces are
+// equal and the water rests: the update takes the same own pressure off again,
+// so a lake at rest cancels exactly in every precision.
 
 #include "simulation/kernels/KernelSupport.h"
 
