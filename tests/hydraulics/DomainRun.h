@@ -36,11 +36,11 @@ class ObservedDomain : public simulation::Vandrel {
   // The cell state with absolute elevations, whatever form the kernels keep it in.
   CellState state() const {
     using D = model::DataID;
-    const real* hyd = reinterpret_cast<const real*>(dat(D::CellsAll_HydState)->data);
-    const real* bed = reinterpret_cast<const real*>(dat(D::CellsAll_BottomEl)->data);
+    const real* hyd = reinterpret_cast<const real*>(declared().dat(D::CellsAll_HydState)->data);
+    const real* bed = reinterpret_cast<const real*>(declared().dat(D::CellsAll_BottomEl)->data);
     const double ref = static_cast<double>(G_REAL[static_cast<int>(model::ParameterID::RefBottomEl)]);
     CellState s;
-    for (int c = 0; c < set(model::SetID::CellsAll)->size; ++c) {
+    for (int c = 0; c < declared().set(model::SetID::CellsAll)->size; ++c) {
       s.H.push_back(static_cast<double>(hyd[3 * c]) + ref);
       s.qx.push_back(static_cast<double>(hyd[3 * c + 1]));
       s.qy.push_back(static_cast<double>(hyd[3 * c + 2]));

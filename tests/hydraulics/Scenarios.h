@@ -8,7 +8,7 @@
 #include <random>
 
 #include "hydraulics/HydroHarness.h"
-#include "hydraulics/TriangleMesh.h"
+#include "common/TriangleMesh.h"
 
 namespace hydtest {
 

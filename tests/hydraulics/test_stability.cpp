@@ -31,8 +31,8 @@ struct MeshKind {
   TriangleMesh (*make)();
 };
 const MeshKind MESHES[] = {
-    {"right triangles", [] { return hydtest::rectangle(16, 10, 1.0, 1.0); }},
-    {"equilateral triangles", [] { return hydtest::equilateral(16, 10, 1.0); }},
+    {"right triangles", [] { return testmesh::rectangle(16, 10, 1.0, 1.0); }},
+    {"equilateral triangles", [] { return testmesh::equilateral(16, 10, 1.0); }},
 };
 
 double maxDischarge(const CellState& s) {
@@ -152,7 +152,7 @@ TEST(DamBreak, RitterAndStokerAtCflNineAndAHalfTenthsOnBothMeshes) {
     double hl, hr, t, tolerance;
   };
   const DamCase cases[] = {{"Ritter, dry bed", 1.0, 0.0, 10.0, 0.05}, {"Stoker, wet bed", 1.0, 0.1, 20.0, 0.02}};
-  const TriangleMesh strips[] = {hydtest::rectangle(200, 1, 1.0, 1.0), hydtest::equilateral(200, 1, 1.0)};
+  const TriangleMesh strips[] = {testmesh::rectangle(200, 1, 1.0, 1.0), testmesh::equilateral(200, 1, 1.0)};
   const double xDam = 100.0;
   for (const TriangleMesh& mesh : strips)
     for (const DamCase& c : cases) {
@@ -172,7 +172,7 @@ TEST(DamBreak, RitterAndStokerAtCflNineAndAHalfTenthsOnBothMeshes) {
 
 TEST(SteppedBed, LakeOverBlocksAndIslandsStaysAtRestForTenThousandSteps) {
   const int steps = 10000;
-  const TriangleMesh mesh = hydtest::rectangle(20, 12, 1.0, 1.0);
+  const TriangleMesh mesh = testmesh::rectangle(20, 12, 1.0, 1.0);
   for (const double z0 : {0.0, 1000.0}) {
     const CellState lake = hydtest::steppedLake(mesh, z0);
     int dry = 0, thin = 0;
@@ -193,7 +193,7 @@ TEST(SteppedBed, LakeOverBlocksAndIslandsStaysAtRestForTenThousandSteps) {
 
 TEST(DrainingSlope, SheetDrainingIntoABasinKeepsItsVolume) {
   // 2,376 m of strip: a basin, then a step and a 5 % slope up to 110 m above the basin floor.
-  const TriangleMesh mesh = hydtest::rectangle(480, 1, 4.95, 4.95);
+  const TriangleMesh mesh = testmesh::rectangle(480, 1, 4.95, 4.95);
   const CellState start = hydtest::drainingSlope(mesh, 0.0);
   const auto volume = [&mesh](const CellState& s, double below) {
     double v = 0.0;

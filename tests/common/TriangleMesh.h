@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace hydtest {
+namespace testmesh {
 
 struct TriangleMesh {
   // Nodes.
@@ -46,4 +46,4 @@ TriangleMesh rectangle(int nx, int ny, double dx, double dy);
 // follow the triangles' edges.
 TriangleMesh equilateral(int nx, int ny, double side);
 
-}  // namespace hydtest
+}  // namespace testmesh
