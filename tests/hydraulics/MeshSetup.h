@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "api/Codes.h"
 #include "api/IH5Writer.h"
 #include "dataio/Factory.h"
 #include "hydraulics/Scenarios.h"
-#include "hydraulics/TriangleMesh.h"
+#include "common/TriangleMesh.h"
 #include "simulation/SetupFile.h"
 
 namespace hydtest {
@@ -62,7 +63,7 @@ inline void writeSetup(const std::string& dir, const TriangleMesh& m, const Cell
   w->writeIntScalar("Parameters/SafeMode", o.safeMode);
   if (o.manning) {
     w->writeIntScalar("Parameters/FrictionOn", 1);
-    w->writeIntScalar("Parameters/FrictionType", kernels::FRICTION_MANNING);
+    w->writeIntScalar("Parameters/FrictionType", model::friction::MANNING);
   }
 }
 

@@ -18,7 +18,7 @@ using hydtest::CellState;
 using hydtest::DamBreak;
 using hydtest::RunResult;
 using hydtest::SetupOptions;
-using hydtest::TriangleMesh;
+using testmesh::TriangleMesh;
 
 constexpr double G = 9.81;
 constexpr bool SINGLE = sizeof(real) == sizeof(float);

@@ -24,7 +24,7 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
                                  const T** length, const T** normal, const T** flux, const T** sedFlux,
                                  const int* sign, T* state, T* zb, T* residual, int* wet, int* mass) {
   const T u = static_cast<T>(*dtp) / *area;
-  const T own = hydrostaticPressure(state[0], *zb, realConst<T>(SLOT_GRAVITY));
+  const T own = hydrostaticPressure(state[0], *zb, realConst<T>(ParameterID::Gravity));
   T water = T(0);
   T momX = T(0);
   T momY = T(0);
@@ -60,11 +60,11 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
   const T h = state[0] - *zb;
   if (h < -Guard<T>::EPS) {
     printf("MASS BALANCE PROBLEM: h = %g < 0.0\n", static_cast<double>(h));
-    if (G_Debug == 1) printf("... in cell %i\n", *enumerator);
+    if (debugMode()) printf("... in cell %i\n", *enumerator);
     if (*mass > 0) *mass = 0;
     return;
   }
-  if (h > realConst<T>(SLOT_MIN_WATER_DEPTH)) {
+  if (h > realConst<T>(ParameterID::MinWaterDepth)) {
     *wet = 1;
   } else {
     *wet = 0;
