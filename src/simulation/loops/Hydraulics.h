@@ -41,8 +41,8 @@ template <class T> void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState&
   using P = model::ParameterID;
   const char* real = TypeName<T>::value;
   const op_map cells = d.map(model::MapID::EdgesAll_CellsAll);
-  const T dtMax = static_cast<T>(G_REAL[static_cast<int>(P::DTmax)]);
-  const T cfl = static_cast<T>(G_REAL[static_cast<int>(P::CFLnumber)]);
+  const T dtMax = kernels::realConst<T>(P::DTmax);
+  const T cfl = kernels::realConst<T>(P::CFLnumber);
   T tau = dtMax;
   op_par_loop(kernels::kernel_HYDRAULICS_TimeStep<T>, kernelName(model::KernelID::TimeStepCalculation),
               d.set(model::SetID::EdgesAll), op_arg_dat(d.dat(D::EdgesAll_NormVect), -1, OP_ID, 2, real, OP_READ),
@@ -96,12 +96,12 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
   using P = model::ParameterID;
   const char* real = TypeName<T>::value;
   int morphology =
-      (s.t >= static_cast<double>(G_REAL[static_cast<int>(P::MorphStart)]) && d.hasDat(D::EdgesAll_FluxesMo)) ? 1 : 0;
+      (s.t >= static_cast<double>(kernels::realConst<T>(P::MorphStart)) && d.hasDat(D::EdgesAll_FluxesMo)) ? 1 : 0;
   int mass = 1;
   double dt = s.dt;
   const op_map edges = d.map(model::MapID::CellsAll_EdgesAll);
   op_par_loop(kernels::kernel_GLOBAL_Update<T>, kernelName(model::KernelID::Update), d.set(model::SetID::CellsAll),
-              op_opt_arg_dat(G_Debug == 1, d.debugDat(model::SetID::CellsAll), -1, OP_ID, 1, "int", OP_READ),
+              op_opt_arg_dat(kernels::debugMode(), d.debugDat(model::SetID::CellsAll), -1, OP_ID, 1, "int", OP_READ),
               op_arg_gbl(&dt, 1, "double", OP_READ), op_arg_gbl(&morphology, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_GeomArea), -1, OP_ID, 1, real, OP_READ),
               op_arg_dat(d.dat(D::EdgesAll_GeomLeng), -3, edges, 1, real, OP_READ),
@@ -114,7 +114,7 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
               op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, real, OP_RW),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_WRITE),
               op_arg_gbl(&mass, 1, "int", OP_MIN));
-  if (mass == 0 && G_INT[static_cast<int>(P::SafeMode)] == 1) {
+  if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
     std::cerr << " -> ERROR in kernel_GLOBAL_Update... MASS not conserved" << std::endl;
     throw BaseException();
   }
@@ -187,7 +187,7 @@ template <class T> void toInternalElevations(const Declared& d) {
   op_par_loop(kernels::lowestElevation<T>, "RefBottomEl", d.set(model::SetID::CellsAll),
               op_arg_dat(bed, -1, OP_ID, 1, TypeName<T>::value, OP_READ),
               op_arg_gbl(&lowest, 1, TypeName<T>::value, OP_MIN));
-  G_REAL[static_cast<int>(model::ParameterID::RefBottomEl)] = lowest;
+  kernels::setRealConst(model::ParameterID::RefBottomEl, lowest);
   shiftElevations<T>(d, lowest, nullptr);
 }
 
@@ -195,10 +195,10 @@ template <class T> void toInternalElevations(const Declared& d) {
 // internal form afterwards, so that the loop goes on from exactly the values a re-run
 // would load.
 template <class T> void toAbsoluteElevations(const Declared& d, const std::vector<model::DataID>& written) {
-  shiftElevations<T>(d, static_cast<T>(-G_REAL[static_cast<int>(model::ParameterID::RefBottomEl)]), &written);
+  shiftElevations<T>(d, -kernels::realConst<T>(model::ParameterID::RefBottomEl), &written);
 }
 template <class T> void backToInternalElevations(const Declared& d, const std::vector<model::DataID>& written) {
-  shiftElevations<T>(d, static_cast<T>(G_REAL[static_cast<int>(model::ParameterID::RefBottomEl)]), &written);
+  shiftElevations<T>(d, kernels::realConst<T>(model::ParameterID::RefBottomEl), &written);
 }
 
 }  // namespace loops
