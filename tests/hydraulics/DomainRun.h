@@ -15,8 +15,8 @@
 #include "common/RunProcess.h"
 #include "frame/BaseException.h"
 #include "hydraulics/MeshSetup.h"
-#include "simulation/Kessil_op.h"
 #include "simulation/Vandrel.h"
+#include "simulation/kernels/KernelSupport.h"
 
 namespace hydtest {
 
@@ -38,7 +38,7 @@ class ObservedDomain : public simulation::Vandrel {
     using D = model::DataID;
     const real* hyd = reinterpret_cast<const real*>(declared().dat(D::CellsAll_HydState)->data);
     const real* bed = reinterpret_cast<const real*>(declared().dat(D::CellsAll_BottomEl)->data);
-    const double ref = static_cast<double>(G_REAL[static_cast<int>(model::ParameterID::RefBottomEl)]);
+    const double ref = kernels::realConst<double>(model::ParameterID::RefBottomEl);
     CellState s;
     for (int c = 0; c < declared().set(model::SetID::CellsAll)->size; ++c) {
       s.H.push_back(static_cast<double>(hyd[3 * c]) + ref);
