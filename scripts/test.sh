@@ -6,6 +6,12 @@ bash "$root/scripts/install-deps.sh"
 build="${TORREX_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The GPU programs first where nvcc exists, with their nvcc command lines in the log.
+if grep -q '^TORREX_HAVE_CUDA:INTERNAL=ON' "$build/CMakeCache.txt"; then
+  log="$build/gpu-build.log"
+  cmake --build "$build" --parallel "$jobs" --verbose --target torrex_gpu_programs >"$log" 2>&1 || { cat "$log"; exit 1; }
+  grep -F 'nvcc' "$log" | grep -F -- '.cu' || true
+fi
 cmake --build "$build" --parallel "$jobs"
 cd "$build"
 ctest --output-on-failure --parallel "$jobs" --timeout 900

@@ -47,7 +47,10 @@ struct Domain {
     delete domain;
     std::filesystem::remove_all(dir);
   }
-  const real* values(D id) const { return reinterpret_cast<const real*>(domain->declared().dat(id)->data); }
+  const real* values(D id) const {
+    op2::fetchToHost(domain->declared().dat(id));
+    return reinterpret_cast<const real*>(domain->declared().dat(id)->data);
+  }
 };
 
 TEST(DataRowLoops, EntriesOfOneRowRunInSetOrder) {

@@ -36,6 +36,8 @@ class ObservedDomain : public simulation::Vandrel {
   // The cell state with absolute elevations, whatever form the kernels keep it in.
   CellState state() const {
     using D = model::DataID;
+    op2::fetchToHost(declared().dat(D::CellsAll_HydState));
+    op2::fetchToHost(declared().dat(D::CellsAll_BottomEl));
     const real* hyd = reinterpret_cast<const real*>(declared().dat(D::CellsAll_HydState)->data);
     const real* bed = reinterpret_cast<const real*>(declared().dat(D::CellsAll_BottomEl)->data);
     const double ref = kernels::realConst<double>(model::ParameterID::RefBottomEl);

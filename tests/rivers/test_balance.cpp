@@ -50,7 +50,10 @@ class BalanceDomain : public simulation::Vandrel {
       after();
     };
   }
-  const real* values(D id) const { return reinterpret_cast<const real*>(declared().dat(id)->data); }
+  const real* values(D id) const {
+    op2::fetchToHost(declared().dat(id));
+    return reinterpret_cast<const real*>(declared().dat(id)->data);
+  }
   const int* targets(M id) const { return declared().map(id)->map; }
 
   // Water entering through the boundary edges: the mass fluxes point out of the inner cell.
