@@ -32,10 +32,16 @@ struct op_dat_core {
   int dim = 0;
   int typeCode = 0;
   int valueSize = 0;  // bytes per value
-  char* data = nullptr;
+  char* data = nullptr;  // the host values
   bool owned = false;
   std::string type;
   std::string name;
+  // Where the current values are. The host back ends work on `data` alone; a device back
+  // end keeps a copy in `deviceData`, marks which side a loop left current, and host
+  // readers of the values (file output) bring them back first (op2::detail::makeHostCurrent).
+  void* deviceData = nullptr;
+  bool hostCurrent = true;
+  bool deviceCurrent = false;
 };
 
 typedef op_set_core* op_set;
@@ -55,6 +61,12 @@ struct op_arg {
 };
 
 namespace op2 {
+
+// Ends the process with status 2 after " -> <message>" on standard error, the flush of
+// standard output first: a declaration or loop whose data do not match the model cannot be
+// run. The library stops this way, and so does a program that finds such a mismatch.
+[[noreturn]] void declarationMismatch(const std::string& message);
+
 namespace detail {
 
 enum TypeCode { TYPE_DOUBLE = 0, TYPE_FLOAT = 1, TYPE_INT = 2, TYPE_UNKNOWN = -1 };
@@ -68,8 +80,7 @@ template <class T> struct TypeCodeOf<const T> : TypeCodeOf<T> {};
 int typeCodeOfName(const char* type);
 const char* typeNameOf(int typeCode);
 
-// Ends the process with status 2 after " -> <message>" on standard error: a declaration or
-// loop whose data do not match cannot be run.
+// The library's own name for op2::declarationMismatch.
 [[noreturn]] void fatal(const std::string& message);
 
 op_dat declareDat(op_set set, int dim, const char* type, int typeCode, std::size_t valueSize,
@@ -82,6 +93,8 @@ op_arg makeGlobalArg(char* data, int dim, const char* type, int typeCode, std::s
 // The identity map of direct arguments.
 op_map identityMap();
 int diagnosticsLevel();
+// Brings a dat's current values to the host before the host reads them.
+void makeHostCurrent(op_dat dat);
 
 }  // namespace detail
 }  // namespace op2

@@ -15,13 +15,6 @@
 using op2::detail::fatal;
 using op2::detail::registry;
 
-namespace op2 {
-namespace detail {
-op_map declareMapCopy(op_set from, op_set to, int dim, const int* values, const std::string& name,
-                      const std::string& origin);
-}
-}  // namespace op2
-
 namespace {
 
 // Keeps the library's own error printing quiet while we probe; errors become our messages.
@@ -238,6 +231,7 @@ void op_fetch_data_hdf5_file_path(op_dat dat, const char* file, const char* path
   QuietErrors quiet;
   const std::string what = "writing '" + text(path) + "' to file '" + text(file) + "'";
   if (!dat) fatal(what + ": no data given");
+  op2::detail::makeHostCurrent(dat);
   const std::string fileName = text(file);
   std::string p = text(path);
   if (p.empty()) fatal(what + ": empty dataset path");

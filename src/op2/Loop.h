@@ -218,9 +218,6 @@ using RangeFn = void (*)(void* ctx, const int* elements, int begin, int end, int
 // and finds the cached execution plan.
 LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg* args,
                   const ArgExpect* expect, int count, ArgView* views, PlanCache* cache = nullptr);
-// Number of per-thread accumulators the linked back end may use.
-int threadSlots();
-void runLoop(const LoopRun& run, RangeFn range, void* ctx, int slots);
 void endLoop(const LoopRun& run);
 
 template <int N>
@@ -303,7 +300,9 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     }
   }
 
-  static void run(const char* kernel, const char* name, op_set set, const op_arg* list) {
+  // Runs the loop on back end B: B::run shares the plan's elements out (calling `range`
+  // on ranges of them), B::threadSlots() bounds the thread numbers it passes.
+  template <class B> static void run(const char* kernel, const char* name, op_set set, const op_arg* list) {
     static const ArgExpect expect[N] = {ArgExpect{ArgFetch<P>::typeCode, ArgFetch<P>::vector}...};
     static PlanCache cache;
     LoopContext<N> c;
@@ -313,13 +312,13 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     c.reductions = run.reductions;
     c.mapped = run.mapped;
     if (run.reductions == 0) {
-      runLoop(run, range, &c, 1);
+      B::run(run, range, &c, 1);
       endLoop(run);
       return;
     }
     const std::size_t stride = (run.reductionBytes + 63) / 64 * 64;
     c.reductionStride = stride;
-    const int slots = threadSlots();
+    const int slots = B::threadSlots();
     // The initial values, then one accumulator per thread slot.
     std::vector<double> store(stride * static_cast<std::size_t>(slots + 1) / sizeof(double) + 8);
     char* init = reinterpret_cast<char*>(store.data());
@@ -330,7 +329,7 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     c.initial = init;
     c.accumulators = init + stride;
     for (int t = 0; t < slots; ++t) std::memcpy(c.accumulators + stride * t, init, stride);
-    runLoop(run, range, &c, slots);
+    B::run(run, range, &c, slots);
     for (int t = 0; t < slots; ++t) (ArgFetch<P>::fold(c.views[I], init, c.accumulators + stride * t), ...);
     for (int i = 0; i < N; ++i)
       if (c.views[i].kind == ARG_REDUCTION)
@@ -347,15 +346,18 @@ template <class... P> struct KernelArity<void (*)(P...)> {
 
 }  // namespace detail
 
-// Entry of op_par_loop: one call of the kernel per element of `set`.
-template <class F, F K, class... A>
+// The back end of a loop that is compiled without one: naming it is an error.
+struct NoBackEnd;
+
+// Entry of op_par_loop: one call of the kernel per element of `set`, on back end B.
+template <class F, F K, class B, class... A>
 void par_loop(const char* kernel, const char* name, op_set set, A... args) {
   static_assert(sizeof...(A) == detail::KernelArity<F>::value,
                 "the loop must pass one argument per kernel parameter");
+  static_assert(!std::is_same<B, NoBackEnd>::value,
+                "op_par_loop is compiled without a loop back end: link torrex_op2_seq or torrex_op2_omp");
   const op_arg list[] = {args...};
-  detail::Body<F, K, std::make_index_sequence<sizeof...(A)>>::run(kernel, name, set, list);
+  detail::Body<F, K, std::make_index_sequence<sizeof...(A)>>::template run<B>(kernel, name, set, list);
 }
 
 }  // namespace op2
-
-#define op_par_loop(k, name, set, ...) ::op2::par_loop<decltype(&k), &k>(#k, name, set, __VA_ARGS__)

@@ -1,5 +1,6 @@
 #pragma once
-// Library state shared by the declaration, loop and file units (not part of the API).
+// Library state shared by the declaration, plan, report, back-end and file units (not part
+// of the API).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,6 +42,13 @@ struct ConstBlock {
 
 using PlanKey = std::pair<std::string, std::vector<long long>>;
 
+// What a device back end registers: copying a dat's device values back to the host and
+// freeing its device copy. The host back ends register nothing.
+struct DeviceHooks {
+  void (*toHost)(op_dat dat) = nullptr;
+  void (*release)(op_dat dat) = nullptr;
+};
+
 struct Registry {
   int diags = 0;
   unsigned generation = 1;  // changes whenever the plans are dropped
@@ -50,6 +58,7 @@ struct Registry {
   std::vector<ConstBlock> consts;
   std::map<PlanKey, Plan> plans;
   std::map<std::string, LoopStats> stats;
+  DeviceHooks device;
 };
 
 Registry& registry();
@@ -60,11 +69,13 @@ void buildPlan(Plan& plan, op_set set, const op_arg* args, int count);
 // Runs all colours of a plan on the calling thread.
 void runSequential(const Plan& plan, int setSize, RangeFn range, void* ctx, int slots);
 
-using Runner = void (*)(const Plan& plan, int setSize, RangeFn range, void* ctx, int slots);
-// The runner of the linked back end; a benchmark may switch it to compare back ends.
-Runner& activeRunner();
-Runner linkedRunner();
-int linkedThreadSlots();
+// Checks every target of a map and keeps a private copy of the table; `origin` names
+// where the table came from in messages.
+op_map declareMapCopy(op_set from, op_set to, int dim, const int* values, const std::string& name,
+                      const std::string& origin);
+
+// Display name of a declaration or loop that may have none.
+inline std::string label(const char* name) { return name ? std::string(name) : std::string("(unnamed)"); }
 
 }  // namespace detail
 }  // namespace op2

@@ -19,7 +19,7 @@ namespace {
 using hydtest::CellState;
 using testmesh::TriangleMesh;
 
-std::string program(const std::string& name) { return std::string(TORREX_TEST_BINARY_DIR) + "/src/simulation/" + name; }
+std::string program(const std::string& name) { return std::string(TORREX_BIN_DIR) + "/" + name; }
 
 std::vector<std::vector<double>> rows(const std::vector<double>& v, int columns) {
   std::vector<std::vector<double>> r;
@@ -63,7 +63,7 @@ void writeSetup(const std::string& dir, const TriangleMesh& m, const CellState& 
 }
 
 struct Results {
-  std::string dir;
+  testutil::TempDir dir;
   std::vector<std::vector<double>> state(int index) const {
     std::unique_ptr<api::IH5Reader> r(dataio::Factory::createH5Reader(dir + "/results.h5"));
     char name[16];
@@ -73,7 +73,7 @@ struct Results {
 };
 
 Results simulate(const std::string& exe, const TriangleMesh& m, const CellState& s, double start, double end, double out,
-             const std::string& dir = testutil::makeTempDir(), const std::vector<std::string>& extra = {}) {
+                 testutil::TempDir dir = testutil::TempDir(), const std::vector<std::string>& extra = {}) {
   if (start == 0.0) writeSetup(dir, m, s);
   testutil::writeFile(dir + "/simulation.json", "{\"SIMULATION\":{\"TIME\":{\"start\":" + std::to_string(start) +
                                                     ",\"end\":" + std::to_string(end) + ",\"out\":" +
@@ -82,7 +82,7 @@ Results simulate(const std::string& exe, const TriangleMesh& m, const CellState&
   args.insert(args.end(), extra.begin(), extra.end());
   const auto r = testutil::runProcess(args, dir);
   EXPECT_EQ(r.status, 0) << exe << "\n" << r.out << r.err;
-  return Results{dir};
+  return Results{std::move(dir)};
 }
 
 double volume(const TriangleMesh& m, const CellState& s, const std::vector<std::vector<double>>& state) {
@@ -100,7 +100,7 @@ TEST(Pipeline, DamBreakAtTerrainElevationConservesVolumeAndBackEndsAgree) {
   for (const char* precision : {"", "_single"}) {
     const Results seq = simulate(std::string("QZv3_Velmaro_seq") + precision, mesh, init, 0.0, 20.0, 10.0);
     const Results omp = simulate(std::string("QZv3_Velmaro_omp") + precision, mesh, init, 0.0, 20.0, 10.0,
-                             testutil::makeTempDir(), {"-n", "3"});
+                                 testutil::TempDir(), {"-n", "3"});
     const auto a = seq.state(2), b = omp.state(2);
     ASSERT_EQ(a.size(), static_cast<size_t>(mesh.cells()));
     EXPECT_TRUE(a == b) << precision;
@@ -115,10 +115,10 @@ TEST(Pipeline, ReRunFromTheMiddleOutputReproducesTheEndBitForBit) {
   const CellState init = hydtest::basinDamBreak(mesh, 512.5, 10.0);
   const Results whole = simulate("QZv3_Velmaro_seq", mesh, init, 0.0, 20.0, 10.0);
   const auto end = whole.state(2);
-  const std::string dir = testutil::makeTempDir();
+  testutil::TempDir dir;
   testutil::writeFile(dir + "/setup.h5", testutil::readFile(whole.dir + "/setup.h5"));
   testutil::writeFile(dir + "/results.h5", testutil::readFile(whole.dir + "/results.h5"));
-  const Results again = simulate("QZv3_Velmaro_seq", mesh, init, 10.0, 20.0, 10.0, dir);
+  const Results again = simulate("QZv3_Velmaro_seq", mesh, init, 10.0, 20.0, 10.0, std::move(dir));
   EXPECT_TRUE(again.state(2) == end);
 }
 
@@ -140,7 +140,7 @@ TEST(Pipeline, NegativeDepthEndsTheRunInSafeMode) {
   const TriangleMesh mesh = testmesh::rectangle(200, 1, 1.0, 1.0);
   const CellState init = hydtest::damBreakState(mesh, 0.0, 100.0, 1.0, 0.0);
   for (int safe : {0, 1}) {
-    const std::string dir = testutil::makeTempDir();
+    const testutil::TempDir dir;
     writeSetup(dir, mesh, init, 1.0, safe);
     testutil::writeFile(dir + "/simulation.json",
                         R"({"SIMULATION":{"TIME":{"start":0,"end":10,"out":10},"OUTPUT":["water_depth"]}})");
