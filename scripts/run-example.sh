@@ -19,8 +19,8 @@ case "$name" in
 esac
 scenario="$root/examples/$name"
 cd "$scenario"
-"$build/src/setup/QZv3_Velmaro_setup" --file model.json --output setup.h5 --nthreads "$(nproc)"
-"$build/src/simulation/QZv3_Velmaro_omp" --progress --file simulation.json --runfile setup.h5 \
+"$build/bin/QZv3_Velmaro_setup" --file model.json --output setup.h5 --nthreads "$(nproc)"
+"$build/bin/QZv3_Velmaro_omp" --progress --file simulation.json --runfile setup.h5 \
   --output results.h5 --nthreads "$(nproc)"
-"$build/src/results/QZv3_Velmaro_results" --file results.json --results results.h5 --output results.xdmf
+"$build/bin/QZv3_Velmaro_results" --file results.json --results results.h5 --output results.xdmf
 echo " -> open $scenario/results.xdmf in an XDMF viewer (for example: paraview $scenario/results.xdmf)"

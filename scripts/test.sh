@@ -5,7 +5,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 build="${TORREX_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORREX_WARNINGS_AS_ERRORS=ON
 # The GPU programs first where nvcc exists, with their nvcc command lines in the log.
 if grep -q '^TORREX_HAVE_CUDA:INTERNAL=ON' "$build/CMakeCache.txt"; then
   log="$build/gpu-build.log"

@@ -1,4 +1,5 @@
 // The results program: turns a results file into files for visualisation.
+#include <memory>
 #include <string>
 
 #include "dataio/H5FileNameDefinitions.h"
@@ -32,18 +33,13 @@ class TorrexResults : public TorrexMain {
     // destroy the very file it is read from.
     TORREX_CHECK(getArchive().empty() || !dataio::H5FileNameDefinitions::sameFile(m_results->getValue(), getArchive()),
                  "results file ", m_results->getValue(), " cannot be equal to archive ", getArchive(), " ");
-    results::Results* singleton = results::Results::getInstance(getJsonFile(), m_results->getValue());
-    try {
-      if (!getArchive().empty()) {
-        singleton->printHash(getArchive());
-      } else {
-        singleton->runPostProcess(getLogLevel(), m_output->getValue());
-      }
-    } catch (...) {
-      delete singleton;
-      throw;
+    const std::unique_ptr<results::Results> singleton(
+        results::Results::getInstance(getJsonFile(), m_results->getValue()));
+    if (!getArchive().empty()) {
+      singleton->printHash(getArchive());
+    } else {
+      singleton->runPostProcess(getLogLevel(), m_output->getValue());
     }
-    delete singleton;
   }
 
   void setSchema(const char* schema) { m_schema = schema; }

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <tclap/CmdLine.h>
@@ -61,25 +62,19 @@ class TorrexSimulation : public TorrexMain {
     // destroy the very file it is read from.
     TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(runFile, getArchive()), "runfile ", runFile,
                  " cannot be equal to archive ", getArchive(), " ");
-    simulation::Vandrel* domain = simulation::Vandrel::getInstance(getJsonFile(), runFile);
-    try {
-      if (!getArchive().empty()) {
-        domain->printHash(getArchive());
-      } else {
-        domain->setParallel(getNthreads());
-        // A GPU build opens its device before any file is written.
-        const std::string device = op2::Backend::open();
-        TORREX_CHECK(device.empty(), "the ", torrexBuildWord,
-                     " build runs its loops on an NVIDIA GPU with the CUDA driver, but no CUDA device can be opened: ",
-                     device);
-        domain->init(getLogLevel(), m_progress->getValue(), m_debug->getValue(), output);
-        domain->run();
-      }
-    } catch (...) {
-      delete domain;
-      throw;
+    const std::unique_ptr<simulation::Vandrel> domain(simulation::Vandrel::getInstance(getJsonFile(), runFile));
+    if (!getArchive().empty()) {
+      domain->printHash(getArchive());
+    } else {
+      domain->setParallel(getNthreads());
+      // A GPU build opens its device before any file is written.
+      const std::string device = op2::Backend::open();
+      TORREX_CHECK(device.empty(), "the ", torrexBuildWord,
+                   " build runs its loops on an NVIDIA GPU with the CUDA driver, but no CUDA device can be opened: ",
+                   device);
+      domain->init(getLogLevel(), m_progress->getValue(), m_debug->getValue(), output);
+      domain->run();
     }
-    delete domain;
   }
 
  private:

@@ -62,22 +62,25 @@ struct Domain {
   op_dat dState, dFlux, dNormal, dLength, dArea, dSign;
 };
 
+template <class B>
 void step(Domain& d, double dt) {
-  op_par_loop(bench_edge_flux, "EdgeFlux", d.edges, op_arg_dat(d.dNormal, -1, OP_ID, 2, "double", OP_READ),
-              op_arg_dat(d.dLength, -1, OP_ID, 1, "double", OP_READ),
-              op_arg_dat(d.dState, 0, d.e2c, 3, "double", OP_READ), op_arg_dat(d.dState, 1, d.e2c, 3, "double", OP_READ),
-              op_arg_dat(d.dFlux, -1, OP_ID, 5, "double", OP_WRITE));
-  op_par_loop(bench_cell_update, "CellUpdate", d.cells, op_arg_gbl(&dt, 1, "double", OP_READ),
-              op_arg_dat(d.dArea, -1, OP_ID, 1, "double", OP_READ), op_arg_dat(d.dSign, -1, OP_ID, 3, "int", OP_READ),
-              op_arg_dat(d.dFlux, -3, d.c2e, 5, "double", OP_READ), op_arg_dat(d.dState, -1, OP_ID, 3, "double", OP_RW));
+  op_par_loop_on(
+      B, bench_edge_flux, "EdgeFlux", d.edges, op_arg_dat(d.dNormal, -1, OP_ID, 2, "double", OP_READ),
+      op_arg_dat(d.dLength, -1, OP_ID, 1, "double", OP_READ), op_arg_dat(d.dState, 0, d.e2c, 3, "double", OP_READ),
+      op_arg_dat(d.dState, 1, d.e2c, 3, "double", OP_READ), op_arg_dat(d.dFlux, -1, OP_ID, 5, "double", OP_WRITE));
+  op_par_loop_on(
+      B, bench_cell_update, "CellUpdate", d.cells, op_arg_gbl(&dt, 1, "double", OP_READ),
+      op_arg_dat(d.dArea, -1, OP_ID, 1, "double", OP_READ), op_arg_dat(d.dSign, -1, OP_ID, 3, "int", OP_READ),
+      op_arg_dat(d.dFlux, -3, d.c2e, 5, "double", OP_READ), op_arg_dat(d.dState, -1, OP_ID, 3, "double", OP_RW));
 }
 
+template <class B>
 double runSteps(Domain& d, int steps) {
   d.state = d.initial;
-  step(d, 1e-3);  // plans are built outside the timed part
+  step<B>(d, 1e-3);  // plans are built outside the timed part
   d.state = d.initial;
   const double t0 = seconds();
-  for (int s = 0; s < steps; ++s) step(d, 1e-3);
+  for (int s = 0; s < steps; ++s) step<B>(d, 1e-3);
   return seconds() - t0;
 }
 
@@ -103,15 +106,15 @@ double triadBandwidth() {
   return 3.0 * sizeof(double) * static_cast<double>(n) / best;
 }
 
-double perLoopMicroseconds(int calls, bool library) {
+template <class B> double perLoopMicroseconds(int calls, bool library) {
   std::vector<double> x(1000, 0.0);
   op_set s = op_decl_set(1000, "overhead");
   op_dat dx = op_decl_dat(s, 1, "double", x.data(), "x");
-  op_par_loop(bench_touch, "Overhead", s, op_arg_dat(dx, -1, OP_ID, 1, "double", OP_RW));
+  op_par_loop_on(B, bench_touch, "Overhead", s, op_arg_dat(dx, -1, OP_ID, 1, "double", OP_RW));
   const double t0 = seconds();
   for (int c = 0; c < calls; ++c) {
     if (library) {
-      op_par_loop(bench_touch, "Overhead", s, op_arg_dat(dx, -1, OP_ID, 1, "double", OP_RW));
+      op_par_loop_on(B, bench_touch, "Overhead", s, op_arg_dat(dx, -1, OP_ID, 1, "double", OP_RW));
     } else {
       for (int i = 0; i < 1000; ++i) bench_touch(&x[i]);
       asm volatile("" ::"r"(x.data()) : "memory");
@@ -164,8 +167,7 @@ int main(int argc, char** argv) {
   std::printf("%-16s %14s %12s %14s %10s %9s\n", "back end", "cell-steps/s", "time [s]", "bandwidth GB/s",
               "of triad", "speed-up");
 
-  op2::detail::activeRunner() = &op2::detail::runSequential;
-  const double seqTime = runSteps(d, steps);
+  const double seqTime = runSteps<op2::Sequential>(d, steps);
   const std::vector<double> reference = d.state;
   auto report = [&](const char* label, double t) {
     const double bw = bytesPerStep * steps / t;
@@ -174,13 +176,12 @@ int main(int argc, char** argv) {
   };
   report("seq", seqTime);
 
-  op2::detail::activeRunner() = op2::detail::linkedRunner();
   bool identical = true;
   std::vector<int> counts = {1, 2, 4};
   if (maxThreads > 4) counts.push_back(maxThreads);
   for (int threads : counts) {
     omp_set_num_threads(threads);
-    const double t = runSteps(d, steps);
+    const double t = runSteps<op2::OpenMP>(d, steps);
     identical = identical && std::memcmp(reference.data(), d.state.data(), reference.size() * sizeof(double)) == 0;
     char label[32];
     std::snprintf(label, sizeof label, "omp %d thread%s", threads, threads > 1 ? "s" : "");
@@ -189,15 +190,14 @@ int main(int argc, char** argv) {
   std::printf("OpenMP states bitwise equal to seq: %s\n", identical ? "yes" : "NO");
 
   const int calls = 20000;
-  op2::detail::activeRunner() = &op2::detail::runSequential;
-  const double seqCall = perLoopMicroseconds(calls, true);
-  op2::detail::activeRunner() = op2::detail::linkedRunner();
+  const double seqCall = perLoopMicroseconds<op2::Sequential>(calls, true);
   omp_set_num_threads(maxThreads);
-  const double ompCall = perLoopMicroseconds(calls, true);
-  const double plain = perLoopMicroseconds(calls, false);
-  std::printf("loop call on a 1000-element set: plain loop %.2f us, seq %.2f us (overhead %.2f us), "
-              "omp %.2f us (overhead %.2f us)\n",
-              plain, seqCall, seqCall - plain, ompCall, ompCall - plain);
+  const double ompCall = perLoopMicroseconds<op2::OpenMP>(calls, true);
+  const double plain = perLoopMicroseconds<op2::Sequential>(calls, false);
+  std::printf(
+      "loop call on a 1000-element set: plain loop %.2f us, seq %.2f us (overhead %.2f us), "
+      "omp %.2f us (overhead %.2f us)\n",
+      plain, seqCall, seqCall - plain, ompCall, ompCall - plain);
   op_exit();
   return identical ? 0 : 1;
 }

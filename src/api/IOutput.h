@@ -5,7 +5,7 @@
 #include "api/IBaseData.h"
 #include "api/IBaseSet.h"
 #include "api/ModelIDs.h"
-#include "model/OutputOperation.h"
+#include "api/OutputOperation.h"
 
 namespace api {
 

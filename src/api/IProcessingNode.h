@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "setup/ContentID.h"
+#include "api/ContentID.h"
 
 namespace api {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "api/IContent.h"
 #include "api/IH5Writer.h"
-#include "setup/ContentID.h"
+#include "api/ContentID.h"
 
 namespace api {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "api/IContent.h"
-#include "setup/ContentID.h"
+#include "api/ContentID.h"
 
 namespace api {
 

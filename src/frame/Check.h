@@ -9,7 +9,7 @@ namespace torrex {
 template <typename... T>
 std::string concat(const T&... parts) {
   std::ostringstream s;
-  (s << ... << parts);
+  ((s << parts), ...);
   return s.str();
 }
 

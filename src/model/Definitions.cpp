@@ -1,4 +1,5 @@
-// Generated from the component definition rows; edit the rows, not the layout.
+// Kept by hand, row by row: edit the rows, not the layout. tests/model/test_tables.cpp
+// (DefinitionTables) guards their invariants and counts.
 #include "model/Definitions.h"
 
 namespace model {

@@ -1,4 +1,5 @@
-// Generated from the component definition rows; edit the rows, not the layout.
+// Kept by hand, row by row: edit the rows, not the layout. tests/model/test_tables.cpp
+// (RelationTables) guards their invariants and counts.
 #include "model/Relations.h"
 
 namespace model {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 
+#include "op2/Backends.h"
 #include "op2/Registry.h"
 
 namespace op2 {
@@ -109,8 +110,13 @@ void runOpenMP(const Plan& plan, int setSize, RangeFn range, void* ctx, int slot
 
 }  // namespace
 
-Runner linkedRunner() { return &runOpenMP; }
-int linkedThreadSlots() { return omp_get_max_threads(); }
-
 }  // namespace detail
+
+void OpenMP::run(const detail::LoopRun& run, detail::RangeFn range, void* ctx, int slots) {
+  detail::runOpenMP(*static_cast<const detail::Plan*>(run.plan), run.setSize, range, ctx, slots);
+}
+int OpenMP::threadSlots() { return omp_get_max_threads(); }
+int OpenMP::maxThreads() { return omp_get_max_threads(); }
+void OpenMP::useThreads(int threads) { omp_set_num_threads(threads); }
+
 }  // namespace op2

@@ -62,6 +62,12 @@ struct op_arg {
 };
 
 namespace op2 {
+
+// Ends the process with status 2 after " -> <message>" on standard error, the flush of
+// standard output first: a declaration or loop whose data do not match the model cannot be
+// run. The library stops this way, and so does a program that finds such a mismatch.
+[[noreturn]] void declarationMismatch(const std::string& message);
+
 namespace detail {
 
 enum TypeCode { TYPE_DOUBLE = 0, TYPE_FLOAT = 1, TYPE_INT = 2, TYPE_UNKNOWN = -1 };
@@ -75,8 +81,7 @@ template <class T> struct TypeCodeOf<const T> : TypeCodeOf<T> {};
 int typeCodeOfName(const char* type);
 const char* typeNameOf(int typeCode);
 
-// Ends the process with status 2 after " -> <message>" on standard error: a declaration or
-// loop whose data do not match cannot be run.
+// The library's own name for op2::declarationMismatch.
 [[noreturn]] void fatal(const std::string& message);
 
 op_dat declareDat(op_set set, int dim, const char* type, int typeCode, std::size_t valueSize,

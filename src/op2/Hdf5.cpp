@@ -15,13 +15,6 @@
 using op2::detail::fatal;
 using op2::detail::registry;
 
-namespace op2 {
-namespace detail {
-op_map declareMapCopy(op_set from, op_set to, int dim, const int* values, const std::string& name,
-                      const std::string& origin);
-}
-}  // namespace op2
-
 namespace {
 
 // Keeps the library's own error printing quiet while we probe; errors become our messages.

@@ -218,9 +218,6 @@ using RangeFn = void (*)(void* ctx, const int* elements, int begin, int end, int
 // and finds the cached execution plan.
 LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg* args,
                   const ArgExpect* expect, int count, ArgView* views, PlanCache* cache = nullptr);
-// Number of per-thread accumulators the linked back end may use.
-int threadSlots();
-void runLoop(const LoopRun& run, RangeFn range, void* ctx, int slots);
 void endLoop(const LoopRun& run);
 
 template <int N>
@@ -311,44 +308,53 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     }
   }
 
-  // Runs the loop on back end B: on the host (the linked runner shares the plan's
-  // elements out) or, where B::onDevice, on the device.
+  // Runs the loop on back end B: where B::onDevice, on the device; else B::run shares the
+  // plan's elements out (calling `range` on ranges of them) and B::threadSlots() bounds
+  // the thread numbers it passes.
   template <class B> static void run(const char* kernel, const char* name, op_set set, const op_arg* list) {
     static const ArgExpect expect[N] = {ArgExpect{ArgFetch<P>::typeCode, ArgFetch<P>::vector}...};
     static PlanCache cache;
     LoopContext<N> c;
     const LoopRun run = beginLoop(kernel, name, set, list, expect, N, c.views, &cache);
-    if constexpr (B::onDevice) {
-      std::vector<double> store(run.reductionBytes / sizeof(double) + 1);
-      char* result = reinterpret_cast<char*>(store.data());
-      for (int i = 0; i < N; ++i)
-        if (c.views[i].kind == ARG_REDUCTION)
-          std::memcpy(result + c.views[i].redOffset, c.views[i].data,
-                      static_cast<std::size_t>(c.views[i].count) * c.views[i].valueSize);
-      ArgView host[N];
-      for (int i = 0; i < N; ++i) host[i] = c.views[i];
-      B::template run<Body, N>(name, run, list, c.views, result);
-      for (int i = 0; i < N; ++i)
-        if (host[i].kind == ARG_REDUCTION)
-          std::memcpy(host[i].data, result + host[i].redOffset,
-                      static_cast<std::size_t>(host[i].count) * host[i].valueSize);
-      endLoop(run);
-      return;
-    }
+    if constexpr (B::onDevice)
+      onDevice<B>(name, run, list, c);
+    else
+      onHost<B>(run, list, c);
+    endLoop(run);
+  }
+
+  // The device runs the loop from the views (which it points at its copies); the reduction
+  // values come back to the host globals, in the host back ends' layout.
+  template <class B> static void onDevice(const char* name, const LoopRun& run, const op_arg* list, LoopContext<N>& c) {
+    std::vector<double> store(run.reductionBytes / sizeof(double) + 1);
+    char* result = reinterpret_cast<char*>(store.data());
+    for (int i = 0; i < N; ++i)
+      if (c.views[i].kind == ARG_REDUCTION)
+        std::memcpy(result + c.views[i].redOffset, c.views[i].data,
+                    static_cast<std::size_t>(c.views[i].count) * c.views[i].valueSize);
+    ArgView host[N];
+    for (int i = 0; i < N; ++i) host[i] = c.views[i];
+    B::template run<Body, N>(name, run, list, c.views, result);
+    for (int i = 0; i < N; ++i)
+      if (host[i].kind == ARG_REDUCTION)
+        std::memcpy(host[i].data, result + host[i].redOffset,
+                    static_cast<std::size_t>(host[i].count) * host[i].valueSize);
+  }
+
+  template <class B> static void onHost(const LoopRun& run, const op_arg* list, LoopContext<N>& c) {
     hostLoopBegin(list, N);
     const RangeFn range = &Body::range;
     c.scratchSlots = run.scratchSlots;
     c.reductions = run.reductions;
     c.mapped = run.mapped;
     if (run.reductions == 0) {
-      runLoop(run, range, &c, 1);
+      B::run(run, range, &c, 1);
       hostLoopEnd(list, N);
-      endLoop(run);
       return;
     }
     const std::size_t stride = (run.reductionBytes + 63) / 64 * 64;
     c.reductionStride = stride;
-    const int slots = threadSlots();
+    const int slots = B::threadSlots();
     // The initial values, then one accumulator per thread slot.
     std::vector<double> store(stride * static_cast<std::size_t>(slots + 1) / sizeof(double) + 8);
     char* init = reinterpret_cast<char*>(store.data());
@@ -359,14 +365,13 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     c.initial = init;
     c.accumulators = init + stride;
     for (int t = 0; t < slots; ++t) std::memcpy(c.accumulators + stride * t, init, stride);
-    runLoop(run, range, &c, slots);
+    B::run(run, range, &c, slots);
     for (int t = 0; t < slots; ++t) (ArgFetch<P>::fold(c.views[I], init, c.accumulators + stride * t), ...);
     for (int i = 0; i < N; ++i)
       if (c.views[i].kind == ARG_REDUCTION)
         std::memcpy(c.views[i].data, init + c.views[i].redOffset,
                     static_cast<std::size_t>(c.views[i].count) * c.views[i].valueSize);
     hostLoopEnd(list, N);
-    endLoop(run);
   }
 };
 
@@ -377,11 +382,16 @@ template <class... P> struct KernelArity<void (*)(P...)> {
 
 }  // namespace detail
 
+// The back end of a loop that is compiled without one: naming it is an error.
+struct NoBackEnd;
+
 // Entry of op_par_loop: one call of the kernel per element of `set`, on back end B.
 template <class F, F K, class B, class... A>
 void par_loop(const char* kernel, const char* name, op_set set, A... args) {
   static_assert(sizeof...(A) == detail::KernelArity<F>::value,
                 "the loop must pass one argument per kernel parameter");
+  static_assert(!std::is_same<B, NoBackEnd>::value,
+                "op_par_loop is compiled without a loop back end: link torrex_op2_seq or torrex_op2_omp");
   const op_arg list[] = {args...};
   detail::Body<F, K, std::make_index_sequence<sizeof...(A)>>::template run<B>(kernel, name, set, list);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Library state shared by the declaration, loop and file units (not part of the API).
+// Library state shared by the declaration, plan, report, back-end and file units (not part
+// of the API).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,20 +66,19 @@ struct Registry {
 
 Registry& registry();
 
-// Display name of a declaration or loop that may have none.
-inline std::string label(const char* name) { return name ? std::string(name) : std::string("(unnamed)"); }
-
 // Builds the execution plan of a validated loop.
 void buildPlan(Plan& plan, op_set set, const op_arg* args, int count);
 
 // Runs all colours of a plan on the calling thread.
 void runSequential(const Plan& plan, int setSize, RangeFn range, void* ctx, int slots);
 
-using Runner = void (*)(const Plan& plan, int setSize, RangeFn range, void* ctx, int slots);
-// The runner of the linked back end; a benchmark may switch it to compare back ends.
-Runner& activeRunner();
-Runner linkedRunner();
-int linkedThreadSlots();
+// Checks every target of a map and keeps a private copy of the table; `origin` names
+// where the table came from in messages.
+op_map declareMapCopy(op_set from, op_set to, int dim, const int* values, const std::string& name,
+                      const std::string& origin);
+
+// Display name of a declaration or loop that may have none.
+inline std::string label(const char* name) { return name ? std::string(name) : std::string("(unnamed)"); }
 
 }  // namespace detail
 }  // namespace op2

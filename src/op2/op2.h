@@ -5,17 +5,22 @@
 // Kernel bodies are plain functions marked OP_FUN; a loop is
 //   op_par_loop(kernel, "name", set, op_arg_dat(...), op_arg_gbl(...), ...);
 // which instantiates a template over the kernel itself, so the same body serves the
-// sequential, the OpenMP and a device back end. The back end is chosen when linking:
-// torrex_op2_seq or torrex_op2_omp.
+// sequential, the OpenMP and a device back end. The back end is a compile-time policy
+// (op2/Backends.h) that the loop-library target a program links chooses: torrex_op2_seq
+// or torrex_op2_omp.
 
 #include "op2/Backends.h"
 #include "op2/Core.h"
 #include "op2/Loop.h"
 
-// A loop on the program's back end, and one on the back end of the loops that a program
-// keeps on the host (op2/Backends.h).
+// A loop on the program's back end, and one on a back end named explicitly (op2::Sequential,
+// op2::OpenMP), as tests and benchmarks that compare back ends run them.
 #define op_par_loop(k, name, set, ...) \
   ::op2::par_loop<decltype(&k), &k, ::op2::Backend>(#k, name, set, __VA_ARGS__)
+#define op_par_loop_on(backend, k, name, set, ...) \
+  ::op2::par_loop<decltype(&k), &k, backend>(#k, name, set, __VA_ARGS__)
+// A loop of those that the mixed GPU builds keep on the host (op2::HostSideBackend); it
+// runs on the program's back end elsewhere.
 #define op_par_loop_host_side(k, name, set, ...) \
   ::op2::par_loop<decltype(&k), &k, ::op2::HostSideBackend>(#k, name, set, __VA_ARGS__)
 

@@ -1,6 +1,7 @@
 #include "results/Results.h"
 
 #include <iostream>
+#include <memory>
 
 #include "api/ICommandFileReader.h"
 #include "api/IModel.h"
@@ -27,9 +28,9 @@ Results::Results(const std::string& commandFile, const std::string& resultsFile)
   m_commandFile = dataio::Factory::createCommandFileReader(commandFile);
   m_reader = dataio::Factory::createResultReader(resultsFile);
   // The outputs the simulation stored are those its archived command file asked for.
-  api::ICommandFileReader* simulation = dataio::Factory::createCommandFileReader(dataio::Archive::getSimulation(m_reader));
+  const std::unique_ptr<api::ICommandFileReader> simulation(
+      dataio::Factory::createCommandFileReader(dataio::Archive::getSimulation(m_reader)));
   const std::vector<std::string> outputs = simulation->getOptionalStringList("SIMULATION/OUTPUT", {});
-  delete simulation;
   m_model->addOutputs(outputs);
 }
 

@@ -1,4 +1,5 @@
-// Generated from the content catalogue and dependency tables; the tests guard the invariants.
+// Kept by hand, row by row, in the order of the content list (api/ContentList.h);
+// tests/setup/test_tables.cpp (ContentTables) guards their invariants.
 #include "setup/ContentTables.h"
 
 namespace setup {

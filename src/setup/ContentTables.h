@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "api/ModelIDs.h"
-#include "setup/ContentID.h"
+#include "api/ContentID.h"
 
 namespace setup {
 

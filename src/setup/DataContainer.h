@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "frame/Check.h"
-#include "Velmaro/setup/Mesh.h"
 
 namespace setup {
 
@@ -12,6 +11,7 @@ namespace setup {
 
 // Storage of one data type. Integer and double data live in one zero-filled block with a
 // table of row pointers into it, so that a whole array reaches the HDF5 writer as rows.
+// The storage of a domain's mesh comes with the domain (Velmaro/setup/MeshContainer.h).
 template <typename T>
 class DataContainer {
  public:
@@ -94,18 +94,6 @@ inline void DataContainer<std::vector<std::string>*>::allocate(const unsigned in
 }
 template <>
 inline void DataContainer<std::vector<std::string>*>::freeData() {
-  delete m_data;
-  m_data = nullptr;
-}
-template <>
-inline void DataContainer<MeshVL*>::allocate(const unsigned int& n) {
-  if (m_size != 0 || n != 1) substanceCheckFailed("data of type mesh can be only of scalar form");
-  delete m_data;
-  m_data = new MeshVL();
-  m_length = n;
-}
-template <>
-inline void DataContainer<MeshVL*>::freeData() {
   delete m_data;
   m_data = nullptr;
 }

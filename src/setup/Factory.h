@@ -5,7 +5,7 @@
 #include "api/IContent.h"
 #include "api/IProcessor.h"
 #include "api/ModelIDs.h"
-#include "setup/ContentID.h"
+#include "api/ContentID.h"
 
 namespace setup {
 

@@ -4,7 +4,7 @@
 
 #include "api/ICommandFileReader.h"
 #include "api/IContent.h"
-#include "setup/ContentID.h"
+#include "api/ContentID.h"
 
 namespace setup {
 

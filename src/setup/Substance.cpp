@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "Velmaro/setup/MeshContainer.h"
 #include "frame/BaseException.h"
 #include "frame/Check.h"
 #include "model/Base.h"

@@ -1,5 +1,6 @@
 #include "setup/TorrexSetup.h"
 
+#include <memory>
 #include <vector>
 
 #include "api/IGraph.h"
@@ -48,14 +49,12 @@ bool TorrexSetup::checkForValidation() {
 }
 
 void TorrexSetup::executionContent() {
-  api::ISetup* setup = setup::Setup::getInstance(getJsonFile(), getLogLevel());
+  const std::unique_ptr<api::ISetup> setup(setup::Setup::getInstance(getJsonFile(), getLogLevel()));
   setup->setParallel(getNthreads());
   if (m_graph->getValue()) {
-    api::IGraph* graph = graph::Graph::getInstance(setup->getModel(), setup->getContents(false));
+    const std::unique_ptr<api::IGraph> graph(graph::Graph::getInstance(setup->getModel(), setup->getContents(false)));
     graph->invoke();
-    delete graph;
   } else {
     setup->runSetupProcess(static_cast<setup::ProcessingLevel>(m_process->getValue()), m_output->getValue());
   }
-  delete setup;
 }

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ class Kessil : public api::ISimulation {
 
   // The declared loop-library objects that the kernels work on.
   const Declared& declared() const { return m_declared; }
-  api::IModel* getModel() const { return m_model; }
+  api::IModel* getModel() const { return m_model.get(); }
   double getTime() const { return m_loop.t; }
   double getTimeStep() const { return m_loop.dt; }
   int getOutputIndex() const { return m_outputIndex; }
@@ -106,13 +107,13 @@ class Kessil : public api::ISimulation {
   void archive();
   void copyMinDepthParameter();
 
-  api::ICommandFileReader* m_commandFile = nullptr;
-  api::IH5Reader* m_runFile = nullptr;
-  api::IH5Writer* m_results = nullptr;
+  std::unique_ptr<api::ICommandFileReader> m_commandFile;
+  std::unique_ptr<api::IH5Reader> m_runFile;
+  std::unique_ptr<api::IH5Writer> m_results;
   int m_nthreads = 1;
-  std::map<model::KernelID, api::IExecutionPlan*> m_kernelPlans;
+  std::map<model::KernelID, std::unique_ptr<api::IExecutionPlan>> m_kernelPlans;
   int m_outputIndex = 0;
-  api::IModel* m_model = nullptr;
+  std::unique_ptr<api::IModel> m_model;
   std::vector<model::DataID> m_solutionData;
   std::vector<model::DataID> m_reRunData;
   std::map<model::VariableID, int*> m_intVariables;

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 #include "api/ICommandFileReader.h"
 #include "api/IExecutionPlan.h"
 #include "api/IModel.h"
 #include "api/IResultReader.h"
+#include "api/ProgressLine.h"
 #include "dataio/Archive.h"
 #include "dataio/Factory.h"
 #include "dataio/H5FileNameDefinitions.h"
@@ -49,27 +51,15 @@ bool contains(const std::vector<model::KernelID>& list, model::KernelID id) {
 }  // namespace
 
 Kessil::Kessil(const std::string& commandFile, const std::string& runFile) {
-  try {
-    m_model = model::Factory::createModel(runFile);
-    m_commandFile = dataio::Factory::createCommandFileReader(commandFile);
-    m_runFile = dataio::Factory::createH5Reader(runFile);
-    m_model->addOutputs(m_commandFile->getOptionalStringList("SIMULATION/OUTPUT", {}));
-  } catch (...) {
-    delete m_model;
-    delete m_commandFile;
-    delete m_runFile;
-    throw;
-  }
+  m_model.reset(model::Factory::createModel(runFile));
+  m_commandFile.reset(dataio::Factory::createCommandFileReader(commandFile));
+  m_runFile.reset(dataio::Factory::createH5Reader(runFile));
+  m_model->addOutputs(m_commandFile->getOptionalStringList("SIMULATION/OUTPUT", {}));
 }
 
 Kessil::~Kessil() {
   // The loop library goes first: its data may live in the buffers freed below.
   if (m_opInitialised) op_exit();
-  delete m_model;
-  delete m_runFile;
-  delete m_results;
-  delete m_commandFile;
-  for (auto& plan : m_kernelPlans) delete plan.second;
   for (auto& variable : m_intVariables) std::free(variable.second);
   for (auto& variable : m_realVariables) std::free(variable.second);
   for (void* buffer : m_buffers) std::free(buffer);
@@ -79,7 +69,7 @@ Kessil::~Kessil() {
 
 void Kessil::printHash(const std::string& file) {
   std::cout << " -> restoring the model configuration to file " << file << std::endl;
-  dataio::Archive::restore(m_runFile, file);
+  dataio::Archive::restore(m_runFile.get(), file);
 }
 
 // ---------------------------------------------------------------- set-up
@@ -167,16 +157,17 @@ void Kessil::checkKernelInputs(bool reRun) {
     if (maps != model::Kernel2Maps.end()) {
       for (const model::MapID mapId : maps->second) {
         if (m_declared.maps.count(mapId) == 0)
-          op2::detail::fatal(torrex::concat("the kernel ", kernel, " needs the map ",
-                                            m_model->getMap(mapId)->getH5Path(), ", which the runfile does not hold"));
+          op2::declarationMismatch(torrex::concat("the kernel ", kernel, " needs the map ",
+                                                  m_model->getMap(mapId)->getH5Path(),
+                                                  ", which the runfile does not hold"));
       }
     }
     for (const model::DataID dataId : model::Kernel2Data.at(id)) {
       api::IData* data = m_model->getData(dataId);
       if (data->isSimulationOnly() || (reRun && data->isSolution())) continue;
       if (data->isSetupOnly() || !m_runFile->existDataset(data->getH5Path()))
-        op2::detail::fatal(torrex::concat("the kernel ", kernel, " needs the data ", data->getH5Path(),
-                                          ", which the runfile does not hold"));
+        op2::declarationMismatch(torrex::concat("the kernel ", kernel, " needs the data ", data->getH5Path(),
+                                                ", which the runfile does not hold"));
     }
   }
 }
@@ -360,9 +351,7 @@ void Kessil::initKernelPlans(const double& t0) {
     const auto id = static_cast<model::KernelID>(ids[n].at(0));
     if (m_kernels.count(id) == 0) continue;
     const std::vector<double>& row = timing.at(n);
-    api::IExecutionPlan* plan = Factory::createExecutionPlan(t0 + row.at(0), row.at(1), t0 + row.at(2));
-    delete m_kernelPlans[id];
-    m_kernelPlans[id] = plan;
+    m_kernelPlans[id].reset(Factory::createExecutionPlan(t0 + row.at(0), row.at(1), t0 + row.at(2)));
   }
 }
 
@@ -378,8 +367,7 @@ void Kessil::printProgressMessage(const double& increment, const std::chrono::st
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() /
       1e9;
   const double ratio = wall > 0.0 ? elapsedTime / wall : 0.0;
-  std::cout << " -> Progress: " << k << "/" << m_progressCount << ", dt = " << dtShown << " [s], RTS = " << ratio
-            << std::endl;
+  std::cout << api::formatProgressLine({k, m_progressCount, dtShown, ratio}) << std::endl;
 }
 
 void Kessil::run() {
@@ -387,48 +375,40 @@ void Kessil::run() {
   const double tEnd = endTime();
   const double minimumStep = dtMin();
   TORREX_CHECK(minimumStep > DT_GUARD, "Minimum integration timestep must be larger than <", DT_GUARD / 2, ">");
-  api::IExecutionPlan* outputPlan = createOutputPlan(t0, outTime(), tEnd);
-  api::IExecutionPlan* progressPlan = createProgressPlan(t0, tEnd);
-  try {
-    initKernelPlans(t0);
-    m_loop.dt = 1e12;
-    m_loop.t = t0;
-    m_loop.dtInit = dtInit();
-    archive();
-    copyMinDepthParameter();
-    if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);
-    const auto clockStart = std::chrono::steady_clock::now();
-    if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dtInit);
-    // The output plan cuts the last step to end on tEnd; round-off short of it is the end.
-    while (tEnd > m_loop.t && !reached(m_loop.t, tEnd)) {
-      for (auto& entry : m_kernelPlans) {
-        if (entry.second->execute(m_loop.t)) m_kernels.at(entry.first)();
-      }
-      // A step that does not move time forward would never end the loop.
-      TORREX_CHECK(m_loop.dt > 0.0 && m_loop.t + m_loop.dt > m_loop.t, "invalid time step dt = ", m_loop.dt,
-                   " [s] at t = ", m_loop.t, " [s]: the simulation cannot advance");
-      if (m_loop.dt < minimumStep && m_loop.logLevel >= 1)
-        std::cout << " -> time step smaller than allowed minimal " << minimumStep << ". check for stability..."
-                  << std::endl;
-      m_loop.t += m_loop.dt;
-      if (m_loop.logLevel > 2) std::cout << " -> time: " << m_loop.t << std::endl;
-      if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dt);
-      m_loop.dt = 1e12;
-      if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);
+  const std::unique_ptr<api::IExecutionPlan> outputPlan(createOutputPlan(t0, outTime(), tEnd));
+  const std::unique_ptr<api::IExecutionPlan> progressPlan(createProgressPlan(t0, tEnd));
+  initKernelPlans(t0);
+  m_loop.dt = 1e12;
+  m_loop.t = t0;
+  m_loop.dtInit = dtInit();
+  archive();
+  copyMinDepthParameter();
+  if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);
+  const auto clockStart = std::chrono::steady_clock::now();
+  if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dtInit);
+  // The output plan cuts the last step to end on tEnd; round-off short of it is the end.
+  while (tEnd > m_loop.t && !reached(m_loop.t, tEnd)) {
+    for (auto& entry : m_kernelPlans) {
+      if (entry.second->execute(m_loop.t)) m_kernels.at(entry.first)();
     }
-    writeTrackingOutput(m_loop.t);
-    const double wall =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() /
-        1e9;
-    std::cout << " -> simulation finished! (cpu-time = " << wall << "s)" << std::endl;
-    op_timing_output();
-  } catch (...) {
-    delete outputPlan;
-    delete progressPlan;
-    throw;
+    // A step that does not move time forward would never end the loop.
+    TORREX_CHECK(m_loop.dt > 0.0 && m_loop.t + m_loop.dt > m_loop.t, "invalid time step dt = ", m_loop.dt,
+                 " [s] at t = ", m_loop.t, " [s]: the simulation cannot advance");
+    if (m_loop.dt < minimumStep && m_loop.logLevel >= 1)
+      std::cout << " -> time step smaller than allowed minimal " << minimumStep << ". check for stability..."
+                << std::endl;
+    m_loop.t += m_loop.dt;
+    if (m_loop.logLevel > 2) std::cout << " -> time: " << m_loop.t << std::endl;
+    if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dt);
+    m_loop.dt = 1e12;
+    if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);
   }
-  delete outputPlan;
-  delete progressPlan;
+  writeTrackingOutput(m_loop.t);
+  const double wall =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() /
+      1e9;
+  std::cout << " -> simulation finished! (cpu-time = " << wall << "s)" << std::endl;
+  op_timing_output();
 }
 
 // ---------------------------------------------------------------- results file
@@ -437,7 +417,7 @@ void Kessil::initializeResultsFile(const std::string& outputFile) {
   const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
   if (m_loop.logLevel > 1)
     std::cout << " -> creating a new file container to store the simulation results: " << name << std::endl;
-  m_results = dataio::Factory::createH5Writer(name);
+  m_results.reset(dataio::Factory::createH5Writer(name));
   std::vector<model::DataID> copies;
   for (const model::DataID id : m_model->getDats())
     if (m_model->getData(id)->isSetupOnly()) copies.push_back(id);
@@ -445,9 +425,9 @@ void Kessil::initializeResultsFile(const std::string& outputFile) {
     for (const model::DataID id : m_model->getOutput(output)->getData())
       if (!m_model->getData(id)->isVariableInTime()) copies.push_back(id);
   sortVector(&copies);
-  for (const model::DataID id : copies) writeSetupOutput(id, m_runFile, m_results);
+  for (const model::DataID id : copies) writeSetupOutput(id, m_runFile.get(), m_results.get());
   for (const model::ParameterID id : m_model->getPars())
-    if (m_model->getParameter(id)->isSetupOnly()) writeSetupOutput(id, m_runFile, m_results);
+    if (m_model->getParameter(id)->isSetupOnly()) writeSetupOutput(id, m_runFile.get(), m_results.get());
 }
 
 void Kessil::writeSetupOutput(model::DataID id, api::IH5Reader* reader, api::IH5Writer* writer) {
@@ -540,8 +520,8 @@ void Kessil::writeTrackingOutput(const double& t) {
 }
 
 void Kessil::archive() {
-  dataio::Archive::addModel(m_results, dataio::Archive::getModel(m_runFile));
-  dataio::Archive::addSimulation(m_results, m_commandFile->getHash());
+  dataio::Archive::addModel(m_results.get(), dataio::Archive::getModel(m_runFile.get()));
+  dataio::Archive::addSimulation(m_results.get(), m_commandFile->getHash());
 }
 
 void Kessil::copyMinDepthParameter() {
@@ -552,43 +532,37 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
   const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
   if (m_loop.logLevel > 1)
     std::cout << " -> opening the existing solution file " << name << " to setup the RE-RUN simulation" << std::endl;
-  api::IResultReader* reader = dataio::Factory::createResultReader(name);
-  try {
-    std::vector<std::string> paths;
-    for (const model::DataID id : m_reRunData) paths.push_back(m_model->getData(id)->getH5Path());
-    const int index = reader->findTime(paths, start, RERUN_TIME_PRECISION);
-    if (index < 0) {
-      std::cout << " -> Restart time " << start << " [s] is not available. Please choose among available times:"
-                << std::endl;
-      reader->printValidTimes(paths);
-      std::cerr << " -> impossible to setup proper Re-Run Initial Conditions" << std::endl;
-      throw BaseException();
-    }
-    m_outputIndex = index;
-    for (const model::DataID id : m_reRunData) {
-      api::IData* data = m_model->getData(id);
-      const std::string type = data->getType();
-      const std::string path = dataio::ResultReader::getOutputPath(data->getH5Path(), index);
-      m_declared.dats[id] = op_decl_dat_hdf5(m_declared.sets.at(data->getSet()->getID()), data->getSize(),
-                                             isRealType(type) ? REAL_TYPE : type.c_str(), name.c_str(), path.c_str());
-    }
-    // Every series of the file continues from here, so none may keep outputs of the
-    // earlier run beyond the restart: they would mix two runs.
-    std::vector<model::DataID> series = m_reRunData;
-    for (const model::OutputID output : m_model->getOuts())
-      for (const model::DataID id : m_model->getOutput(output)->getData()) series.push_back(id);
-    sortVector(&series);
-    for (const model::DataID id : series) {
-      const std::string path = m_model->getData(id)->getH5Path();
-      if (reader->getNumberObjs(dataio::ResultReader::getOutputGroup(path)) > 0) reader->deleteResults(path, index);
-    }
-    std::cout << " -> Re-run properly set at " << start << " [s]" << std::endl;
-  } catch (...) {
-    delete reader;
-    throw;
+  const std::unique_ptr<api::IResultReader> reader(dataio::Factory::createResultReader(name));
+  std::vector<std::string> paths;
+  for (const model::DataID id : m_reRunData) paths.push_back(m_model->getData(id)->getH5Path());
+  const int index = reader->findTime(paths, start, RERUN_TIME_PRECISION);
+  if (index < 0) {
+    std::cout << " -> Restart time " << start << " [s] is not available. Please choose among available times:"
+              << std::endl;
+    reader->printValidTimes(paths);
+    std::cerr << " -> impossible to setup proper Re-Run Initial Conditions" << std::endl;
+    throw BaseException();
   }
-  delete reader;
-  m_results = dataio::Factory::createH5Writer(name, "rw");
+  m_outputIndex = index;
+  for (const model::DataID id : m_reRunData) {
+    api::IData* data = m_model->getData(id);
+    const std::string type = data->getType();
+    const std::string path = dataio::ResultReader::getOutputPath(data->getH5Path(), index);
+    m_declared.dats[id] = op_decl_dat_hdf5(m_declared.sets.at(data->getSet()->getID()), data->getSize(),
+                                           isRealType(type) ? REAL_TYPE : type.c_str(), name.c_str(), path.c_str());
+  }
+  // Every series of the file continues from here, so none may keep outputs of the
+  // earlier run beyond the restart: they would mix two runs.
+  std::vector<model::DataID> series = m_reRunData;
+  for (const model::OutputID output : m_model->getOuts())
+    for (const model::DataID id : m_model->getOutput(output)->getData()) series.push_back(id);
+  sortVector(&series);
+  for (const model::DataID id : series) {
+    const std::string path = m_model->getData(id)->getH5Path();
+    if (reader->getNumberObjs(dataio::ResultReader::getOutputGroup(path)) > 0) reader->deleteResults(path, index);
+  }
+  std::cout << " -> Re-run properly set at " << start << " [s]" << std::endl;
+  m_results.reset(dataio::Factory::createH5Writer(name, "rw"));
 }
 
 }  // namespace simulation

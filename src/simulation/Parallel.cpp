@@ -1,24 +1,23 @@
-// Thread set-up of the simulation programs. This unit is compiled into each program,
-// not into the shared simulation library, because the builds differ exactly here.
+// Thread set-up of the simulation programs. This unit is compiled with the kernel members
+// of each build, because the builds differ exactly here: the loop back end says whether
+// the loops are shared among host threads.
 #include <algorithm>
 #include <iostream>
 
+#include "op2/op2.h"
 #include "simulation/Kessil.h"
-
-#ifdef TORREX_OPENMP
-#include <omp.h>
-#endif
 
 namespace simulation {
 
 void Kessil::setParallel(const int& threads) {
-#ifdef TORREX_OPENMP
-  m_nthreads = std::max(1, std::min(threads, omp_get_max_threads()));
-  std::cout << " -> running on " << m_nthreads << " threads" << std::endl;
-  omp_set_num_threads(m_nthreads);
-#else
-  if (threads > 1) std::cout << " -> no parallel run!" << std::endl;
-#endif
+  using Backend = op2::Backend;
+  if (Backend::hostThreads) {
+    m_nthreads = std::max(1, std::min(threads, Backend::maxThreads()));
+    std::cout << " -> running on " << m_nthreads << " threads" << std::endl;
+    Backend::useThreads(m_nthreads);
+  } else if (threads > 1) {
+    std::cout << " -> no parallel run!" << std::endl;
+  }
 }
 
 }  // namespace simulation

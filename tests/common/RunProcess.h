@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
+
 namespace testutil {
 
 struct ProcessResult {
@@ -64,15 +66,6 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
   std::remove(outName);
   std::remove(errName);
   return r;
-}
-
-// A fresh empty directory under the system's temporary directory.
-inline std::string makeTempDir(const std::string& prefix = "torrex") {
-  std::string templ = "/tmp/" + prefix + "_XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  const char* dir = mkdtemp(buf.data());
-  return dir ? std::string(dir) : std::string();
 }
 
 }  // namespace testutil

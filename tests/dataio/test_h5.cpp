@@ -20,9 +20,8 @@ namespace {
 
 class H5Test : public testing::Test {
  protected:
-  void SetUp() override { dir = testutil::makeTempDir("dataio_h5"); }
   std::string file(const std::string& name = "f.h5") const { return dir + "/" + name; }
-  std::string dir;
+  testutil::TempDir dir{"dataio_h5"};
 };
 
 TEST(H5PathRule, GroupAndNameParts) {

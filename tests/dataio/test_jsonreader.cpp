@@ -89,7 +89,7 @@ TEST(JSONReader, GroupsHashAndLookupsLeaveDocumentUnchanged) {
 }
 
 TEST(JSONReader, FileAndTextSources) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   const std::string file = dir + "/cmd.json";
   testutil::writeFile(file, "{\n  \"b\": 1,\n  \"a\": {\"y\": [1, 2], \"x\": \"\\u00e9\"}\n}\n");
   JSONReader fromFile(file);

@@ -20,7 +20,7 @@ const std::string VEL = "CellsAll/Velocity";
 
 class ResultReaderTest : public testing::Test {
  protected:
-  void SetUp() override { file = testutil::makeTempDir("dataio_results") + "/results.h5"; }
+  void SetUp() override { file = dir + "/results.h5"; }
 
   // One series per output; a NaN time leaves the dataset without "t".
   void makeResults(const std::map<std::string, std::vector<double>>& series) {
@@ -42,6 +42,7 @@ class ResultReaderTest : public testing::Test {
     return std::unique_ptr<api::IResultReader>(dataio::Factory::createResultReader(file));
   }
 
+  testutil::TempDir dir{"dataio_results"};
   std::string file;
 };
 

@@ -40,7 +40,6 @@ const char* FOOTER = "    </Domain>\n</Xdmf>\n";
 class XdmfCase : public testing::Test {
  protected:
   void SetUp() override {
-    dir = testutil::makeTempDir("dataio_xdmf");
     h5 = dir + "/case.h5";
     {
       dataio::H5Writer w(h5);
@@ -77,7 +76,7 @@ class XdmfCase : public testing::Test {
     return xdmf;
   }
 
-  std::string dir;
+  testutil::TempDir dir{"dataio_xdmf"};
   std::string h5;
   const double times[2] = {0.0, 36.5};
 };
@@ -156,7 +155,7 @@ TEST_F(XdmfCase, NumberTypesComeFromTheStoredData) {
 }
 
 TEST(XdmfWriter, DocumentsWithoutTimeSteps) {
-  const std::string dir = testutil::makeTempDir("dataio_xdmf");
+  const testutil::TempDir dir("dataio_xdmf");
   dataio::XdmfWriter empty("r.h5");
   EXPECT_EQ(documentOf(empty, dir), std::string(HEADER) + FOOTER);
 
@@ -175,7 +174,7 @@ TEST(XdmfWriter, DocumentsWithoutTimeSteps) {
 }
 
 TEST(XdmfWriter, EmptyNamesAreLeftOutAndTextIsEscaped) {
-  const std::string dir = testutil::makeTempDir("dataio_xdmf");
+  const testutil::TempDir dir("dataio_xdmf");
   dataio::XdmfWriter x("");
   x.addMesh(1, "T", 3, "C", 9);
   x.addTimeStep(0.5);
@@ -193,7 +192,9 @@ TEST(XdmfWriter, EmptyNamesAreLeftOutAndTextIsEscaped) {
                      "                    </DataItem>\n"),
             std::string::npos);
   const auto lint = testutil::runProcess({"xmllint", "--noout", dir + "/doc.xdmf"});
-  if (lint.status != 127) EXPECT_EQ(lint.status, 0) << lint.err;
+  if (lint.status != 127) {
+    EXPECT_EQ(lint.status, 0) << lint.err;
+  }
 }
 
 TEST(XdmfWriter, GuardsInCallingOrder) {
@@ -221,7 +222,8 @@ TEST(XdmfWriter, GuardsInCallingOrder) {
 }
 
 TEST(XdmfWriter, UncreatableFileEndsTheRun) {
-  const std::string target = testutil::makeTempDir("dataio_xdmf") + "/missing/dir/out.xdmf";
+  const testutil::TempDir dir("dataio_xdmf");
+  const std::string target = dir + "/missing/dir/out.xdmf";
   dataio::XdmfWriter x("r.h5");
   const std::string err = stderrOfFailure([&] { x.write(target); });
   EXPECT_EQ(err.rfind(" -> cannot create the XDMF file <" + target + ">, in file: src/dataio/XdmfWriter", 0), 0u) << err;

@@ -31,7 +31,8 @@ const char* const BOUNDARY_MODEL =
     R"("HYDRAULICS":{"PARAMETER":{"CFL":0.5},"BOUNDARY":{"STANDARD":[{"type":"uniform_in"}]}}}}}})";
 
 struct Domain {
-  std::string dir = testutil::makeTempDir("datarows");
+  testutil::TempDir folder{"datarows"};
+  std::string dir = folder.path();
   simulation::Vandrel* domain = nullptr;
 
   explicit Domain(simtest::SetupFile file) {
@@ -45,7 +46,6 @@ struct Domain {
   }
   ~Domain() {
     delete domain;
-    std::filesystem::remove_all(dir);
   }
   const real* values(D id) const {
     op2::fetchToHost(domain->declared().dat(id));

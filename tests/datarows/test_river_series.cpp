@@ -167,11 +167,8 @@ TEST(ReRun, FromAnOutputTimeGivesTheSameResultsBitForBitSwitchStatesIncluded) {
 
 TEST(RiverExample, SetsUpRunsTheFirstMinutesAndExports) {
   const std::string example = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/river";
-  struct Folder {
-    std::string path = testutil::makeTempDir("torrex_river_example");
-    ~Folder() { std::filesystem::remove_all(path); }
-  } folder;
-  const std::string& dir = folder.path;
+  const testutil::TempDir folder("torrex_river_example");
+  const std::string& dir = folder.path();
   for (const char* file : {"model.json", "river.2dm", "inflow_hydrograph.txt", "results.json"})
     std::filesystem::copy_file(example + "/" + file, dir + "/" + file);
   testutil::writeFile(dir + "/simulation.json", R"({"SIMULATION": {"TIME": {"start": 0.0, "end": 240.0, "out": 120.0},

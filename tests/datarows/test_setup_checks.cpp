@@ -65,8 +65,8 @@ const BadValue CASES[] = {
 };
 
 struct Scenario {
-  std::string dir = testutil::makeTempDir("datarows_checks");
-  ~Scenario() { std::filesystem::remove_all(dir); }
+  testutil::TempDir folder{"datarows_checks"};
+  std::string dir = folder.path();
   testutil::ProcessResult simulate(const simtest::SetupFile& file) const {
     file.write(dir + "/setup.h5", dir);
     testutil::writeFile(dir + "/simulation.json", R"({"SIMULATION":{"TIME":{"start":0,"end":0,"out":0},"OUTPUT":["water_depth"]}})");

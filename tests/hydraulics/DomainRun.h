@@ -67,7 +67,8 @@ constexpr int RUN_THREADS = 2;
 // folder of its own, which it removes again.
 inline RunResult runDomain(const TriangleMesh& m, const CellState& s, const SetupOptions& o, double end,
                            const std::function<void(const CellState&)>& eachStep = {}) {
-  const std::string dir = testutil::makeTempDir("torrex_domain");
+  const testutil::TempDir folder("torrex_domain");
+  const std::string& dir = folder.path();
   writeSetup(dir, m, s, o);
   std::ostringstream time;
   time.precision(17);
@@ -92,7 +93,6 @@ inline RunResult runDomain(const TriangleMesh& m, const CellState& s, const Setu
     r.error = e.what();
   }
   r.out = testing::internal::GetCapturedStdout();
-  std::filesystem::remove_all(dir);
   return r;
 }
 

@@ -227,7 +227,7 @@ TEST(ReRun, ContinuingFromTheMiddleOutputReproducesTheEndBitForBit) {
 }
 
 TEST(BackEnds, SequentialAndOpenMPAgreeBitForBit) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   for (const char* precision : {"double", "float"}) {
     const std::string seq = dir + "/seq_" + precision, omp = dir + "/omp_" + precision;
     const auto a = testutil::runProcess({HYD_DUMP_SEQ, precision, "1", seq}, dir);

@@ -19,10 +19,10 @@ namespace {
 using hydtest::CellState;
 using testmesh::TriangleMesh;
 
-std::string program(const std::string& name) { return std::string(TORREX_TEST_BINARY_DIR) + "/src/simulation/" + name; }
+std::string program(const std::string& name) { return std::string(TORREX_BIN_DIR) + "/" + name; }
 
 struct Results {
-  std::string dir;
+  testutil::TempDir dir;
   std::vector<std::vector<double>> state(int index) const {
     std::unique_ptr<api::IH5Reader> r(dataio::Factory::createH5Reader(dir + "/results.h5"));
     char name[16];
@@ -32,7 +32,7 @@ struct Results {
 };
 
 Results simulate(const std::string& exe, const TriangleMesh& m, const CellState& s, double start, double end, double out,
-             const std::string& dir = testutil::makeTempDir(), const std::vector<std::string>& extra = {}) {
+                 testutil::TempDir dir = testutil::TempDir(), const std::vector<std::string>& extra = {}) {
   if (start == 0.0) hydtest::writeSetup(dir, m, s);
   testutil::writeFile(dir + "/simulation.json", "{\"SIMULATION\":{\"TIME\":{\"start\":" + std::to_string(start) +
                                                     ",\"end\":" + std::to_string(end) + ",\"out\":" +
@@ -41,7 +41,7 @@ Results simulate(const std::string& exe, const TriangleMesh& m, const CellState&
   args.insert(args.end(), extra.begin(), extra.end());
   const auto r = testutil::runProcess(args, dir);
   EXPECT_EQ(r.status, 0) << exe << "\n" << r.out << r.err;
-  return Results{dir};
+  return Results{std::move(dir)};
 }
 
 double volume(const TriangleMesh& m, const CellState& s, const std::vector<std::vector<double>>& state) {
@@ -63,7 +63,7 @@ TEST(Pipeline, DamBreakAtTerrainElevationConservesVolumeAndBackEndsAgree) {
     // OpenMP, and the GPU builds on the emulated device, give the sequential bits.
     const std::string device = *precision ? "emulated/QZv3_Velmaro_cudaO" : "emulated/QZv3_Velmaro_cuda";
     for (const std::string& build : {std::string("QZv3_Velmaro_omp"), device}) {
-      const Results other = simulate(build + precision, mesh, init, 0.0, 20.0, 10.0, testutil::makeTempDir(), {"-n", "3"});
+      const Results other = simulate(build + precision, mesh, init, 0.0, 20.0, 10.0, testutil::TempDir(), {"-n", "3"});
       EXPECT_TRUE(other.state(2) == a) << build << precision;
     }
     // Files hold absolute surfaces: the water moved, and none was lost.
@@ -77,14 +77,16 @@ TEST(Pipeline, ReRunFromTheMiddleOutputReproducesTheEndBitForBit) {
   const CellState init = hydtest::basinDamBreak(mesh, 512.5, 10.0);
   const Results whole = simulate("QZv3_Velmaro_seq", mesh, init, 0.0, 20.0, 10.0);
   const auto end = whole.state(2);
-  const std::string dir = testutil::makeTempDir();
+  testutil::TempDir dir;
   testutil::writeFile(dir + "/setup.h5", testutil::readFile(whole.dir + "/setup.h5"));
   testutil::writeFile(dir + "/results.h5", testutil::readFile(whole.dir + "/results.h5"));
-  const Results again = simulate("QZv3_Velmaro_seq", mesh, init, 10.0, 20.0, 10.0, dir);
+  const Results again = simulate("QZv3_Velmaro_seq", mesh, init, 10.0, 20.0, 10.0, std::move(dir));
   EXPECT_TRUE(again.state(2) == end);
   // A GPU build continues from the same file to the same bits.
-  testutil::writeFile(dir + "/results.h5", testutil::readFile(whole.dir + "/results.h5"));
-  const Results device = simulate("emulated/QZv3_Velmaro_cudaC", mesh, init, 10.0, 20.0, 10.0, dir);
+  testutil::TempDir deviceDir;
+  for (const char* file : {"/setup.h5", "/results.h5"})
+    testutil::writeFile(deviceDir + file, testutil::readFile(whole.dir + file));
+  const Results device = simulate("emulated/QZv3_Velmaro_cudaC", mesh, init, 10.0, 20.0, 10.0, std::move(deviceDir));
   EXPECT_TRUE(device.state(2) == end);
 }
 
@@ -108,7 +110,7 @@ TEST(Pipeline, NegativeDepthEndsTheRunInSafeMode) {
   const TriangleMesh mesh = testmesh::rectangle(200, 1, 1.0, 1.0);
   const CellState init = hydtest::damBreakState(mesh, 0.0, 100.0, 1.0, 0.0);
   for (int safe : {0, 1}) {
-    const std::string dir = testutil::makeTempDir();
+    const testutil::TempDir dir;
     hydtest::SetupOptions o;
     o.cfl = 2.0;
     o.safeMode = safe;

@@ -51,7 +51,9 @@ TEST(Annotations, KindNumbersAndSeverities) {
     EXPECT_EQ(annotationType(a), expected) << kind;
     EXPECT_EQ(IssueFilter::filter(a), expected != AnnotationType::Info);
     EXPECT_EQ(InfoFilter::filter(a), expected == AnnotationType::Info);
-    if (expected == AnnotationType::Info) EXPECT_EQ(message(a), "") << kind;
+    if (expected == AnnotationType::Info) {
+      EXPECT_EQ(message(a), "") << kind;
+    }
   }
 }
 

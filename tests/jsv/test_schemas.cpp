@@ -197,7 +197,9 @@ TEST(Schemas, SetupSchemaUsesTheDialectAsTranscribed) {
       EXPECT_EQ(node["exclusiveMinimum"], true);
       EXPECT_TRUE(node.contains("minimum"));
     }
-    if (node.contains("format")) EXPECT_EQ(node["format"], "uri");
+    if (node.contains("format")) {
+      EXPECT_EQ(node["format"], "uri");
+    }
     if (node.contains("requiredIn")) ++references;
     if (node.contains("type") && node["type"] == "object" && node.contains("properties")) {
       members += node["properties"].size();

@@ -27,7 +27,6 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 class ValidationStep : public ::testing::Test {
  protected:
-  void SetUp() override { m_dir = testutil::makeTempDir(); }
   std::string write(const std::string& name, const std::string& text) {
     const std::string path = m_dir + "/" + name;
     testutil::writeFile(path, text);
@@ -36,7 +35,7 @@ class ValidationStep : public ::testing::Test {
   testutil::ProcessResult run(const std::string& file, const std::string& schema) {
     return runProcess({JSV_VALIDATION_DRIVER, "-f", file, "-s", schema});
   }
-  std::string m_dir;
+  testutil::TempDir m_dir;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Test-only program on the frame: builds the model of its --file text, as every program
 // does at start-up, so that the model's errors can be seen with their exit status.
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "api/IModel.h"
@@ -18,20 +19,14 @@ class ModelDriver : public TorrexMain {
   }
   bool checkForValidation() override { return false; }
   void executionContent() override {
-    api::IModel* model = model::Factory::createModel(getJsonFile());
+    const std::unique_ptr<api::IModel> model(model::Factory::createModel(getJsonFile()));
     std::cout << " -> kernels:";
     for (auto k : model->getKernels()) std::cout << " " << k;
     std::cout << std::endl;
     std::vector<std::string> names;
     std::istringstream list(m_outputs->getValue());
     for (std::string name; std::getline(list, name, ',');) names.push_back(name);
-    try {
-      model->addOutputs(names);
-    } catch (...) {
-      delete model;
-      throw;
-    }
-    delete model;
+    model->addOutputs(names);
   }
 
  private:

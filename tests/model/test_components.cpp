@@ -57,8 +57,9 @@ TEST_F(Sets, TypeWords) {
                         Case{static_cast<DataType>(3), ""}}) {
     Data d(DataID::CellsAll_BottomEl, "BottomEl", "d", false, false, c.type, &cells, 1, false);
     EXPECT_EQ(d.getType(), c.word);
-    if (std::string(c.word).empty())
+    if (std::string(c.word).empty()) {
       EXPECT_EQ(stdoutOf([&] { d.print(); }), "Data: CellsAll/BottomEl (dtype=)\n -> with dimension (0/1)\n");
+    }
   }
 }
 

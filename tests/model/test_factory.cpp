@@ -46,7 +46,7 @@ std::vector<int> ints(std::vector<ID> const& ids) {
 }
 
 struct TempDir : testing::Test {
-  std::string dir = testutil::makeTempDir("torrex_model");
+  testutil::TempDir dir{"torrex_model"};
   std::string file(std::string const& name, std::string const& text) {
     std::string const path = dir + "/" + name;
     testutil::writeFile(path, text);

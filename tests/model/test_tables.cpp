@@ -191,8 +191,9 @@ TEST(RelationTables, KernelsReachTheirDataThroughTheirOwnMaps) {
       for (MapID const& m : ownMaps) reached = reached || Map2Sets.at(m).second == dataSet;
       EXPECT_TRUE(reached) << "kernel " << static_cast<int>(row.first) << " data " << static_cast<int>(d);
     }
-    if (Kernel2OptionalData.count(row.first))
+    if (Kernel2OptionalData.count(row.first)) {
       for (DataID const& d : Kernel2OptionalData.at(row.first)) EXPECT_FALSE(contains(row.second, d));
+    }
   }
 }
 
@@ -218,7 +219,9 @@ TEST(RelationTables, OutputColumnsLiveOnTheOutputSet) {
     SetID const outputSet = Output2Set.at(row.first);
     EXPECT_EQ(static_cast<int>(row.second.size()) >= OutputProps.at(row.first).size, true);
     std::set<std::pair<DataID, int>> distinct(row.second.begin(), row.second.end());
-    if (row.first != OutputID::delta_z) EXPECT_EQ(distinct.size(), row.second.size());
+    if (row.first != OutputID::delta_z) {
+      EXPECT_EQ(distinct.size(), row.second.size());
+    }
     for (auto const& column : row.second) {
       EXPECT_EQ(Data2Set.at(column.first), outputSet);
       EXPECT_GE(column.second, 0);

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <vector>
 
+#include "op2/LoopKernels.h"
 #include "op2/RectangleMesh.h"
 #include "op2/op2.h"
 
@@ -22,44 +22,13 @@ OP2_DEVICE_CONSTANT(double, testFactorsDevice, 2, testFactors)
 
 namespace {
 
-OP_FUN void k_scale(const double* a, double* b) { b[0] = 1.5 * a[0] + b[0] / 3.0; }
+using namespace looptest;
 
-OP_FUN void k_edge_diff(const double* left, const double* right, const double* n, double* out) {
-  out[0] = (right[0] - left[0]) * n[0];
-  out[1] = (right[0] + left[0]) * n[1];
-}
-
-OP_FUN void k_write_cell(const int* edge, double* cell) {
-  if (edge[0] % 3 != 0) cell[0] = edge[0] * 0.25;
-}
-
-OP_FUN void k_cell_rw_edges(const double* cell, double** edges) {
-  for (int k = 0; k < 3; ++k) edges[k][0] = edges[k][0] * 0.7 + cell[0] * (k + 1);
-}
-
-OP_FUN void k_inc_cells(const double* flux, double* left, double* right) {
-  left[0] += flux[0];
-  right[0] -= flux[0] * 1.0000001;
-}
-
-OP_FUN void k_minmax(const double* v, double* lo, double* hi, int* ilo) {
-  if (v[0] < *lo) *lo = v[0];
-  if (v[0] > *hi) *hi = v[0];
-  const int iv = static_cast<int>(v[0] * 10.0);
-  if (v[0] == v[0] && iv < *ilo) *ilo = iv;
-}
-
-OP_FUN void k_forty(const double** slots, const double* factor, double* out) {
+OP_FUN void k_forty_times(const double** slots, const double* factor, double* out) {
   double s = 0.0;
   for (int k = 0; k < 40; ++k) s += slots[k][0] * (k + 1);
   out[0] = s * factor[0];
 }
-
-OP_FUN void k_optional(const int* on, const double* maybe, double* out) {
-  out[0] = on[0] ? maybe[0] + 1.0 : (maybe == nullptr ? -1.0 : -2.0);
-}
-
-OP_FUN void k_count(double* x) { x[0] += 1.0; }
 
 OP_FUN void k_constant(double* x) { x[0] = x[0] * OP2_CONSTANT(testFactors, testFactorsDevice)[1]; }
 
@@ -71,20 +40,6 @@ class Op2Device : public ::testing::Test {
   }
   void TearDown() override { op_exit(); }
 };
-
-std::vector<double> ramp(int n, double scale, double shift) {
-  std::vector<double> v(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) v[i] = std::sin(i * scale) * 10.0 + shift;
-  return v;
-}
-
-std::vector<int> randomMap(int from, int to, int dim, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> pick(0, to - 1);
-  std::vector<int> m(static_cast<std::size_t>(from) * dim);
-  for (auto& x : m) x = pick(gen);
-  return m;
-}
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
@@ -251,7 +206,7 @@ TEST_F(Op2Device, VectorGlobalOptionalAndEmptyArgumentsOnTheDevice) {
   op_set ss = op_decl_set(strings, "strings"), es = op_decl_set(edges, "edges");
   op_map m = op_decl_map(ss, es, 40, t.data(), "s2e");
   op_dat de = op_decl_dat(es, 1, "double", e.data(), "len"), dout = op_decl_dat(ss, 1, "double", out.data(), "sum");
-  op_par_loop(k_forty, "forty", ss, op_arg_dat(de, -40, m, 1, "double", OP_READ),
+  op_par_loop(k_forty_times, "forty", ss, op_arg_dat(de, -40, m, 1, "double", OP_READ),
               op_arg_gbl(&factor, 1, "double", OP_READ), op_arg_dat(dout, -1, OP_ID, 1, "double", OP_WRITE));
   op2::fetchToHost(dout);
   for (int k = 0; k < strings; ++k) {

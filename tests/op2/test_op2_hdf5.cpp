@@ -44,18 +44,20 @@ f.close()
 class Op2Hdf5 : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = testutil::makeTempDir("op2h5");
-    file_ = dir_ + "/setup.h5";
+    dir_ = std::make_unique<testutil::TempDir>("op2h5");
+    file_ = *dir_ + "/setup.h5";
     const auto r = testutil::runProcess({"/usr/bin/python3", "-c", kMakeSetup, file_});
     ASSERT_EQ(r.status, 0) << r.err;
   }
-  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+  static void TearDownTestSuite() { dir_.reset(); }
   void SetUp() override { op_init(0, nullptr, 0); }
   void TearDown() override { op_exit(); }
 
-  static std::string dir_, file_;
+  static std::unique_ptr<testutil::TempDir> dir_;
+  static std::string file_;
 };
-std::string Op2Hdf5::dir_, Op2Hdf5::file_;
+std::unique_ptr<testutil::TempDir> Op2Hdf5::dir_;
+std::string Op2Hdf5::file_;
 
 TEST_F(Op2Hdf5, DeclaresSetsMapsAndDataInTheSetupShapes) {
   const char* f = file_.c_str();
@@ -135,7 +137,7 @@ std::string h5dump(const std::vector<std::string>& args) {
 }
 
 TEST_F(Op2Hdf5, FetchWritesDatasetWithAttributesAndOverwritesTheSameShape) {
-  const std::string out = dir_ + "/results.h5";
+  const std::string out = *dir_ + "/results.h5";
   std::vector<double> values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   op_set cells = op_decl_set(4, "CellsAll/set");
   op_dat state = op_decl_dat(cells, 3, "double", values.data(), "CellsAll/HydState");
@@ -168,7 +170,7 @@ TEST_F(Op2Hdf5, FetchWritesDatasetWithAttributesAndOverwritesTheSameShape) {
 }
 
 TEST_F(Op2Hdf5, FetchWorksWhileTheCallerHoldsTheFileOpen) {
-  const std::string out = dir_ + "/held.h5";
+  const std::string out = *dir_ + "/held.h5";
   const hid_t held = H5Fcreate(out.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
   ASSERT_GE(held, 0);
   std::vector<double> values = {0.5, 1.5};

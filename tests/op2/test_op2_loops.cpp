@@ -14,71 +14,37 @@
 #include "op2/Registry.h"
 #include "op2/ExpectStatus2.h"
 #include "op2/op2.h"
+#include "op2/LoopKernels.h"
 #include "op2/RectangleMesh.h"
 
 namespace {
 
-// ---- kernels -------------------------------------------------------------------------
-
-OP_FUN void k_scale(const double* a, double* b) { b[0] = 1.5 * a[0] + b[0] / 3.0; }
-
-OP_FUN void k_edge_diff(const double* left, const double* right, const double* n, double* out) {
-  out[0] = (right[0] - left[0]) * n[0];
-  out[1] = (right[0] + left[0]) * n[1];
-}
-
-// Shared-target WRITE: the last element in set order that writes a cell wins.
-OP_FUN void k_write_cell(const int* edge, double* cell) {
-  if (edge[0] % 3 != 0) cell[0] = edge[0] * 0.25;
-}
-
-// Shared-target RW through a vector argument, order-sensitive (non-commutative).
-OP_FUN void k_cell_rw_edges(const double* cell, double** edges) {
-  for (int k = 0; k < 3; ++k) edges[k][0] = edges[k][0] * 0.7 + cell[0] * (k + 1);
-}
-
-// INC through two single-target arguments, in floating point (order shows in the bits).
-OP_FUN void k_inc_cells(const double* flux, double* left, double* right) {
-  left[0] += flux[0];
-  right[0] -= flux[0] * 1.0000001;
-}
-
-OP_FUN void k_minmax(const double* v, double* lo, double* hi, int* ilo) {
-  if (v[0] < *lo) *lo = v[0];
-  if (v[0] > *hi) *hi = v[0];
-  const int iv = static_cast<int>(v[0] * 10.0);
-  if (v[0] == v[0] && iv < *ilo) *ilo = iv;
-}
-
-// A kernel that propagates NaN into its reduction when it sees one.
-OP_FUN void k_min_nan_style(const double* v, double* lo) { *lo = v[0] != v[0] ? v[0] : std::fmin(*lo, v[0]); }
-
-OP_FUN void k_gbl_read(const double* factor, const double* a, double* b) { b[0] = a[0] * factor[0]; }
-
-OP_FUN void k_optional(const int* on, const double* maybe, double* out) {
-  out[0] = on[0] ? maybe[0] + 1.0 : (maybe == nullptr ? -1.0 : -2.0);
-}
-
-OP_FUN void k_forty(const int* id, const double** slots, double* out) {
-  double s = 0.0;
-  for (int k = 0; k < 40; ++k) s += slots[k][0] * (k + 1);
-  out[0] = s + id[0] * 0.0;
-}
-
-OP_FUN void k_maybe_write(const int* flag, double* out) {
-  if (flag[0]) out[0] = 7.0;
-}
-
-OP_FUN void k_count(double* x) { x[0] += 1.0; }
+using namespace looptest;
 
 // ---- helpers --------------------------------------------------------------------------
+
+// The back end of these tests: OpenMP, or the sequential one where a test compares the two
+// on the same loops.
+struct EitherBackEnd {
+  static bool openmp;
+  static constexpr bool onDevice = false;
+  static constexpr bool hostThreads = true;
+  static void run(const op2::detail::LoopRun& run, op2::detail::RangeFn range, void* ctx, int slots) {
+    if (openmp)
+      op2::OpenMP::run(run, range, ctx, slots);
+    else
+      op2::Sequential::run(run, range, ctx, slots);
+  }
+  static int threadSlots() { return openmp ? op2::OpenMP::threadSlots() : op2::Sequential::threadSlots(); }
+};
+bool EitherBackEnd::openmp = true;
 
 class Op2Loops : public ::testing::Test {
  protected:
   void SetUp() override { op_init(0, nullptr, 0); }
   void TearDown() override {
     op_exit();
-    op2::detail::activeRunner() = op2::detail::linkedRunner();
+    EitherBackEnd::openmp = true;
   }
 };
 
@@ -86,9 +52,9 @@ class Op2Loops : public ::testing::Test {
 // declares fresh data, runs its loops and returns the bytes to compare.
 std::vector<std::vector<char>> bothBackends(const std::function<std::vector<char>()>& body) {
   std::vector<std::vector<char>> out;
-  op2::detail::activeRunner() = &op2::detail::runSequential;
+  EitherBackEnd::openmp = false;
   out.push_back(body());
-  op2::detail::activeRunner() = op2::detail::linkedRunner();
+  EitherBackEnd::openmp = true;
   const int before = omp_get_max_threads();
   omp_set_num_threads(8);
   out.push_back(body());
@@ -110,23 +76,8 @@ std::vector<char> operator+(std::vector<char> a, const std::vector<T>& v) {
   return a;
 }
 
-std::vector<double> ramp(int n, double scale, double shift) {
-  std::vector<double> v(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) v[i] = std::sin(i * scale) * 10.0 + shift;
-  return v;
-}
-
 const testmesh::RectangleMesh& mesh() {
   static const testmesh::RectangleMesh m = testmesh::makeRectangleMesh(60, 40);
-  return m;
-}
-
-// A map whose targets repeat often and in no pattern: few, large colours.
-std::vector<int> randomMap(int from, int to, int dim, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> pick(0, to - 1);
-  std::vector<int> m(static_cast<std::size_t>(from) * dim);
-  for (auto& x : m) x = pick(gen);
   return m;
 }
 
@@ -143,9 +94,9 @@ TEST_F(Op2Loops, DirectAndIndirectReadLoopsMatchPlainLoopsOnBothBackEnds) {
     op_map e2c = op_decl_map(edges, cells, 2, ec.data(), "e2c");
     op_dat da = op_decl_dat(cells, 1, "double", a.data(), "a"), db = op_decl_dat(cells, 1, "double", b.data(), "b");
     op_dat dn = op_decl_dat(edges, 2, "double", n.data(), "n"), dout = op_decl_dat(edges, 2, "double", out.data(), "o");
-    op_par_loop(k_scale, "scale", cells, op_arg_dat(da, -1, OP_ID, 1, "double", OP_READ),
+    op_par_loop_on(EitherBackEnd, k_scale, "scale", cells, op_arg_dat(da, -1, OP_ID, 1, "double", OP_READ),
                 op_arg_dat(db, -1, OP_ID, 1, "double", OP_RW));
-    op_par_loop(k_edge_diff, "diff", edges, op_arg_dat(db, 0, e2c, 1, "double", OP_READ),
+    op_par_loop_on(EitherBackEnd, k_edge_diff, "diff", edges, op_arg_dat(db, 0, e2c, 1, "double", OP_READ),
                 op_arg_dat(db, 1, e2c, 1, "double", OP_READ), op_arg_dat(dn, -1, OP_ID, 2, "double", OP_READ),
                 op_arg_dat(dout, -1, OP_ID, 2, "double", OP_WRITE));
     return bytes(b) + out;
@@ -179,16 +130,19 @@ TEST_P(Op2SharedTargets, WriteRwAndIncThroughMapsKeepElementOrderOn8Threads) {
     auto c2e = c2e0, e2c = e2c0, idv = ids;
     auto cellv = cellv0, edgev = edgev0, written = cellv0, incd = cellv0;
     op_set cells = op_decl_set(cellsN, "cells"), edges = op_decl_set(edgesN, "edges");
-    op_map mc2e = op_decl_map(cells, edges, 3, c2e.data(), "c2e"), me2c = op_decl_map(edges, cells, 2, e2c.data(), "e2c");
-    op_dat dc = op_decl_dat(cells, 1, "double", cellv.data(), "cv"), de = op_decl_dat(edges, 1, "double", edgev.data(), "ev");
-    op_dat dw = op_decl_dat(cells, 1, "double", written.data(), "w"), di = op_decl_dat(cells, 1, "double", incd.data(), "i");
+    op_map mc2e = op_decl_map(cells, edges, 3, c2e.data(), "c2e"),
+           me2c = op_decl_map(edges, cells, 2, e2c.data(), "e2c");
+    op_dat dc = op_decl_dat(cells, 1, "double", cellv.data(), "cv"),
+           de = op_decl_dat(edges, 1, "double", edgev.data(), "ev");
+    op_dat dw = op_decl_dat(cells, 1, "double", written.data(), "w"),
+           di = op_decl_dat(cells, 1, "double", incd.data(), "i");
     op_dat did = op_decl_dat(edges, 1, "int", idv.data(), "id");
     for (int rep = 0; rep < 2; ++rep) {
-      op_par_loop(k_write_cell, "write", edges, op_arg_dat(did, -1, OP_ID, 1, "int", OP_READ),
-                  op_arg_dat(dw, 1, me2c, 1, "double", OP_WRITE));
-      op_par_loop(k_cell_rw_edges, "rw", cells, op_arg_dat(dc, -1, OP_ID, 1, "double", OP_READ),
-                  op_arg_dat(de, -3, mc2e, 1, "double", OP_RW));
-      op_par_loop(k_inc_cells, "inc", edges, op_arg_dat(de, -1, OP_ID, 1, "double", OP_READ),
+      op_par_loop_on(EitherBackEnd, k_write_cell, "write", edges, op_arg_dat(did, -1, OP_ID, 1, "int", OP_READ),
+                     op_arg_dat(dw, 1, me2c, 1, "double", OP_WRITE));
+      op_par_loop_on(EitherBackEnd, k_cell_rw_edges, "rw", cells, op_arg_dat(dc, -1, OP_ID, 1, "double", OP_READ),
+                     op_arg_dat(de, -3, mc2e, 1, "double", OP_RW));
+      op_par_loop_on(EitherBackEnd, k_inc_cells, "inc", edges, op_arg_dat(de, -1, OP_ID, 1, "double", OP_READ),
                   op_arg_dat(di, 0, me2c, 1, "double", OP_INC), op_arg_dat(di, 1, me2c, 1, "double", OP_INC));
     }
     return bytes(written) + edgev + incd;
@@ -217,13 +171,13 @@ TEST_F(Op2Loops, SharedTargetLoopsAreColouredAndDistinctTargetsAreNot) {
   op_set cells = op_decl_set(m.cells, "cells"), edges = op_decl_set(m.edges, "edges");
   op_map mc2e = op_decl_map(cells, edges, 3, c2e.data(), "c2e"), me2c = op_decl_map(edges, cells, 2, e2c.data(), "e2c");
   op_dat dc = op_decl_dat(cells, 1, "double", cv.data(), "cv"), de = op_decl_dat(edges, 1, "double", ev.data(), "ev");
-  op_par_loop(k_cell_rw_edges, "coloured", cells, op_arg_dat(dc, -1, OP_ID, 1, "double", OP_READ),
+  op_par_loop_on(EitherBackEnd, k_cell_rw_edges, "coloured", cells, op_arg_dat(dc, -1, OP_ID, 1, "double", OP_READ),
               op_arg_dat(de, -3, mc2e, 1, "double", OP_RW));
-  op_par_loop(k_count, "direct", edges, op_arg_dat(de, -1, OP_ID, 1, "double", OP_RW));
+  op_par_loop_on(EitherBackEnd, k_count, "direct", edges, op_arg_dat(de, -1, OP_ID, 1, "double", OP_RW));
   std::vector<int> self(m.cells);
   for (int c = 0; c < m.cells; ++c) self[c] = c;
   op_map id = op_decl_map(cells, cells, 1, self.data(), "self");
-  op_par_loop(k_count, "distinct", cells, op_arg_dat(dc, 0, id, 1, "double", OP_RW));
+  op_par_loop_on(EitherBackEnd, k_count, "distinct", cells, op_arg_dat(dc, 0, id, 1, "double", OP_RW));
   const auto& stats = op2::detail::registry().stats;
   EXPECT_GT(stats.at("coloured").colours, 1);
   std::printf("colours of the cell loop: %d\n", stats.at("coloured").colours);
@@ -261,10 +215,10 @@ TEST_F(Op2Loops, MinAndMaxReductionsIgnoreNanAndMatchBitwise) {
       op_dat dv = op_decl_dat(s, 1, "double", v.data(), "v");
       double lo = c.initialLo, hi = c.initialHi, lo2 = c.initialLo;
       int ilo = 1000000;
-      op_par_loop(k_minmax, "minmax", s, op_arg_dat(dv, -1, OP_ID, 1, "double", OP_READ),
+      op_par_loop_on(EitherBackEnd, k_minmax, "minmax", s, op_arg_dat(dv, -1, OP_ID, 1, "double", OP_READ),
                   op_arg_gbl(&lo, 1, "double", OP_MIN), op_arg_gbl(&hi, 1, "double", OP_MAX),
                   op_arg_gbl(&ilo, 1, "int", OP_MIN));
-      op_par_loop(k_min_nan_style, "nanstyle", s, op_arg_dat(dv, -1, OP_ID, 1, "double", OP_READ),
+      op_par_loop_on(EitherBackEnd, k_min_nan_style, "nanstyle", s, op_arg_dat(dv, -1, OP_ID, 1, "double", OP_READ),
                   op_arg_gbl(&lo2, 1, "double", OP_MIN));
       return bytes(std::vector<double>{lo, hi, lo2}) + std::vector<int>{ilo};
     });
@@ -284,7 +238,7 @@ TEST_F(Op2Loops, GlobalReadReachesEveryElement) {
   double factor = 2.5;
   op_set s = op_decl_set(n, "s");
   op_dat da = op_decl_dat(s, 1, "double", a.data(), "a"), db = op_decl_dat(s, 1, "double", b.data(), "b");
-  op_par_loop(k_gbl_read, "gread", s, op_arg_gbl(&factor, 1, "double", OP_READ),
+  op_par_loop_on(EitherBackEnd, k_gbl_read, "gread", s, op_arg_gbl(&factor, 1, "double", OP_READ),
               op_arg_dat(da, -1, OP_ID, 1, "double", OP_READ), op_arg_dat(db, -1, OP_ID, 1, "double", OP_WRITE));
   for (int i = 0; i < n; ++i) ASSERT_EQ(b[i], a[i] * 2.5);
 }
@@ -296,7 +250,7 @@ TEST_F(Op2Loops, OptionalArgumentThatIsOffIsNeverTouched) {
   op_dat dm = op_decl_dat(s, 1, "double", maybe.data(), "m"), dout = op_decl_dat(s, 1, "double", out.data(), "o");
   for (int on : {0, 1}) {
     // Off: neither a dat nor a map is given; on: the data are read directly.
-    op_par_loop(k_optional, "opt", s, op_arg_gbl(&on, 1, "int", OP_READ),
+    op_par_loop_on(EitherBackEnd, k_optional, "opt", s, op_arg_gbl(&on, 1, "int", OP_READ),
                 op_opt_arg_dat(on, on ? dm : nullptr, on ? -1 : 0, on ? OP_ID : nullptr, 1, "double", OP_READ),
                 op_arg_dat(dout, -1, OP_ID, 1, "double", OP_WRITE));
     for (int i = 0; i < n; ++i) ASSERT_EQ(out[i], on ? 5.0 : -1.0);
@@ -315,7 +269,7 @@ TEST_F(Op2Loops, VectorArgumentOf40SlotsDeliversEverySlot) {
   op_map m = op_decl_map(ss, es, 40, t.data(), "s2e");
   op_dat de = op_decl_dat(es, 1, "double", e.data(), "len"), di = op_decl_dat(ss, 1, "int", ids.data(), "id");
   op_dat dout = op_decl_dat(ss, 1, "double", out.data(), "sum");
-  op_par_loop(k_forty, "forty", ss, op_arg_dat(di, -1, OP_ID, 1, "int", OP_READ),
+  op_par_loop_on(EitherBackEnd, k_forty, "forty", ss, op_arg_dat(di, -1, OP_ID, 1, "int", OP_READ),
               op_arg_dat(de, -40, m, 1, "double", OP_READ), op_arg_dat(dout, -1, OP_ID, 1, "double", OP_WRITE));
   for (int s = 0; s < strings; ++s) {
     double expect = 0.0;
@@ -331,13 +285,13 @@ TEST_F(Op2Loops, WriteMeansMayWriteAndEmptySetsRunNothing) {
   std::vector<double> out(n, 3.0);
   op_set s = op_decl_set(n, "s"), empty = op_decl_set(0, "empty");
   op_dat df = op_decl_dat(s, 1, "int", flag.data(), "f"), dout = op_decl_dat(s, 1, "double", out.data(), "o");
-  op_par_loop(k_maybe_write, "maybe", s, op_arg_dat(df, -1, OP_ID, 1, "int", OP_READ),
+  op_par_loop_on(EitherBackEnd, k_maybe_write, "maybe", s, op_arg_dat(df, -1, OP_ID, 1, "int", OP_READ),
               op_arg_dat(dout, -1, OP_ID, 1, "double", OP_WRITE));
   for (int i = 0; i < n; ++i) ASSERT_EQ(out[i], i % 2 ? 7.0 : 3.0);
   op_dat none = op_decl_dat<double>(empty, 1, "double", nullptr, "none");
   double lo = 1.0;
-  op_par_loop(k_min_nan_style, "emptymin", empty, op_arg_dat(none, -1, OP_ID, 1, "double", OP_READ),
-              op_arg_gbl(&lo, 1, "double", OP_MIN));
+  op_par_loop_on(EitherBackEnd, k_min_nan_style, "emptymin", empty, op_arg_dat(none, -1, OP_ID, 1, "double", OP_READ),
+                 op_arg_gbl(&lo, 1, "double", OP_MIN));
   EXPECT_EQ(lo, 1.0);
 }
 
@@ -345,7 +299,8 @@ TEST_F(Op2Loops, TimingReportListsEveryLoopWithItsCalls) {
   std::vector<double> x(10, 0.0);
   op_set s = op_decl_set(10, "s");
   op_dat dx = op_decl_dat(s, 1, "double", x.data(), "x");
-  for (int i = 0; i < 3; ++i) op_par_loop(k_count, "CountLoop", s, op_arg_dat(dx, -1, OP_ID, 1, "double", OP_RW));
+  for (int i = 0; i < 3; ++i)
+    op_par_loop_on(EitherBackEnd, k_count, "CountLoop", s, op_arg_dat(dx, -1, OP_ID, 1, "double", OP_RW));
   EXPECT_EQ(x[9], 3.0);
   testing::internal::CaptureStdout();
   op_timing_output();
@@ -363,8 +318,8 @@ TEST_F(Op2Loops, DiagnosticsAboveTwoNameTheKernelBeforeItRuns) {
   op_map m = op_decl_map(s, s, 1, self.data(), "self");
   op_dat dx = op_decl_dat(s, 1, "double", x.data(), "x");
   testing::internal::CaptureStdout();
-  op_par_loop(k_count, "A", s, op_arg_dat(dx, -1, OP_ID, 1, "double", OP_RW));
-  op_par_loop(k_count, "B", s, op_arg_dat(dx, 0, m, 1, "double", OP_RW));
+  op_par_loop_on(EitherBackEnd, k_count, "A", s, op_arg_dat(dx, -1, OP_ID, 1, "double", OP_RW));
+  op_par_loop_on(EitherBackEnd, k_count, "B", s, op_arg_dat(dx, 0, m, 1, "double", OP_RW));
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, " kernel routine w/o indirection:  k_count kernel routine with indirection: k_count\n");
 }
@@ -397,14 +352,14 @@ TEST(Op2LoopMismatch, BadArgumentsStopWithStatus2AndAMessage) {
        [] {
          op_set s = op_decl_set(10, "s");
          op_dat d = op_decl_dat(s, 1, "double", v.data(), "vals");
-         op_par_loop(k_int, "wrongtype", s, op_arg_dat(d, -1, OP_ID, 1, "double", OP_RW));
+         op_par_loop_on(EitherBackEnd, k_int, "wrongtype", s, op_arg_dat(d, -1, OP_ID, 1, "double", OP_RW));
        },
        "data vals holds double but the kernel takes int"},
       {"direct data on another set",
        [] {
          op_set s = op_decl_set(10, "s"), t = op_decl_set(10, "t");
          op_dat d = op_decl_dat(t, 1, "int", iv.data(), "ints");
-         op_par_loop(k_int, "otherset", s, op_arg_dat(d, -1, OP_ID, 1, "int", OP_RW));
+         op_par_loop_on(EitherBackEnd, k_int, "otherset", s, op_arg_dat(d, -1, OP_ID, 1, "int", OP_RW));
        },
        "data ints lives on set t, not on the loop set s"},
       {"map index beyond map",
@@ -412,14 +367,14 @@ TEST(Op2LoopMismatch, BadArgumentsStopWithStatus2AndAMessage) {
          op_set s = op_decl_set(10, "s");
          op_map m = op_decl_map(s, s, 2, table.data(), "pairs");
          op_dat d = op_decl_dat(s, 1, "int", iv.data(), "ints");
-         op_par_loop(k_int, "beyond", s, op_arg_dat(d, 2, m, 1, "int", OP_RW));
+         op_par_loop_on(EitherBackEnd, k_int, "beyond", s, op_arg_dat(d, 2, m, 1, "int", OP_RW));
        },
        "map index 2 beyond the 2 targets of map pairs"},
       {"missing map on a non-optional argument",
        [] {
          op_set s = op_decl_set(10, "s");
          op_dat d = op_decl_dat(s, 1, "int", iv.data(), "ints");
-         op_par_loop(k_int, "nomap", s, op_arg_dat(d, 0, nullptr, 1, "int", OP_RW));
+         op_par_loop_on(EitherBackEnd, k_int, "nomap", s, op_arg_dat(d, 0, nullptr, 1, "int", OP_RW));
        },
        "data ints is passed without a map"},
       {"map value out of range",

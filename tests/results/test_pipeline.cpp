@@ -12,8 +12,8 @@ namespace {
 
 const std::string Example = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/dambreak";
 
-std::string copyExample() {
-  const std::string dir = testutil::makeTempDir();
+testutil::TempDir copyExample() {
+  testutil::TempDir dir;
   for (const char* name : {"model.json", "dambreak.2dm", "simulation.json", "results.json"}) {
     testutil::writeFile(dir + "/" + name, testutil::readFile(Example + "/" + name));
   }
@@ -22,7 +22,7 @@ std::string copyExample() {
 
 TEST(Pipeline, ViewerOpensTheExportOfTheExampleRun) {
   if (!exportrun::exists("/usr/bin/pvpython")) GTEST_SKIP() << "pvpython is not installed";
-  const std::string dir = copyExample();
+  const testutil::TempDir dir = copyExample();
   auto r = testutil::runProcess({TORREX_SETUP_PROGRAM, "--file", "model.json", "--output", "setup.h5"}, dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   r = testutil::runProcess({TORREX_OMP_PROGRAM, "--file", "simulation.json", "--runfile", "setup.h5", "--output",

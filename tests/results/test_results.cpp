@@ -80,7 +80,7 @@ struct GoldenCase {
 class GoldenExport : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenExport, WritesTheGoldenDocument) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   GetParam().makeRun(dir);
   const auto r = exportrun::run(dir, exportrun::exportsJson(1));
   ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -105,7 +105,7 @@ std::vector<std::vector<double>> readAux(const std::string& dir, const std::stri
 }
 
 TEST(DerivedQuantities, VelocityIsDischargeOverDepthAndZeroBelowTheMinimumDepth) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   hydraulicRun(dir);
   const auto r = exportrun::run(dir, exportrun::exportsJson(1));
   ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -134,7 +134,7 @@ TEST(DerivedQuantities, VelocityIsDischargeOverDepthAndZeroBelowTheMinimumDepth)
 
 // A results file without the minimum water depth guards only negative depths.
 TEST(DerivedQuantities, WithoutMinimumDepthOnlyNegativeDepthsGiveZero) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   const std::string file = dir + "/results.h5";
   resultsfile::create(file, resultsfile::hydraulicModel(), resultsfile::simulation({"flow_velocity"}), -1.0,
                       {{BottomEl, bed(0)}});
@@ -152,7 +152,7 @@ TEST(DerivedQuantities, WithoutMinimumDepthOnlyNegativeDepthsGiveZero) {
 }
 
 TEST(DerivedQuantities, RadiusIsTheReciprocalOfCurvature) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   morphologicalRun(dir);
   ASSERT_EQ(exportrun::run(dir, exportrun::exportsJson(1)).status, 0);
   for (int p = 0; p < 2; ++p) {
@@ -164,7 +164,7 @@ TEST(DerivedQuantities, RadiusIsTheReciprocalOfCurvature) {
 }
 
 TEST(DerivedQuantities, OnlyComputedOutputsReachTheAuxiliaryFile) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   hydraulicRun(dir);
   ASSERT_EQ(exportrun::run(dir, exportrun::exportsJson(1)).status, 0);
   std::unique_ptr<api::IH5Reader> reader(dataio::Factory::createH5Reader(dir + "/results_aux.h5"));
@@ -182,7 +182,7 @@ class OutputNames : public ::testing::TestWithParam<NameCase> {};
 
 // Only the file name loses its extension; dots in directory names stay.
 TEST_P(OutputNames, BaseNameIsTheFileNameWithoutExtension) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   hydraulicRun(dir);
   mkdir((dir + "/out").c_str(), 0755);
   mkdir((dir + "/river.case").c_str(), 0755);
@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"out/run.v2.xdmf", "out/run.xdmf", "out/run_aux.h5"}));
 
 TEST(Export, TwoEntriesWriteTheSameFilesTwice) {
-  const std::string once = testutil::makeTempDir();
-  const std::string twice = testutil::makeTempDir();
+  const testutil::TempDir once;
+  const testutil::TempDir twice;
   hydraulicRun(once);
   hydraulicRun(twice);
   ASSERT_EQ(exportrun::run(once, exportrun::exportsJson(1)).status, 0);
@@ -213,7 +213,7 @@ TEST(Export, TwoEntriesWriteTheSameFilesTwice) {
 }
 
 TEST(Export, NoStoredTimeFailsAndLeavesAnEarlierAuxiliaryFile) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   hydraulicRun(dir, 0);
   testutil::writeFile(dir + "/results_aux.h5", "an earlier export");
   const auto r = exportrun::run(dir, exportrun::exportsJson(1));
@@ -228,7 +228,7 @@ TEST(Export, NoStoredTimeFailsAndLeavesAnEarlierAuxiliaryFile) {
 }
 
 TEST(Export, InvalidatedTimesAreNoTimeSteps) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   const std::string file = hydraulicRun(dir, 4);
   resultsfile::setTime(file, HydState, 2, -1.0);
   resultsfile::setTime(file, HydState, 3, -1.0);
@@ -247,7 +247,7 @@ TEST(Export, InvalidatedTimesAreNoTimeSteps) {
 }
 
 TEST(Export, NodestringOutputsStayOutOfTheCellGrid) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   const std::string file = dir + "/results.h5";
   const std::string model =
       R"({"SETUP":{"DOMAIN":{"VELMARO_2D":{"HYDRAULICS":{"PARAMETER":{"minimum_water_depth":0.25},)"
@@ -269,7 +269,7 @@ TEST(Export, NodestringOutputsStayOutOfTheCellGrid) {
 }
 
 TEST(Program, ArchiveRestoresTheModelTextAndExportsNothing) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   hydraulicRun(dir);
   const auto r = exportrun::run(dir, exportrun::exportsJson(1), {"--archive", "restored.json"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -280,7 +280,7 @@ TEST(Program, ArchiveRestoresTheModelTextAndExportsNothing) {
 }
 
 TEST(Program, ArchiveIntoTheResultsFileItselfIsRefused) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   hydraulicRun(dir);
   const std::string before = testutil::readFile(dir + "/results.h5");
   for (const std::string& target : {std::string("results.h5"), std::string("./results.h5"), dir + "/results.h5"}) {
@@ -301,7 +301,7 @@ struct FailureCase {
 class ProgramFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ProgramFailure, EndsWithStatusOne) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   hydraulicRun(dir);
   const auto r = exportrun::run(dir, GetParam().command);
   EXPECT_EQ(r.status, 1);
@@ -329,8 +329,8 @@ testutil::ProcessResult openInViewer(const std::string& dir, const std::vector<s
 
 TEST(Viewer, OpensTheHydraulicAndTheMorphologicalExport) {
   if (!exportrun::exists("/usr/bin/pvpython")) GTEST_SKIP() << "pvpython is not installed";
-  const std::string hydraulic = testutil::makeTempDir();
-  const std::string morphological = testutil::makeTempDir();
+  const testutil::TempDir hydraulic;
+  const testutil::TempDir morphological;
   hydraulicRun(hydraulic);
   morphologicalRun(morphological);
   ASSERT_EQ(exportrun::run(hydraulic, exportrun::exportsJson(1)).status, 0);

@@ -14,14 +14,18 @@
 
 namespace {
 
-std::string resultsFile() {
-  const std::string file = testutil::makeTempDir() + "/results.h5";
-  resultsfile::create(file, resultsfile::hydraulicModel(), resultsfile::simulation({"water_surface"}), 0.25);
-  return file;
-}
+// A results file of a hydraulic run in a folder of its own.
+struct ResultsFile {
+  testutil::TempDir dir;
+  std::string file = dir + "/results.h5";
+  ResultsFile() {
+    resultsfile::create(file, resultsfile::hydraulicModel(), resultsfile::simulation({"water_surface"}), 0.25);
+  }
+};
 
 TEST(ResultsSingleton, LaterCallsReturnTheSameObjectUntilItIsDeleted) {
-  const std::string file = resultsFile();
+  const ResultsFile results;
+  const std::string& file = results.file;
   const std::string command = R"({"RESULTS":{"EXPORT":[{"format":"xdmf"}]}})";
   results::Results* first = results::Results::getInstance(command, file);
   EXPECT_EQ(results::Results::getInstance("ignored", "ignored.h5"), first);
@@ -34,7 +38,8 @@ TEST(ResultsSingleton, LaterCallsReturnTheSameObjectUntilItIsDeleted) {
 }
 
 TEST(ResultsSingleton, UnknownFormatWordIsRefused) {
-  const std::string file = resultsFile();
+  const ResultsFile results;
+  const std::string& file = results.file;
   results::Results* instance = results::Results::getInstance(R"({"RESULTS":{"EXPORT":[{"format":"xdmf"}]}})", file);
   testing::internal::CaptureStderr();
   EXPECT_THROW(instance->addFormat("XDMF", "out"), BaseException);
@@ -51,10 +56,11 @@ TEST(ResultsSingleton, BaseNameCutsTheExtensionOfTheFileNameOnly) {
 }
 
 TEST(XdmfFormat, MissingWritersAreRefused) {
-  const std::string file = resultsFile();
+  const ResultsFile results;
+  const std::string& file = results.file;
   std::unique_ptr<api::IResultReader> reader(dataio::Factory::createResultReader(file));
   std::unique_ptr<api::IModel> model(model::Factory::createModel(file));
-  const std::string aux = testutil::makeTempDir() + "/aux.h5";
+  const std::string aux = results.dir + "/aux.h5";
   testing::internal::CaptureStderr();
   EXPECT_THROW(results::XdmfFormat(reader.get(), model.get(), nullptr,
                                    std::unique_ptr<api::IH5Writer>(dataio::Factory::createH5Writer(aux)), "x"),

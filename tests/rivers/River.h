@@ -132,14 +132,13 @@ inline void standardBoundaries(nlohmann::json& m, const std::string& json) {
 class River {
  public:
   explicit River(Channel c, nlohmann::json model, std::vector<std::pair<std::string, std::string>> files = {})
-      : channel(std::move(c)), m_dir(testutil::makeTempDir("torrex_river")) {
+      : channel(std::move(c)), m_dir(m_folder.path()) {
     testutil::writeFile(m_dir + "/river.2dm", channel.mesh());
     testutil::writeFile(m_dir + "/model.json", model.dump(2));
     for (const auto& f : files) testutil::writeFile(m_dir + "/" + f.first, f.second);
     const auto r = testutil::runProcess({TORREX_SETUP_PROGRAM, "-f", "model.json"}, m_dir);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
   }
-  ~River() { std::filesystem::remove_all(m_dir); }
   River(const River&) = delete;
   River& operator=(const River&) = delete;
 
@@ -182,6 +181,7 @@ class River {
   Channel channel;
 
  private:
+  testutil::TempDir m_folder{"torrex_river"};  // removed with the object
   std::string m_dir;
 };
 

@@ -18,7 +18,7 @@ struct Built {
 };
 
 void build(const std::string& text, Built& b) {
-  static const std::string dir = testutil::makeTempDir("torrex_mesh");
+  static const testutil::TempDir dir("torrex_mesh");
   const std::string path = dir + "/mesh.2dm";
   testutil::writeFile(path, text);
   testing::internal::CaptureStdout();

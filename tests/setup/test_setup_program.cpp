@@ -23,8 +23,8 @@ const std::string PROGRAM = TORREX_SETUP_PROGRAM;
 const std::string EXAMPLE = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/channel";
 
 // A fresh scenario directory holding the example channel, optionally with another model.
-std::string scenario(const std::string& model = "") {
-  const std::string dir = testutil::makeTempDir("torrex_setup");
+testutil::TempDir scenario(const std::string& model = "") {
+  testutil::TempDir dir("torrex_setup");
   testutil::writeFile(dir + "/channel.2dm", testutil::readFile(EXAMPLE + "/channel.2dm"));
   testutil::writeFile(dir + "/model.json", model.empty() ? testutil::readFile(EXAMPLE + "/model.json") : model);
   return dir;
@@ -57,7 +57,7 @@ std::vector<std::vector<double>> doubles(api::IH5Reader* r, const std::string& p
 // f0 (0,1,5): e0 0-1, e1 1-5, e2 5-0; f1 (0,5,4): e3 5-4, e4 4-0; f2 (1,2,6): e5, e6 2-6,
 // e7 6-1; f3 (1,6,5): e8 6-5; f4 (2,3,7): e9, e10, e11 7-2; f5 (2,7,6): e12 7-6.
 TEST(SetupProgram, ExampleChannelMatchesHandComputedValues) {
-  const std::string dir = scenario();
+  const testutil::TempDir dir = scenario();
   const auto r = run(dir, {"-f", "model.json"});
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* line : {" -> Number of Nodes: 8", " -> Number of cells: 6", " -> Number of edges: 13",
@@ -110,7 +110,7 @@ TEST(SetupProgram, ExampleChannelMatchesHandComputedValues) {
 }
 
 TEST(SetupProgram, ValidationLevelAndLogLevelOne) {
-  const std::string dir = scenario();
+  const testutil::TempDir dir = scenario();
   const auto v = run(dir, {"-f", "model.json", "-p", "0"});
   EXPECT_EQ(v.status, 0) << v.err;
   EXPECT_NE(v.out.find(" -> generating the content from the model components ..."), std::string::npos);
@@ -132,7 +132,7 @@ TEST(SetupProgram, ValidationLevelAndLogLevelOne) {
 }
 
 TEST(SetupProgram, SetupFileDoesNotDependOnThreads) {
-  const std::string dir = scenario();
+  const testutil::TempDir dir = scenario();
   ASSERT_EQ(run(dir, {"-f", "model.json", "-n", "1", "-o", "one.h5"}).status, 0);
   const auto four = run(dir, {"-f", "model.json", "-n", "4", "-o", "four.h5"});
   ASSERT_EQ(four.status, 0);
@@ -144,7 +144,7 @@ TEST(SetupProgram, SetupFileDoesNotDependOnThreads) {
 }
 
 TEST(SetupProgram, GraphModeWritesThreeFilesAndNeedsDot) {
-  const std::string dir = scenario();
+  const testutil::TempDir dir = scenario();
   testutil::writeFile(dir + "/graph.dot", "stale");
   const auto g = run(dir, {"-f", "model.json", "-g"});
   ASSERT_EQ(g.status, 0) << g.err;
@@ -158,7 +158,7 @@ TEST(SetupProgram, GraphModeWritesThreeFilesAndNeedsDot) {
   EXPECT_EQ(doc.at("CellsAll/GeomArea").at("content").at("label"), "content");
   EXPECT_EQ(doc.at("hydraulics_aggr").at("component").at("label"), "aggregate");
 
-  const std::string bare = scenario();
+  const testutil::TempDir bare = scenario();
   const auto n = run(bare, {"-f", "model.json", "-g"}, {"PATH=/nonexistent"});
   EXPECT_EQ(n.status, 1);
   EXPECT_NE(n.err.find(" -> 'dot' is not installed, in file: src/graph/DotBase on line"), std::string::npos) << n.err;
@@ -166,7 +166,7 @@ TEST(SetupProgram, GraphModeWritesThreeFilesAndNeedsDot) {
   EXPECT_FALSE(exists(bare + "/QZv3Data.json"));
 
   // A dot that answers -V but cannot draw: the run fails instead of reporting success.
-  const std::string broken = scenario();
+  const testutil::TempDir broken = scenario();
   testutil::writeFile(broken + "/dot", "#!/bin/sh\n[ \"$1\" = \"-V\" ] && exit 0\nexit 3\n");
   ASSERT_EQ(chmod((broken + "/dot").c_str(), 0755), 0);
   const auto b = run(broken, {"-f", "model.json", "-g"}, {"PATH=" + broken});
@@ -177,7 +177,7 @@ TEST(SetupProgram, GraphModeWritesThreeFilesAndNeedsDot) {
 }
 
 TEST(SetupProgram, AContentFailingWhileWritingLeavesAnIncompleteFileAndStatusOne) {
-  const std::string dir = scenario(exampleWith([](nlohmann::json& v) {
+  const testutil::TempDir dir = scenario(exampleWith([](nlohmann::json& v) {
     v["GEOMETRY"]["REGIONDEF"] = nlohmann::json::array({{{"name", "bank"}, {"index", {7}}}});
   }));
   const auto r = run(dir, {"-f", "model.json"});
@@ -191,7 +191,7 @@ TEST(SetupProgram, AContentFailingWhileWritingLeavesAnIncompleteFileAndStatusOne
 }
 
 TEST(SetupProgram, FaultyMeshFileEndsTheRun) {
-  const std::string dir = scenario();
+  const testutil::TempDir dir = scenario();
   std::string mesh = testutil::readFile(dir + "/channel.2dm");
   mesh.replace(mesh.find("E3T 1 1 2 6"), 11, "E3T 1 2 1 6");  // clockwise
   testutil::writeFile(dir + "/channel.2dm", mesh);
@@ -202,7 +202,7 @@ TEST(SetupProgram, FaultyMeshFileEndsTheRun) {
 }
 
 TEST(SetupProgram, MeshMadeByGmsh) {
-  const std::string dir = testutil::makeTempDir("torrex_gmsh");
+  const testutil::TempDir dir("torrex_gmsh");
   const auto conv = testutil::runProcess(
       {"/usr/bin/python3", std::string(TORREX_TEST_SOURCE_DIR) + "/tests/setup/gmsh_to_2dm.py", dir});
   ASSERT_EQ(conv.status, 0) << conv.err;

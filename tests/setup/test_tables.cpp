@@ -95,7 +95,9 @@ TEST(ContentTables, DependencyListsAreWellFormedAndAcyclic) {
       return d;
     };
     for (ContentID c : ids) longest = std::max(longest, depth(c));
-    if (!withRelaxed) EXPECT_EQ(longest, 8);
+    if (!withRelaxed) {
+      EXPECT_EQ(longest, 8);
+    }
   }
   for (auto& row : setup::ContentDependencies) {
     std::set<ContentID> seen;
@@ -129,8 +131,12 @@ TEST(ContentTables, ComponentMapsCoverEveryContentOnce) {
   for (ContentID c : allIds()) {
     const bool temp = setup::TempContentProps.count(c) > 0;
     EXPECT_FALSE(temp && distinct.count(c)) << static_cast<int>(c);
-    if (c != ContentID::KP_MOR_SOURCE) EXPECT_TRUE(temp || distinct.count(c)) << static_cast<int>(c);
-    if (temp) EXPECT_TRUE(parentsAnywhere.count(c)) << static_cast<int>(c);
+    if (c != ContentID::KP_MOR_SOURCE) {
+      EXPECT_TRUE(temp || distinct.count(c)) << static_cast<int>(c);
+    }
+    if (temp) {
+      EXPECT_TRUE(parentsAnywhere.count(c)) << static_cast<int>(c);
+    }
   }
   // Data arrays and parameters without a content are exactly the simulation-only ones.
   for (auto& row : model::DataProps) {

@@ -56,9 +56,9 @@ inline void addMorphology(nlohmann::json& v) {
 }
 
 // A fresh directory with the mesh, the model and further files (name, text).
-inline std::string scenario(const nlohmann::json& model, const std::string& mesh = channelMesh(),
+inline testutil::TempDir scenario(const nlohmann::json& model, const std::string& mesh = channelMesh(),
                             const std::vector<std::pair<std::string, std::string>>& files = {}) {
-  const std::string dir = testutil::makeTempDir("torrex_boundaries");
+  testutil::TempDir dir("torrex_boundaries");
   testutil::writeFile(dir + "/channel.2dm", mesh);
   testutil::writeFile(dir + "/model.json", model.dump(2));
   for (const auto& f : files) testutil::writeFile(dir + "/" + f.first, f.second);
@@ -80,7 +80,8 @@ inline void expectLines(const std::string& text, std::initializer_list<const cha
 // A run that ends with status 1, an explanation on standard error and no success footer.
 inline void expectRefused(const nlohmann::json& model, const std::string& mesh, const std::string& message,
                           const std::string& what) {
-  const auto r = run(scenario(model, mesh));
+  const testutil::TempDir folder = scenario(model, mesh);
+  const auto r = run(folder);
   EXPECT_EQ(r.status, 1) << what;
   EXPECT_TRUE(contains(r.err, message)) << what << "\n" << r.err;
   EXPECT_FALSE(contains(r.out, "successfully processed")) << what;

@@ -29,7 +29,7 @@ nlohmann::json inflowOutflowModel(const std::string& direction) {
 TEST(SetupBoundaries, UniformInflowFromSeriesAndUniformOutflow) {
   for (const std::string direction : {"left", "right"}) {
     const int d = direction == "left" ? 1 : -1;
-    const std::string dir = scenario(inflowOutflowModel(direction), channelMesh(), {{"q.txt", SERIES}});
+    const testutil::TempDir dir = scenario(inflowOutflowModel(direction), channelMesh(), {{"q.txt", SERIES}});
     const auto r = run(dir);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     expectLines(r.out, {" -> Number of Series files: 1\n", " -> found a boundary condition: hydraulics/STANDARD[0]/in\n",
@@ -84,7 +84,7 @@ TEST(SetupBoundaries, LinkedWeirAndInternalWall) {
     "LINKED": [{"name": "weir", "string_name": "outflow", "string_name_downstream": "inflow",
                 "type": "weir_linked_constant", "weir_elevation": 0.5, "poleni_factor": 0.75}],
     "INTERNAL": [{"name": "wall", "string_name": "mid", "type": "wall_internal"}]})");
-  const std::string dir = scenario(m, channelMesh(true));
+  const testutil::TempDir dir = scenario(m, channelMesh(true));
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   expectLines(r.out, {" -> found a boundary condition: hydraulics/INTERNAL[0]/wall\n",
@@ -211,7 +211,7 @@ TEST(SetupBoundaries, EveryTypeComposesItsRow) {
     item["string_name"] = c.cls == "STANDARD" ? "outflow" : "mid";
     if (c.cls == "LINKED") item["string_name_downstream"] = "outflow";
     (c.morphology ? v["MORPHOLOGY"]["BEDLOAD"]["BOUNDARY"] : v["HYDRAULICS"]["BOUNDARY"])[c.cls] = {item};
-    const std::string dir = scenario(m, channelMesh(true), {{"hq.txt", "0.5 0\n1.5 3\n"}});
+    const testutil::TempDir dir = scenario(m, channelMesh(true), {{"hq.txt", "0.5 0\n1.5 3\n"}});
     const auto r = run(dir);
     ASSERT_EQ(r.status, 0) << c.item << r.err;
     const SetupFile f(dir + "/setup.h5");

@@ -153,7 +153,7 @@ TEST(SeriesText, ParsesFreeFormNumbers) {
       {"12:30 4", {12, 30, 4}, {1, 1, 1}},
       {"3.5kg,1\r\n2\t0x10\r\n", {3.5, 1, 2, 16}, {1, 1, 2, 2}},
   };
-  const std::string dir = testutil::makeTempDir("torrex_series");
+  const testutil::TempDir dir("torrex_series");
   for (const Case& c : cases) {
     testutil::writeFile(dir + "/s.txt", c.text);
     std::vector<std::size_t> lines;
@@ -163,7 +163,7 @@ TEST(SeriesText, ParsesFreeFormNumbers) {
 }
 
 TEST(SeriesText, BadFilesEndTheRunNamingFileAndLine) {
-  const std::string dir = testutil::makeTempDir("torrex_series");
+  const testutil::TempDir dir("torrex_series");
   struct Case {
     std::string text, message;
   };

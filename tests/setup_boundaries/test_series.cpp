@@ -53,7 +53,7 @@ nlohmann::json hqModel() {
 // Series: 0 q.txt, 1 h1.txt, 2 h2.txt (boundaries, STANDARD before LINKED), 3 ./q.txt
 // (sources). Boundary 0 is the STANDARD inflow, 1 the link (mid e1 odd 329, outflow e10 328).
 TEST(SetupSeries, CollectionOrderAndIndices) {
-  const std::string dir = scenario(seriesModel(), channelMesh(true, true), SERIES_FILES);
+  const testutil::TempDir dir = scenario(seriesModel(), channelMesh(true, true), SERIES_FILES);
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(contains(r.out, " -> Number of Series files: 4\n")) << r.out;
@@ -77,7 +77,7 @@ TEST(SetupSeries, CollectionOrderAndIndices) {
 }
 
 TEST(SetupSeries, SameFileForAnyThreadCount) {
-  const std::string dir = scenario(seriesModel(), channelMesh(true, true), SERIES_FILES);
+  const testutil::TempDir dir = scenario(seriesModel(), channelMesh(true, true), SERIES_FILES);
   ASSERT_EQ(run(dir, {"-f", "model.json", "-n", "1", "-o", "one.h5"}).status, 0);
   const auto four = run(dir, {"-f", "model.json", "-n", "4", "-o", "four.h5"});
   ASSERT_EQ(four.status, 0) << four.err;
@@ -98,7 +98,7 @@ print(len(names(a)))
 }
 
 TEST(SetupSeries, MaximumLengthIsAccepted) {
-  const std::string dir = scenario(hqModel(), channelMesh(), {{"hq.txt", numbers(12000)}});
+  const testutil::TempDir dir = scenario(hqModel(), channelMesh(), {{"hq.txt", numbers(12000)}});
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.err;
   const SetupFile f(dir + "/setup.h5");
@@ -120,7 +120,8 @@ TEST(SetupSeries, RefusedFilesNameFileAndLine) {
       {"0 1\n1 1e999\n", " -> value out of range <1e999> in series file <hq.txt> on line 2\n"},
   };
   for (const Case& c : cases) {
-    const auto r = run(scenario(hqModel(), channelMesh(), {{"hq.txt", c.text}}));
+    const testutil::TempDir folder = scenario(hqModel(), channelMesh(), {{"hq.txt", c.text}});
+    const auto r = run(folder);
     EXPECT_EQ(r.status, 1) << c.message;
     EXPECT_TRUE(contains(r.err, c.message)) << r.err;
     EXPECT_FALSE(contains(r.err, "unhandled exception")) << r.err;

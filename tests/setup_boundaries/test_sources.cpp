@@ -24,7 +24,7 @@ TEST(SetupSources, HydraulicSourcesConstantAndFromSeries) {
   velmaro(m)["HYDRAULICS"]["SOURCE"] = nlohmann::json::parse(R"([
     {"name": "rain", "type": "distributed", "sink": "available", "data": 12.5, "region_name": "rock"},
     {"name": "q", "type": "total", "data_file": "s.txt", "region_name": "bed"}])");
-  const std::string dir = scenario(m, channelMesh(false, true), {{"s.txt", "0 1\n100 2\n"}});
+  const testutil::TempDir dir = scenario(m, channelMesh(false, true), {{"s.txt", "0 1\n100 2\n"}});
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   expectLines(r.out, {" -> found a source: hydraulics/[0]/rain\n", " -> found a source: hydraulics/[1]/q\n",
@@ -63,7 +63,7 @@ TEST(SetupSources, MorphologicalSourceOnFixedBedRegion) {
       R"([{"name": "in", "string_name": "inflow", "type": "uniform_in", "discharge": 5.0, "slope": 0.001}])");
   v["MORPHOLOGY"]["BEDLOAD"]["BOUNDARY"]["STANDARD"] = nlohmann::json::parse(
       R"([{"name": "eq", "string_name": "inflow", "type": "equilibrium_in", "reference_bed_elevation": 0.9}])");
-  const std::string dir = scenario(m, channelMesh(false, true));
+  const testutil::TempDir dir = scenario(m, channelMesh(false, true));
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   expectLines(r.out, {" -> found a source: morphology/[0]/dump\n", " -> Number of hydraulic source cells: 2\n",

@@ -57,8 +57,8 @@ inline nlohmann::json materialModel() {
 inline nlohmann::json& velmaro(nlohmann::json& m) { return m["SETUP"]["DOMAIN"]["VELMARO_2D"]; }
 
 // A fresh directory with the mesh (the two-material channel unless given) and the model.
-inline std::string scenario(const nlohmann::json& model, const std::string& mesh = twoMaterialChannel()) {
-  const std::string dir = testutil::makeTempDir("torrex_material");
+inline testutil::TempDir scenario(const nlohmann::json& model, const std::string& mesh = twoMaterialChannel()) {
+  testutil::TempDir dir("torrex_material");
   testutil::writeFile(dir + "/channel.2dm", mesh);
   testutil::writeFile(dir + "/model.json", model.dump(2));
   return dir;

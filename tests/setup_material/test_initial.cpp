@@ -73,7 +73,7 @@ TEST(SetupInitial, BedFromVertexElevations) {
       {{{"method", "maximum"}, {"regions", {{{"region_name", "a"}, {"method", "median"}}}}}, {2.0, 4.0}},
   };
   for (const Case& c : cases) {
-    const std::string dir = scenario(vertexModel(c.interpolation), VERTEX_MESH);
+    const testutil::TempDir dir = scenario(vertexModel(c.interpolation), VERTEX_MESH);
     const auto r = run(dir);
     ASSERT_EQ(r.status, 0) << c.interpolation.dump() << r.err;
     const std::string f = dir + "/setup.h5";
@@ -104,7 +104,7 @@ TEST(SetupInitial, RegionDefinedWater) {
   for (const Case& c : cases) {
     nlohmann::json m = channelWithRegions();
     velmaro(m)["HYDRAULICS"]["INITIAL"] = {{"type", "region_defined"}, {"regions", c.regions}};
-    const std::string dir = scenario(m);
+    const testutil::TempDir dir = scenario(m);
     const auto r = run(dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto state = rows(dir + "/setup.h5", "CellsAll/HydState");
@@ -123,7 +123,8 @@ TEST(SetupInitial, RegionDefinedWater) {
       {"type", "region_defined"},
       {"regions", nlohmann::json::parse(R"([{"region_name": "bed", "u": 0, "v": 0, "h": 0.5},
                                             {"region_name": "bed", "u": 0, "v": 0, "h": 0.2}])")}};
-  const auto r = run(scenario(twice));
+  const testutil::TempDir folder = scenario(twice);
+  const auto r = run(folder);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.err, " -> multiple inital conditions defined on region <bed>\n")) << r.err;
 }
@@ -132,7 +133,7 @@ TEST(SetupInitial, ContinueFromEarlierResults) {
   nlohmann::json m = materialModel();
   velmaro(m)["HYDRAULICS"]["INITIAL"] = {{"type", "continue"}, {"file", "earlier"}, {"time", 60.0}};
   velmaro(m)["MORPHOLOGY"]["INITIAL"] = {{"type", "continue"}, {"file", "earlier.h5"}, {"time", 60}};
-  const std::string dir = scenario(m);
+  const testutil::TempDir dir = scenario(m);
   writeResults(dir + "/earlier.h5");
   const std::string before = testutil::readFile(dir + "/earlier.h5");
   const auto r = run(dir);
@@ -178,7 +179,7 @@ TEST(SetupInitial, ContinueRefusals) {
   for (const Case& c : cases) {
     nlohmann::json m = channelWithRegions();
     velmaro(m)["HYDRAULICS"]["INITIAL"] = {{"type", "continue"}, {"file", "earlier"}, {"time", c.time}};
-    const std::string dir = scenario(m);
+    const testutil::TempDir dir = scenario(m);
     writeResults(dir + "/earlier.h5", c.cells, c.columns);
     const auto r = run(dir);
     EXPECT_EQ(r.status, 1) << c.time;

@@ -35,7 +35,7 @@ std::map<int, std::vector<double>> plans(const std::string& file) {
 }  // namespace
 
 TEST(SetupMaterial, ChannelWithMorphologyFrictionFixedBedAndFlood) {
-  const std::string dir = scenario(materialModel());
+  const testutil::TempDir dir = scenario(materialModel());
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(contains(r.out, " -> Number of fixed bed cells: 2\n")) << r.out;
@@ -108,7 +108,7 @@ TEST(SetupMaterial, ChannelWithMorphologyFrictionFixedBedAndFlood) {
 }
 
 TEST(SetupMaterial, SetupFileDoesNotDependOnThreads) {
-  const std::string dir = scenario(materialModel());
+  const testutil::TempDir dir = scenario(materialModel());
   ASSERT_EQ(run(dir, {"-f", "model.json", "-n", "1", "-o", "one.h5"}).status, 0);
   ASSERT_EQ(run(dir, {"-f", "model.json", "-n", "4", "-o", "four.h5"}).status, 0);
   const auto diff = testutil::runProcess({"h5diff", dir + "/one.h5", dir + "/four.h5"});
@@ -118,7 +118,7 @@ TEST(SetupMaterial, SetupFileDoesNotDependOnThreads) {
 TEST(SetupMaterial, FormulaThatNeedsFrictionWithoutFrictionStopsAtBothLevels) {
   nlohmann::json m = materialModel();
   velmaro(m)["HYDRAULICS"].erase("FRICTION");
-  const std::string dir = scenario(m);
+  const testutil::TempDir dir = scenario(m);
   for (const char* level : {"0", "1"}) {
     const auto r = run(dir, {"-f", "model.json", "-p", level});
     EXPECT_EQ(r.status, 1) << level;
@@ -148,7 +148,7 @@ TEST(SetupMaterial, CriticalValueByFormula) {
     nlohmann::json m = materialModel();
     velmaro(m)["MORPHOLOGY"]["BEDLOAD"]["FORMULA"] = c.formula;
     if (!c.friction) velmaro(m)["HYDRAULICS"].erase("FRICTION");
-    const std::string dir = scenario(m);
+    const testutil::TempDir dir = scenario(m);
     const auto r = run(dir);
     ASSERT_EQ(r.status, 0) << c.formula.dump() << r.err;
     EXPECT_EQ(column(dir + "/setup.h5", "CellsAll/ThetaCrt"), std::vector<double>(6, c.theta)) << c.formula.dump();
@@ -158,7 +158,8 @@ TEST(SetupMaterial, CriticalValueByFormula) {
 TEST(SetupMaterial, EmptyGrainDiameterListIsAnError) {
   nlohmann::json m = materialModel();
   velmaro(m)["MORPHOLOGY"]["BEDMATERIAL"]["GRAIN_CLASS"]["diameters"] = nlohmann::json::array();
-  const auto r = run(scenario(m));
+  const testutil::TempDir folder = scenario(m);
+  const auto r = run(folder);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.err, "no grain diameter is given in MORPHOLOGY/BEDMATERIAL/GRAIN_CLASS/diameters"))
       << r.err;
@@ -173,7 +174,7 @@ TEST(SetupMaterial, FixedBedRegionsAndFrictionEntries) {
           {"region_name": "rock", "z_rel": -0.25}])");
   velmaro(m)["HYDRAULICS"]["FRICTION"]["regions"] = nlohmann::json::parse(
       R"([{"region_name": "bed", "friction": 0.02}, {"region_name": "bed", "friction": 0.04}])");
-  const std::string dir = scenario(m);
+  const testutil::TempDir dir = scenario(m);
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(contains(r.out, " -> Number of fixed bed cells: 6\n"));
@@ -189,7 +190,8 @@ TEST(SetupMaterial, FixedBedWithoutCellsIsAnError) {
   // which is left without cells.
   nlohmann::json m = materialModel();
   velmaro(m)["GEOMETRY"]["REGIONDEF"].push_back({{"name", "over"}, {"index", {2}}});
-  const auto r = run(scenario(m));
+  const testutil::TempDir folder = scenario(m);
+  const auto r = run(folder);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.err, " -> Apparently there are no fixed bed cells in your mesh, in file: "
                               "src/Velmaro/setup/processing/Cells on line "))

@@ -33,8 +33,7 @@ const double H0 = 2.0;
 const double TOL = sizeof(real) == sizeof(double) ? 1e-9 : 1e-4;
 
 struct Scenario {
-  std::string dir = testutil::makeTempDir();
-  ~Scenario() { std::filesystem::remove_all(dir); }
+  testutil::TempDir dir;
   std::string setup() const { return dir + "/setup.h5"; }
   std::string results() const { return dir + "/results.h5"; }
   std::string command() const { return dir + "/simulation.json"; }
@@ -77,7 +76,7 @@ std::string outputPath(const std::string& data, int index) {
 std::vector<double> outputTimes(api::IH5Reader& r, const std::string& data) {
   std::vector<double> times;
   std::string group;
-  for (const std::string step : {std::string("RESULTS"), data.substr(0, data.find('/')), data.substr(data.find('/') + 1)}) {
+  for (const std::string& step : {std::string("RESULTS"), data.substr(0, data.find('/')), data.substr(data.find('/') + 1)}) {
     group += "/" + step;
     if (r.getNumberObjs(group) < 0) return times;
   }

@@ -18,10 +18,10 @@
 
 namespace {
 
-std::string program(const std::string& name) { return std::string(TORREX_TEST_BINARY_DIR) + "/src/simulation/" + name; }
+std::string program(const std::string& name) { return std::string(TORREX_BIN_DIR) + "/" + name; }
 
 struct Scenario {
-  std::string dir = testutil::makeTempDir();
+  testutil::TempDir dir;
   Scenario(const std::string& time = R"({"start":0,"end":0,"out":0})") {
     simtest::SetupFile file;
     file.realRows["CellsAll/HydState"] = {{1.0, 0.0, 0.0}};
@@ -104,7 +104,7 @@ TEST(SimulationProgram, ThreadLines) {
 TEST(SimulationProgram, OutputThatWouldOverwriteTheRunFileIsRefused) {
   Scenario s;
   const std::string before = testutil::readFile(s.dir + "/setup.h5");
-  for (const std::vector<std::string> files : {std::vector<std::string>{"setup.h5", "setup.h5"},
+  for (const std::vector<std::string>& files : {std::vector<std::string>{"setup.h5", "setup.h5"},
                                                 std::vector<std::string>{"./setup.h5", "setup.h5"},
                                                 std::vector<std::string>{"setup.h5", "setup.h5.bak"},
                                                 std::vector<std::string>{"setup.h5", s.dir + "/setup.h5"}}) {
@@ -221,18 +221,17 @@ TEST(SimulationProgram, GpuBuildsWithoutADeviceStopBeforeAnyResultsFile) {
 }
 #endif
 
-#ifdef TORREX_HAVE_SETUP_PROGRAM
 // The example channel through the setup program and every build: outputs exactly at 0, 5
 // and 10 s, each with its time, and the same bits in every build of one precision.
 TEST(SimulationProgram, OutputsAtEveryOutputTimeOfASetupProgramFile) {
-  const std::string dir = testutil::makeTempDir();
+  const testutil::TempDir dir;
   const std::string example = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/channel/";
   for (const char* name : {"model.json", "channel.2dm"})
     testutil::writeFile(dir + "/" + name, testutil::readFile(example + name));
   testutil::writeFile(dir + "/simulation.json",
                       R"({"SIMULATION":{"TIME":{"start":0,"end":10,"out":5},"OUTPUT":["water_depth"]}})");
   const auto setup = testutil::runProcess(
-      {std::string(TORREX_TEST_BINARY_DIR) + "/src/setup/QZv3_Velmaro_setup", "-f", "model.json"}, dir);
+      {program("QZv3_Velmaro_setup"), "-f", "model.json"}, dir);
   ASSERT_EQ(setup.status, 0) << setup.err;
   for (const auto& b : BUILDS) {
     const auto r = testutil::runProcess({program(b.exe), "-f", "simulation.json", "-r", "setup.h5"}, dir);
@@ -254,6 +253,5 @@ TEST(SimulationProgram, OutputsAtEveryOutputTimeOfASetupProgramFile) {
     }
   }
 }
-#endif
 
 }  // namespace

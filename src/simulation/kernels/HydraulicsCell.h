@@ -9,6 +9,26 @@
 
 namespace kernels {
 
+// Keulegan's law of a rough bed for the dimensionless Chezy value, c = 5.75 log10(12 d / ks);
+// below d = ks it keeps its value at d = ks, about (5.75 log10 12)^2.
+namespace chezy {
+constexpr double LOG_FACTOR = 5.75;
+constexpr double DEPTH_SCALE = 12.0;
+constexpr double SQUARED_AT_ROUGHNESS_HEIGHT = 38.505650853010394;
+}  // namespace chezy
+
+// Bezzola's law with a roughness layer: c = (1/kappa) sqrt(1 - ks/d) (ln(d/ks) + ln 10.9) for
+// d/ks above 2, c = (1/(2 kappa)) sqrt(d/ks) (ln(d/ks) + ln 10.9) down to d/ks = 1/2, and
+// c^2 = 2.25 below; kappa = 0.4.
+namespace bezzola {
+constexpr double INV_KARMAN = 2.5;
+constexpr double HALF_INV_KARMAN = 1.25;
+constexpr double LOG_OFFSET = 2.388762789;  // ln 10.9
+constexpr double DEEP_RATIO = 2.0;
+constexpr double SHALLOW_RATIO = 0.5;
+constexpr double SQUARED_BELOW_SHALLOW = 2.25;
+}  // namespace bezzola
+
 // Dimensionless squared Chezy value c^2 of roughness f at depth d.
 template <class T> OP_FUN T chezySquared(T f, T d) {
   const T hmin = realConst<T>(ParameterID::MinWaterDepth);
@@ -22,21 +42,22 @@ template <class T> OP_FUN T chezySquared(T f, T d) {
       return cbrtR(maxOf(d, hmin)) * invG * (f * f);
     case friction::CHEZY:
       if (d > f) {
-        const T c = T(5.75) * log10R(T(12) * d * guardedInv(f));
+        const T c = T(chezy::LOG_FACTOR) * log10R(T(chezy::DEPTH_SCALE) * d * guardedInv(f));
         return c * c;
       }
-      return T(38.505650853010394);
+      return T(chezy::SQUARED_AT_ROUGHNESS_HEIGHT);
     case friction::BEZZOLA: {
       const T r = guardedInv(f) * d;
-      if (r > T(2)) {
-        const T c = T(2.5) * sqrtR(T(1) - guardedInv(d) * f) * (logR(r) + T(2.388762789));
+      if (r > T(bezzola::DEEP_RATIO)) {
+        const T c =
+            T(bezzola::INV_KARMAN) * sqrtR(T(1) - guardedInv(d) * f) * (logR(r) + T(bezzola::LOG_OFFSET));
         return c * c;
       }
-      if (r >= T(0.5)) {
-        const T c = T(1.25) * sqrtR(r) * (logR(r) + T(2.388762789));
+      if (r >= T(bezzola::SHALLOW_RATIO)) {
+        const T c = T(bezzola::HALF_INV_KARMAN) * sqrtR(r) * (logR(r) + T(bezzola::LOG_OFFSET));
         return c * c;
       }
-      return T(2.25);
+      return T(bezzola::SQUARED_BELOW_SHALLOW);
     }
     default:
       return T(0);

@@ -1,11 +1,14 @@
-// The shared steps of the edge subsets: counts, member lists, cell maps, boundary columns.
+// The edge subsets: their shared steps (counts, member lists, cell maps, boundary columns)
+// and the contents of the hydraulic and morphological internal, wall and boundary subsets.
 #include "Velmaro/setup/processing/EdgeSubsets.h"
 
 #include <initializer_list>
+#include <iostream>
 #include <vector>
 
 #include "Velmaro/setup/processing/Constants.h"
 #include "setup/Parallel.h"
+#include "setup/ProcessFunctions.h"
 
 namespace setup {
 
@@ -69,6 +72,126 @@ void subsetBoundaryColumns(api::IContent* const& content, ContentID countContent
     const unsigned int e = static_cast<unsigned int>(members->getIntOfVector(k));
     for (unsigned int c = 0; c < from.size(); ++c) content->setIntInArray(k, c, classes->getIntOfArray(e, from[c]));
   });
+}
+
+
+// ---------------------------------------------------------------- hydraulic internal (SWE) and wall edges
+
+void processNEDG_SWE(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
+  subsetCount(content, reader, ContentID::EDGES_HYD_COUNT, 0, write);
+}
+
+void processEDGESSWE_EDGESALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetEdgesAllMap(content, ContentID::NEDG_SWE, ContentID::EDGESALL_CLASS_HYD_BC, EdgeClass::INTERNAL, write);
+}
+
+void processEDGESSWE_CELLSALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetCellsAllMap(content, ContentID::NEDG_SWE, ContentID::EDGESSWE_EDGESALL_MAP, 2, write);
+}
+
+void processNEDG_HYD_WALL(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
+                          bool const& write) {
+  subsetCount(content, reader, ContentID::EDGES_HYD_COUNT, 1, write);
+}
+
+void processEDGHYDWL_EDGESALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetEdgesAllMap(content, ContentID::NEDG_HYD_WALL, ContentID::EDGESALL_CLASS_HYD_BC, EdgeClass::WALL, write);
+}
+
+void processEDGHYDWL_CELLSALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetCellsAllMap(content, ContentID::NEDG_HYD_WALL, ContentID::EDGHYDWL_EDGESALL_MAP, 1, write);
+}
+
+// ---------------------------------------------------------------- morphological internal (EXN) and wall edges
+
+void processNEDG_EXN(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
+  subsetCount(content, reader, ContentID::EDGES_MOR_COUNT, 0, write);
+}
+
+void processEDGESEXN_EDGESALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetEdgesAllMap(content, ContentID::NEDG_EXN, ContentID::EDGESALL_CLASS_MOR_BC, EdgeClass::INTERNAL, write);
+}
+
+void processEDGESEXN_CELLSALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetCellsAllMap(content, ContentID::NEDG_EXN, ContentID::EDGESEXN_EDGESALL_MAP, 2, write);
+}
+
+void processNEDG_MOR_WALL(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
+                          bool const& write) {
+  subsetCount(content, reader, ContentID::EDGES_MOR_COUNT, 1, write);
+}
+
+void processEDGMORWL_EDGESALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetEdgesAllMap(content, ContentID::NEDG_MOR_WALL, ContentID::EDGESALL_CLASS_MOR_BC, EdgeClass::WALL, write);
+}
+
+// ---------------------------------------------------------------- hydraulic boundary edges
+
+void processNEDG_HYD_BC(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
+                        bool const& write) {
+  if (write)
+    std::cout << " -> Number of Hydraulic Boundary Conditions: "
+              << content->getParent(ContentID::EDGES_HYD_COUNT)->getIntOfArray(0, 2) << std::endl;
+  subsetCount(content, reader, ContentID::EDGES_HYD_COUNT, 2, write);
+}
+
+void processEDGHYDBC_EDGESALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetEdgesAllMap(content, ContentID::NEDG_HYD_BC, ContentID::EDGESALL_CLASS_HYD_BC, EdgeClass::BOUNDARY, write);
+}
+
+void processEDGHYDBC_CELLSALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetCellsAllMap(content, ContentID::NEDG_HYD_BC, ContentID::EDGHYDBC_EDGESALL_MAP, 2, write);
+}
+
+void processHYDBCTYPE(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
+  subsetBoundaryColumns(content, ContentID::NEDG_HYD_BC, ContentID::EDGHYDBC_EDGESALL_MAP,
+                        ContentID::EDGESALL_CLASS_HYD_BC, {0, 2}, write);
+}
+
+void processEDGHYDBC_EDGEDATA_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetBoundaryColumns(content, ContentID::NEDG_HYD_BC, ContentID::EDGHYDBC_EDGESALL_MAP,
+                        ContentID::EDGESALL_CLASS_HYD_BC, {1}, write);
+}
+
+// ---------------------------------------------------------------- morphological boundary edges
+
+void processNEDG_MOR_BC(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
+                        bool const& write) {
+  if (write)
+    std::cout << " -> Number of Morphology Boundary Conditions: "
+              << content->getParent(ContentID::EDGES_MOR_COUNT)->getIntOfArray(0, 2) << std::endl;
+  subsetCount(content, reader, ContentID::EDGES_MOR_COUNT, 2, write);
+}
+
+void processEDGMORBC_EDGESALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetEdgesAllMap(content, ContentID::NEDG_MOR_BC, ContentID::EDGESALL_CLASS_MOR_BC, EdgeClass::BOUNDARY, write);
+}
+
+void processEDGMORBC_CELLSALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetCellsAllMap(content, ContentID::NEDG_MOR_BC, ContentID::EDGMORBC_EDGESALL_MAP, 2, write);
+}
+
+void processMORBCTYPE(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
+  subsetBoundaryColumns(content, ContentID::NEDG_MOR_BC, ContentID::EDGMORBC_EDGESALL_MAP,
+                        ContentID::EDGESALL_CLASS_MOR_BC, {0, 2}, write);
+}
+
+void processEDGMORBC_EDGEDATA_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
+                                  bool const& write) {
+  subsetBoundaryColumns(content, ContentID::NEDG_MOR_BC, ContentID::EDGMORBC_EDGESALL_MAP,
+                        ContentID::EDGESALL_CLASS_MOR_BC, {1}, write);
 }
 
 }  // namespace setup

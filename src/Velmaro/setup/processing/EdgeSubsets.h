@@ -3,7 +3,7 @@
 
 #include "api/ICommandFileReader.h"
 #include "api/IContent.h"
-#include "setup/ContentID.h"
+#include "api/ContentID.h"
 
 namespace setup {
 

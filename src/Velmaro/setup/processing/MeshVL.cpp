@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "Velmaro/setup/processing/Constants.h"
 #include "Velmaro/setup/processing/MeshReader.h"
@@ -265,16 +266,11 @@ void processMESHVL(api::IContent* const& content, api::ICommandFileReader* const
   ElementMap elements;
   NodeStringMap nodeStrings;
   read2dm(path, nodes, elements, nodeStrings);
-  MeshVL* mesh = new MeshVL();
-  try {
-    createMesh(*mesh, nodes, elements, nodeStrings);
-    initProperties(*mesh);
-  } catch (...) {
-    delete mesh;
-    throw;
-  }
+  auto mesh = std::make_unique<MeshVL>();
+  createMesh(*mesh, nodes, elements, nodeStrings);
+  initProperties(*mesh);
   content->allocate(1);
-  content->setMesh(mesh);
+  content->setMesh(mesh.release());
 }
 
 void processMIN_ELEVATION(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "setup/ContentList.h"
+#include "api/ContentList.h"
 
 namespace setup {
 
@@ -17,7 +17,16 @@ enum class ContentID : std::int32_t {
 enum class ProcessingLevel : std::int32_t { VALIDATION = 0, WRITING = 1 };
 
 // The enumerator's name ("MESHVL"); empty for a value that names no content.
-std::string contentName(ContentID id);
+inline std::string contentName(ContentID id) {
+  switch (id) {
+#define TORREX_CONTENT_NAME(id, NAME) \
+  case ContentID::NAME:               \
+    return #NAME;
+    TORREX_CONTENT_LIST(TORREX_CONTENT_NAME)
+#undef TORREX_CONTENT_NAME
+  }
+  return "";
+}
 
 // Messages print content ids as numbers.
 inline int idNumber(ContentID id) { return static_cast<int>(id); }

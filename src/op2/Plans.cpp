@@ -1,9 +1,9 @@
+// Loop plans: the checks of a loop's arguments (once per loop name, set and argument
+// list), the per-call argument views, the colouring that keeps every shared target's
+// order, and the sequential back end that runs a plan on the calling thread.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 
 #include "op2/Registry.h"
@@ -13,8 +13,6 @@ namespace op2 {
 namespace detail {
 
 namespace {
-
-op_map_core identity;
 
 double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -149,99 +147,6 @@ constexpr int kKeyPerArg = 6;
 
 }  // namespace
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
-
-op_map identityMap() { return &identity; }
-int diagnosticsLevel() { return registry().diags; }
-
-void fatal(const std::string& message) {
-  std::fflush(stdout);
-  std::cout.flush();
-  std::cerr << " -> " << message << std::endl;
-  std::exit(2);
-}
-
-int typeCodeOfName(const char* type) {
-  if (!type) return TYPE_UNKNOWN;
-  if (std::strcmp(type, "double") == 0) return TYPE_DOUBLE;
-  if (std::strcmp(type, "float") == 0) return TYPE_FLOAT;
-  if (std::strcmp(type, "int") == 0) return TYPE_INT;
-  return TYPE_UNKNOWN;
-}
-
-const char* typeNameOf(int typeCode) {
-  switch (typeCode) {
-    case TYPE_DOUBLE: return "double";
-    case TYPE_FLOAT: return "float";
-    case TYPE_INT: return "int";
-    default: return "an unsupported type";
-  }
-}
-
-namespace {
-void checkType(const char* type, int typeCode, std::size_t valueSize, const std::string& what) {
-  const int named = typeCodeOfName(type);
-  if (named == TYPE_UNKNOWN)
-    fatal(what + ": unsupported type name '" + (type ? type : "") + "' (double, float or int)");
-  if (named != typeCode || (named == TYPE_DOUBLE ? 8u : 4u) != valueSize)
-    fatal(what + ": type name '" + type + "' does not fit the element type " + typeNameOf(typeCode));
-}
-}  // namespace
-
-op_dat declareDat(op_set set, int dim, const char* type, int typeCode, std::size_t valueSize, char* data,
-                  const char* name) {
-  const std::string what = "data " + label(name);
-  if (!set) fatal(what + ": no set given");
-  if (dim < 1) fatal(what + ": " + std::to_string(dim) + " values per element");
-  checkType(type, typeCode, valueSize, what);
-  if (!data && set->size > 0) fatal(what + ": no memory for the " + std::to_string(set->size) + " elements of set " + set->name);
-  auto d = std::make_unique<op_dat_core>();
-  d->index = static_cast<int>(registry().dats.size());
-  d->set = set;
-  d->dim = dim;
-  d->typeCode = typeCode;
-  d->valueSize = static_cast<int>(valueSize);
-  d->data = data;
-  d->owned = false;
-  d->type = type;
-  d->name = label(name);
-  registry().dats.push_back(std::move(d));
-  return registry().dats.back().get();
-}
-
-void declareConst(int dim, const char* type, int typeCode, std::size_t valueSize, char* data, const char* name) {
-  const std::string what = "constant " + label(name);
-  if (dim < 1 || !data) fatal(what + ": needs at least one value");
-  checkType(type, typeCode, valueSize, what);
-  registry().consts.push_back(ConstBlock{label(name), type, dim, data});
-}
-
-op_arg makeGlobalArg(char* data, int dim, const char* type, int typeCode, std::size_t valueSize,
-                     op_access acc) {
-  const std::string what = std::string("global argument of type ") + (type ? type : "");
-  if (!data || dim < 1) fatal(what + ": needs at least one value");
-  checkType(type, typeCode, valueSize, what);
-  if (acc != OP_READ && acc != OP_MIN && acc != OP_MAX)
-    fatal(what + ": a global is read or reduced by minimum or maximum");
-  op_arg a;
-  a.global = true;
-  a.globalData = data;
-  a.dim = dim;
-  a.typeCode = typeCode;
-  a.acc = acc;
-  return a;
-}
-
-Runner& activeRunner() {
-  static Runner runner = linkedRunner();
-  return runner;
-}
-
-int threadSlots() { return activeRunner() == &runSequential ? 1 : linkedThreadSlots(); }
-
 LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg* args, const ArgExpect* expect,
                   int count, ArgView* views, PlanCache* cache) {
   Registry& r = registry();
@@ -316,10 +221,6 @@ void hostLoopBegin(const op_arg* args, int count) {
 void hostLoopEnd(const op_arg* args, int count) {
   for (int i = 0; i < count; ++i)
     if (args[i].opt && !args[i].global && args[i].dat && writes(args[i].acc)) hostChanged(args[i].dat);
-}
-
-void runLoop(const LoopRun& run, RangeFn range, void* ctx, int slots) {
-  activeRunner()(*static_cast<const Plan*>(run.plan), run.setSize, range, ctx, slots);
 }
 
 void endLoop(const LoopRun& run) {
@@ -412,153 +313,9 @@ void buildPlan(Plan& plan, op_set set, const op_arg* args, int count) {
 }
 
 }  // namespace detail
-}  // namespace op2
 
-using op2::detail::fatal;
-using op2::detail::registry;
-
-namespace op2 {
-
-void fetchToHost(op_dat dat) {
-  if (dat->hostCurrent) return;
-  registry().device.toHost(dat);
-  dat->hostCurrent = true;
-}
-
-void hostChanged(op_dat dat) {
-  if (!dat->hostCurrent)
-    fatal("data " + dat->name + " was changed on the host while its current values were on the device");
-  if (!dat->deviceCurrent) return;
-  dat->deviceCurrent = false;
-  registry().device.hostChanged(dat);
+void Sequential::run(const detail::LoopRun& run, detail::RangeFn range, void* ctx, int slots) {
+  detail::runSequential(*static_cast<const detail::Plan*>(run.plan), run.setSize, range, ctx, slots);
 }
 
 }  // namespace op2
-
-void op_init(int /*argc*/, char** /*argv*/, int diags) { registry().diags = diags; }
-
-void op_exit() {
-  auto& r = registry();
-  if (r.device.release) r.device.release();
-  for (auto& d : r.dats)
-    if (d->owned) std::free(d->data);
-  for (auto& m : r.maps) std::free(m->map);
-  r.dats.clear();
-  r.maps.clear();
-  r.sets.clear();
-  r.consts.clear();
-  r.plans.clear();
-  r.stats.clear();
-  ++r.generation;  // plans cached by the loop call sites are gone
-}
-
-op_set op_decl_set(int size, const char* name) {
-  if (size < 0) fatal("set " + std::string(name ? name : "") + ": negative size " + std::to_string(size));
-  auto s = std::make_unique<op_set_core>();
-  s->index = static_cast<int>(registry().sets.size());
-  s->size = size;
-  s->name = name ? name : "";
-  registry().sets.push_back(std::move(s));
-  return registry().sets.back().get();
-}
-
-namespace op2 {
-namespace detail {
-// Checks every target and keeps a private copy of the table.
-op_map declareMapCopy(op_set from, op_set to, int dim, const int* values, const std::string& name,
-                      const std::string& origin) {
-  if (!from || !to) fatal("map " + name + origin + ": source or target set missing");
-  if (dim < 1) fatal("map " + name + origin + ": " + std::to_string(dim) + " targets per element");
-  const std::size_t count = static_cast<std::size_t>(from->size) * static_cast<std::size_t>(dim);
-  int* table = nullptr;
-  if (count > 0) {
-    if (!values) fatal("map " + name + origin + ": no table for the " + std::to_string(from->size) + " elements of set " + from->name);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (values[i] < 0 || values[i] >= to->size)
-        fatal("map " + name + origin + ": element " + std::to_string(i / dim) + " slot " + std::to_string(i % dim) +
-              " holds " + std::to_string(values[i]) + ", outside the " + std::to_string(to->size) +
-              " elements of set " + to->name);
-    }
-    table = static_cast<int*>(std::malloc(count * sizeof(int)));
-    if (!table) fatal("map " + name + origin + ": out of memory");
-    std::memcpy(table, values, count * sizeof(int));
-  }
-  auto m = std::make_unique<op_map_core>();
-  m->index = static_cast<int>(registry().maps.size());
-  m->from = from;
-  m->to = to;
-  m->dim = dim;
-  m->map = table;
-  m->name = name;
-  registry().maps.push_back(std::move(m));
-  return registry().maps.back().get();
-}
-}  // namespace detail
-}  // namespace op2
-
-op_map op_decl_map(op_set from, op_set to, int dim, int* imap, const char* name) {
-  return op2::detail::declareMapCopy(from, to, dim, imap, name ? name : "", "");
-}
-
-namespace {
-op_arg argumentOf(op_dat dat, int idx, op_map map, int dim, const char* type, op_access acc) {
-  op_arg a;
-  a.dat = dat;
-  a.map = map;
-  a.idx = idx;
-  a.dim = dim;
-  a.acc = acc;
-  a.typeCode = op2::detail::typeCodeOfName(type);
-  return a;
-}
-}  // namespace
-
-op_arg op_arg_dat(op_dat dat, int idx, op_map map, int dim, const char* type, op_access acc) {
-  const op_arg a = argumentOf(dat, idx, map, dim, type, acc);
-  if (acc == OP_MIN || acc == OP_MAX) fatal("data argument " + (dat ? dat->name : std::string()) + ": minimum and maximum apply to globals only");
-  if (dat) {
-    if (dim != dat->dim)
-      fatal("data " + dat->name + ": argument with " + std::to_string(dim) + " values per element, declared with " +
-            std::to_string(dat->dim));
-    if (!type || dat->type != type)
-      fatal("data " + dat->name + ": argument of type '" + (type ? type : "") + "', declared as '" + dat->type + "'");
-  }
-  return a;
-}
-
-op_arg op_opt_arg_dat(int opt, op_dat dat, int idx, op_map map, int dim, const char* type, op_access acc) {
-  if (!opt) {
-    op_arg a = argumentOf(nullptr, idx, nullptr, dim, type, acc);
-    a.opt = false;
-    return a;
-  }
-  return op_arg_dat(dat, idx, map, dim, type, acc);
-}
-
-void op_diagnostic_output() {
-  auto& r = registry();
-  if (r.diags <= 1) return;
-  std::cout << " -> parallel-loop declarations:" << std::endl;
-  for (auto& s : r.sets) std::cout << " ->   set " << s->name << " (" << s->size << " elements)" << std::endl;
-  for (auto& m : r.maps)
-    std::cout << " ->   map " << m->name << ": " << m->from->name << " -> " << m->to->name << " (" << m->dim
-              << " per element)" << std::endl;
-  for (auto& d : r.dats)
-    std::cout << " ->   data " << d->name << " on " << d->set->name << " (" << d->dim << " " << d->type
-              << " per element)" << std::endl;
-  for (auto& c : r.consts)
-    std::cout << " ->   constant " << c.name << " (" << c.dim << " " << c.type << ")" << std::endl;
-}
-
-void op_timing_output() {
-  auto& r = registry();
-  std::cout << " -> timing of the parallel loops:" << std::endl;
-  std::cout << " ->   " << std::setw(10) << "calls" << std::setw(14) << "total [s]" << std::setw(14) << "mean [us]"
-            << std::setw(10) << "colours" << "  loop" << std::endl;
-  for (auto& [name, s] : r.stats) {
-    const double mean = s.calls ? s.seconds / static_cast<double>(s.calls) * 1e6 : 0.0;
-    std::cout << " ->   " << std::setw(10) << s.calls << std::setw(14) << std::fixed << std::setprecision(4)
-              << s.seconds << std::setw(14) << std::setprecision(2) << mean << std::setw(10) << s.colours << "  "
-              << name << std::defaultfloat << std::endl;
-  }
-}

@@ -1,4 +1,5 @@
-// Generated from the content catalogue; edit with care, the tests guard the invariants.
+// Kept by hand, one row per setup content in ascending id; tests/setup/test_tables.cpp
+// (ContentTables) guards the ids and the tables that follow this list.
 #pragma once
 
 // TORREX_CONTENT(id, NAME) for each of the 152 setup contents, ascending id.
@@ -154,4 +155,4 @@
   X(149, KP_HYD_CURVATURE) \
   X(150, KP_MOR_BEDGRADIENT) \
   X(151, KP_MOR_LOCALBEDSLOPE) \
-  X(152, KP_MOR_SOURCE) \
+  X(152, KP_MOR_SOURCE)
