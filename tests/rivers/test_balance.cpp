@@ -34,7 +34,7 @@ class BalanceDomain : public simulation::Vandrel {
     const real* zb = values(D::CellsAll_BottomEl);
     const real* area = values(D::CellsAll_GeomArea);
     double v = 0.0;
-    for (int c = 0; c < set(S::CellsAll)->size; ++c) v += static_cast<double>(area[c]) * (H[3 * c] - zb[c]);
+    for (int c = 0; c < declared().set(S::CellsAll)->size; ++c) v += static_cast<double>(area[c]) * (H[3 * c] - zb[c]);
     return v;
   }
 
@@ -50,8 +50,8 @@ class BalanceDomain : public simulation::Vandrel {
       after();
     };
   }
-  const real* values(D id) const { return reinterpret_cast<const real*>(dat(id)->data); }
-  const int* targets(M id) const { return map(id)->map; }
+  const real* values(D id) const { return reinterpret_cast<const real*>(declared().dat(id)->data); }
+  const int* targets(M id) const { return declared().map(id)->map; }
 
   // Water entering through the boundary edges: the mass fluxes point out of the inner cell.
   double boundaryInflow() const {
@@ -59,7 +59,7 @@ class BalanceDomain : public simulation::Vandrel {
     const real* length = values(D::EdgesAll_GeomLeng);
     const int* edge = targets(M::EdgHydBC_EdgesAll);
     double q = 0.0;
-    for (int e = 0; e < set(S::EdgHydBC)->size; ++e) q -= static_cast<double>(flux[5 * edge[e]]) * length[edge[e]];
+    for (int e = 0; e < declared().set(S::EdgHydBC)->size; ++e) q -= static_cast<double>(flux[5 * edge[e]]) * length[edge[e]];
     return q;
   }
   // The rates the source kernel applied, times the areas of their cells.
@@ -69,7 +69,7 @@ class BalanceDomain : public simulation::Vandrel {
     const int* cell = targets(M::ClHydSrc_CellsAll);
     const int* row = targets(M::ClHydSrc_CellData);
     double q = 0.0;
-    for (int e = 0; e < set(S::ClHydSrc)->size; ++e) q += static_cast<double>(rate[2 * row[e] + 1]) * area[cell[e]];
+    for (int e = 0; e < declared().set(S::ClHydSrc)->size; ++e) q += static_cast<double>(rate[2 * row[e] + 1]) * area[cell[e]];
     return q;
   }
 };

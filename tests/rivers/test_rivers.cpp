@@ -49,7 +49,7 @@ nlohmann::json uniformFlowModel(const std::string& law, double roughness) {
 }
 
 // Long enough for the reach to settle at its normal depth.
-constexpr double SETTLED = 4000.0;
+constexpr double SETTLED = 2500.0;
 
 std::vector<double> middleDepths(const River& r, const State& s) {
   const std::vector<double> h = depths(r, s);
