@@ -12,22 +12,12 @@ namespace {
 }
 }  // namespace
 
-void Vandrel::kernel_MORPHOLOGY_InitializeCellFeatures() { notBuilt("kernel_MORPHOLOGY_InitializeCellFeatures"); }
 void Vandrel::kernel_TOPOLOGY_NodeStringStates() { notBuilt("kernel_TOPOLOGY_NodeStringStates"); }
 void Vandrel::kernel_DATA_EdgeInterpolation() { notBuilt("kernel_DATA_EdgeInterpolation"); }
 void Vandrel::kernel_DATA_CellInterpolation() { notBuilt("kernel_DATA_CellInterpolation"); }
 void Vandrel::kernel_DATA_EdgeModification() { notBuilt("kernel_DATA_EdgeModification"); }
 void Vandrel::kernel_DATA_CellModification() { notBuilt("kernel_DATA_CellModification"); }
-void Vandrel::kernel_HYDRAULICS_CalcCurvature() { notBuilt("kernel_HYDRAULICS_CalcCurvature"); }
-void Vandrel::kernel_MORPHOLOGY_CalcBedGradient() { notBuilt("kernel_MORPHOLOGY_CalcBedGradient"); }
 void Vandrel::kernel_HYDRAULICS_Boundary() { notBuilt("kernel_HYDRAULICS_Boundary"); }
-void Vandrel::kernel_MORPHOLOGY_Boundary() { notBuilt("kernel_MORPHOLOGY_Boundary"); }
-void Vandrel::kernel_MORPHOLOGY_WallFluxes() { notBuilt("kernel_MORPHOLOGY_WallFluxes"); }
-void Vandrel::kernel_MORPHOLOGY_LocalBedSlope() { notBuilt("kernel_MORPHOLOGY_LocalBedSlope"); }
-void Vandrel::kernel_MORPHOLOGY_CalcBedloadTransport() { notBuilt("kernel_MORPHOLOGY_CalcBedloadTransport"); }
-void Vandrel::kernel_MORPHOLOGY_InternalFluxes() { notBuilt("kernel_MORPHOLOGY_InternalFluxes"); }
-void Vandrel::kernel_MORPHOLOGY_FixedBedCorrection() { notBuilt("kernel_MORPHOLOGY_FixedBedCorrection"); }
 void Vandrel::kernel_HYDRAULICS_Source() { notBuilt("kernel_HYDRAULICS_Source"); }
-void Vandrel::kernel_MORPHOLOGY_Source() { notBuilt("kernel_MORPHOLOGY_Source"); }
 
 }  // namespace simulation
