@@ -99,6 +99,7 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   const bool reRun = startTime() > 0.0;
   // Before the results file is touched: a run that cannot work must leave it as it is.
   checkKernelInputs(reRun);
+  checkRunFileValues();
   initializeSolutionData();
   if (reRun) {
     initializeReRunData(outputFile, startTime());

@@ -20,6 +20,7 @@ class Vandrel : public Kessil {
   void onStateLoaded() override;
   void onBeforeOutput() override;
   void onAfterOutput() override;
+  void checkRunFileValues() override;
 
   void kernel_HYDRAULICS_InitializeCellFeatures();   // InitCellHydFeatures
   void kernel_MORPHOLOGY_InitializeCellFeatures();   // InitCellMorFeatures
@@ -51,6 +52,9 @@ class Vandrel : public Kessil {
   Vandrel(const std::string& commandFile, const std::string& runFile);
 
  private:
+  // Sediment boundary codes with their orientation signs, and sediment source codes.
+  void checkMorphologyCodes() const;
+
   static Vandrel* s_instance;
 };
 
