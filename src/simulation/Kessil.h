@@ -41,9 +41,6 @@ class Kessil : public api::ISimulation {
   // declared, and around each output, so that files always hold the values users see
   // whatever internal form the kernels keep the state in.
   virtual void onStateLoaded() {}
-  // Values of the run file that the kernels branch on, checked before the results file is
-  // touched; a value outside its table ends the run with the status of declaration errors.
-  virtual void checkRunFileValues() {}
   virtual void onBeforeOutput() {}
   virtual void onAfterOutput() {}
 

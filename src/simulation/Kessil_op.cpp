@@ -21,6 +21,7 @@
 #include "model/Relations.h"
 #include "simulation/Factory.h"
 #include "simulation/Kessil.h"
+#include "simulation/SetupChecks.h"
 
 real G_REAL[simulation::NR_GLOBALS] = {};
 int G_INT[simulation::NR_GLOBALS] = {};
@@ -99,15 +100,15 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   const bool reRun = startTime() > 0.0;
   // Before the results file is touched: a run that cannot work must leave it as it is.
   checkKernelInputs(reRun);
-  checkRunFileValues();
   initializeSolutionData();
-  if (reRun) {
+  // The data of the run file come first and are checked before the results file is
+  // opened; a re-run takes its solution data from the results file afterwards.
+  initializeData(fileName, reRun);
+  checkSetupCodes(*this);
+  if (reRun)
     initializeReRunData(outputFile, startTime());
-    initializeData(fileName, true);
-  } else {
-    initializeData(fileName, false);
+  else
     initializeResultsFile(outputFile);
-  }
   initializeOutputData();
   initializeParameters();
   initializeVariables();

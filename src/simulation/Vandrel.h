@@ -20,7 +20,6 @@ class Vandrel : public Kessil {
   void onStateLoaded() override;
   void onBeforeOutput() override;
   void onAfterOutput() override;
-  void checkRunFileValues() override;
 
   void kernel_HYDRAULICS_InitializeCellFeatures();   // InitCellHydFeatures
   void kernel_MORPHOLOGY_InitializeCellFeatures();   // InitCellMorFeatures
@@ -52,9 +51,6 @@ class Vandrel : public Kessil {
   Vandrel(const std::string& commandFile, const std::string& runFile);
 
  private:
-  // Sediment boundary codes with their orientation signs, and sediment source codes.
-  void checkMorphologyCodes() const;
-
   static Vandrel* s_instance;
 };
 

@@ -8,19 +8,14 @@
 #include "frame/BaseException.h"
 #include "simulation/Kessil_op.h"
 #include "simulation/Vandrel.h"
+#include "simulation/VandrelIds.h"
 #include "simulation/kernels/Hydraulics.h"
 
 namespace simulation {
 
+using namespace ids;
+
 namespace {
-using D = model::DataID;
-using K = model::KernelID;
-using M = model::MapID;
-using P = model::ParameterID;
-using S = model::SetID;
-
-constexpr int slot(P id) { return static_cast<int>(id); }
-
 // Moves the absolute elevations among the data (surface, bed, fixed bed) by
 // -dz: all of them on load; around outputs only those that are written, so
 // that the loop goes on from exactly the values a re-run would load.

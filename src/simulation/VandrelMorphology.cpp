@@ -3,74 +3,17 @@
 // curvature that turns the bedload: each member builds its loop from the
 // declared sets, maps and data and runs the kernel body through the loop
 // library of the build.
-#include <algorithm>
 #include <iostream>
-#include <string>
-#include <vector>
 
-#include "api/Codes.h"
-#include "api/IH5Reader.h"
-#include "api/IModel.h"
 #include "frame/BaseException.h"
-#include "frame/Check.h"
 #include "simulation/Kessil_op.h"
 #include "simulation/Vandrel.h"
+#include "simulation/VandrelIds.h"
 #include "simulation/kernels/Morphology.h"
 
 namespace simulation {
 
-namespace {
-using D = model::DataID;
-using K = model::KernelID;
-using M = model::MapID;
-using P = model::ParameterID;
-using S = model::SetID;
-
-constexpr int slot(P id) { return static_cast<int>(id); }
-
-template <std::size_t N> bool isOneOf(int value, const std::int32_t (&list)[N]) {
-  return std::find(std::begin(list), std::end(list), value) != std::end(list);
-}
-
-// Rows of an int data array of the run file; one value of one element is stored as a scalar.
-std::vector<std::vector<int>> readIntRows(api::IH5Reader& file, const std::string& path, int rows, int columns) {
-  if (rows == 1 && columns == 1) return {{file.readIntScalar(path)}};
-  return file.readIntVecVec(path);
-}
-
-[[noreturn]] void refuse(const std::string& path, std::size_t element, int value, const char* what) {
-  op2::detail::fatal(torrex::concat("the runfile holds ", what, " ", value, " for element ", element, " of ", path,
-                                    ", which is not a valid one"));
-}
-}  // namespace
-
-void Vandrel::checkRunFileValues() { checkMorphologyCodes(); }
-
-void Vandrel::checkMorphologyCodes() const {
-  const std::vector<D> present = m_model->getDats();
-  const auto rowsOf = [&](D id, std::string& path) {
-    std::vector<std::vector<int>> rows;
-    if (std::find(present.begin(), present.end(), id) == present.end()) return rows;
-    api::IData* data = m_model->getData(id);
-    path = data->getH5Path();
-    const std::vector<int> dimension = data->getDimension();
-    if (dimension[0] == 0 || !m_runFile->existDataset(path)) return rows;
-    return readIntRows(*m_runFile, path, dimension[0], dimension[1]);
-  };
-  std::string path;
-  const auto boundaries = rowsOf(D::EdgMorBC_MorBType, path);
-  for (std::size_t e = 0; e < boundaries.size(); ++e) {
-    const std::vector<int>& row = boundaries[e];
-    if (row.empty() || !isOneOf(row[0], model::morbc::VALID))
-      refuse(path, e, row.empty() ? 0 : row[0], "the sediment boundary code");
-    if (row.size() < 2 || (row[1] != 1 && row[1] != -1))
-      refuse(path, e, row.size() < 2 ? 0 : row[1], "the orientation sign");
-  }
-  const auto sources = rowsOf(D::ClMorSrc_SinkType, path);
-  for (std::size_t e = 0; e < sources.size(); ++e)
-    if (sources[e].empty() || !isOneOf(sources[e][0], model::source::MOR_VALID))
-      refuse(path, e, sources[e].empty() ? 0 : sources[e][0], "the sediment source code");
-}
+using namespace ids;
 
 void Vandrel::kernel_MORPHOLOGY_InitializeCellFeatures() {
   op_par_loop(kernels::kernel_MORPHOLOGY_InitializeCellFeatures<real>, kernelName(K::InitCellMorFeatures),

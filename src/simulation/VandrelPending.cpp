@@ -17,7 +17,5 @@ void Vandrel::kernel_DATA_EdgeInterpolation() { notBuilt("kernel_DATA_EdgeInterp
 void Vandrel::kernel_DATA_CellInterpolation() { notBuilt("kernel_DATA_CellInterpolation"); }
 void Vandrel::kernel_DATA_EdgeModification() { notBuilt("kernel_DATA_EdgeModification"); }
 void Vandrel::kernel_DATA_CellModification() { notBuilt("kernel_DATA_CellModification"); }
-void Vandrel::kernel_HYDRAULICS_Boundary() { notBuilt("kernel_HYDRAULICS_Boundary"); }
-void Vandrel::kernel_HYDRAULICS_Source() { notBuilt("kernel_HYDRAULICS_Source"); }
 
 }  // namespace simulation
