@@ -105,6 +105,7 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   // opened; a re-run takes its solution data from the results file afterwards.
   initializeData(fileName, reRun);
   checkSetupCodes(*this);
+  checkSetupValues();
   if (reRun)
     initializeReRunData(outputFile, startTime());
   else
@@ -179,17 +180,25 @@ void Kessil::checkKernelInputs(bool reRun) {
 }
 
 void Kessil::initializeSolutionData() {
-  for (const model::DataID id : m_model->getDats()) {
+  const std::vector<model::DataID> dats = m_model->getDats();
+  for (const model::DataID id : dats) {
     if (!m_model->getData(id)->isSolution()) continue;
     m_solutionData.push_back(id);
+    m_regularOutputData.push_back(id);
+  }
+  m_reRunData = m_solutionData;
+  for (const model::DataID id : restartData()) {
+    if (std::find(dats.begin(), dats.end(), id) == dats.end()) continue;
+    if (m_sets.at(m_model->getData(id)->getSet()->getID())->size == 0) continue;
+    m_reRunData.push_back(id);
     m_regularOutputData.push_back(id);
   }
 }
 
 void Kessil::initializeData(const std::string& fileName, bool skipSolution) {
+  // A re-run takes these from the results file.
   const auto isKeptSolution = [&](model::DataID id) {
-    return skipSolution &&
-           std::find(m_solutionData.begin(), m_solutionData.end(), id) != m_solutionData.end();
+    return skipSolution && std::find(m_reRunData.begin(), m_reRunData.end(), id) != m_reRunData.end();
   };
   for (const model::KernelID kernel : m_model->getKernels()) {
     for (const model::DataID id : m_model->getKernel(kernel)->getOptionalData()) {
@@ -542,7 +551,7 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
   api::IResultReader* reader = dataio::Factory::createResultReader(name);
   try {
     std::vector<std::string> paths;
-    for (const model::DataID id : m_solutionData) paths.push_back(m_model->getData(id)->getH5Path());
+    for (const model::DataID id : m_reRunData) paths.push_back(m_model->getData(id)->getH5Path());
     const int index = reader->findTime(paths, start, RERUN_TIME_PRECISION);
     if (index < 0) {
       std::cout << " -> Restart time " << start << " [s] is not available. Please choose among available times:"
@@ -552,7 +561,7 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
       throw BaseException();
     }
     m_outputIndex = index;
-    for (const model::DataID id : m_solutionData) {
+    for (const model::DataID id : m_reRunData) {
       api::IData* data = m_model->getData(id);
       const std::string type = data->getType();
       const std::string path = dataio::ResultReader::getOutputPath(data->getH5Path(), index);
@@ -561,7 +570,7 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
     }
     // Every series of the file continues from here, so none may keep outputs of the
     // earlier run beyond the restart: they would mix two runs.
-    std::vector<model::DataID> series = m_solutionData;
+    std::vector<model::DataID> series = m_reRunData;
     for (const model::OutputID output : m_model->getOuts())
       for (const model::DataID id : m_model->getOutput(output)->getData()) series.push_back(id);
     sortVector(&series);

@@ -144,6 +144,7 @@ void Vandrel::kernel_HYDRAULICS_FloodTracking() {
 // Kernels that compare these with absolute elevations of boundary, series or
 // source data subtract that slot from the latter.
 void Vandrel::onStateLoaded() {
+  restoreUnsetMarkers();
   const op_dat bed = dat(D::CellsAll_BottomEl);
   if (!bed || !hasDat(D::CellsAll_HydState) || bed->set->size == 0) return;
   real lowest = std::numeric_limits<real>::max();
@@ -153,8 +154,14 @@ void Vandrel::onStateLoaded() {
   shiftElevations(*this, lowest, true);
 }
 
-void Vandrel::onBeforeOutput() { shiftElevations(*this, -G_REAL[slot(P::RefBottomEl)], false); }
+void Vandrel::onBeforeOutput() {
+  shiftElevations(*this, -G_REAL[slot(P::RefBottomEl)], false);
+  shiftNodeStringStates(-G_REAL[slot(P::RefBottomEl)]);
+}
 
-void Vandrel::onAfterOutput() { shiftElevations(*this, G_REAL[slot(P::RefBottomEl)], false); }
+void Vandrel::onAfterOutput() {
+  shiftElevations(*this, G_REAL[slot(P::RefBottomEl)], false);
+  shiftNodeStringStates(G_REAL[slot(P::RefBottomEl)]);
+}
 
 }  // namespace simulation

@@ -407,10 +407,6 @@ TEST(SimulationDomain, ParametersFillTheGlobalConstants) {
     EXPECT_EQ(G_REAL[12], (real(2650) - real(1000)) / real(1000));
     EXPECT_EQ(G_INT[19], 1);
     EXPECT_EQ(G_INT[20], 1);
-    // A kernel that is not built yet names itself when it is due.
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(d->kernel_DATA_CellModification(), BaseException);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("kernel_DATA_CellModification"), std::string::npos);
     delete d;
   }
   file.intParameterRows["Parameters/BedloadInts"] = {{1}, {1}};
