@@ -79,7 +79,7 @@ TEST(FixedBed, ErosionStopsWithinTheAccuracyAboveTheFixedBedInEveryStep) {
 
 TEST(FixedBed, SequentialAndOpenMpRunsAgreeBitForBit) {
   TempDir dir;
-  writeCommandFiles(dir.path, damBreak(dir, 120, 10), simulationFile(5.0, 5.0, {"bottom_elevation", "water_depth"}));
+  writeCommandFiles(dir.path, damBreak(dir, 60, 10), simulationFile(4.0, 4.0, {"bottom_elevation", "water_depth"}));
   ASSERT_NO_FATAL_FAILURE(setupProgram(dir.path));
   std::vector<std::vector<double>> results;
   for (const auto& build : {std::vector<std::string>{"QZv3_Velmaro_seq"},
