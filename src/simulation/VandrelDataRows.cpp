@@ -9,9 +9,9 @@
 #include "api/IModel.h"
 #include "api/IH5Reader.h"
 #include "simulation/Kessil_op.h"
-#include "simulation/VandrelIds.h"
 #include "simulation/SetupChecks.h"
 #include "simulation/Vandrel.h"
+#include "simulation/VandrelIds.h"
 #include "simulation/kernels/DataRows.h"
 
 namespace simulation {

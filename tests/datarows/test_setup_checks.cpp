@@ -91,8 +91,10 @@ TEST(SetupChecks, ABadIndexCountOrCodeStopsTheRunBeforeTheResultsFileIsTouched) 
     const std::string earlier = "results of an earlier run";
     testutil::writeFile(run.dir + "/results.h5", earlier);
     const testutil::ProcessResult r = run.simulate(file);
-    const std::string named = std::string(c.dataset) + ", element " + std::to_string(c.element) + ", column " +
-                              std::to_string(c.column) + ", value " + std::to_string(c.value) + ":";
+    const std::string dataset = c.dataset;
+    const std::string named = "the setup file holds the value " + std::to_string(c.value) + " at element " +
+                              std::to_string(c.element) + " of the set " + dataset.substr(0, dataset.find('/')) +
+                              " (" + dataset + ", column " + std::to_string(c.column) + "), which is not ";
     EXPECT_EQ(r.status, 2) << named << "\n" << r.err;
     EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
     EXPECT_EQ(testutil::readFile(run.dir + "/results.h5"), earlier) << named;
