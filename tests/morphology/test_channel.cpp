@@ -143,11 +143,16 @@ TEST(Sedimentograph, AddsTheVolumeOfItsSeries) {
   testutil::writeFile(ch.dir / "sediment.txt", "0 0\n100 0.002\n200 0\n1000 0\n");
   ch.sedimentBoundaries({{{"name", "feed"}, {"string_name", "inflow"}, {"type", "sedimentograph"},
                           {"sediment_discharge_file", "sediment.txt"}}});
-  ASSERT_NO_FATAL_FAILURE(ch.setup(simulationFile(300.0, 100.0, {"bottom_elevation"})));
+  ASSERT_NO_FATAL_FAILURE(ch.setup(simulationFile(300.0, 100.0, {"bottom_elevation", "ns_mor_discharge"})));
   const auto r = ch.simulate();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NEAR(ch.bedVolumeChange(3), 0.2 / 0.6, 0.002);
   EXPECT_NEAR(ch.bedVolumeChange(1), 0.1 / 0.6, 0.002) << "the first 100 s bring half of it";
+  // The sediment discharge of the nodestrings, in grains: the series at the inflow, none
+  // at the outflow.
+  const auto lines = open(ch.dir / "results.h5")->readDoubleVecVec(outputPath("NodeStrg/StateVar", 1));
+  EXPECT_NEAR(lines[0][8], 0.002, 2e-5);
+  EXPECT_EQ(lines[1][8], 0.0);
 }
 
 // A basin at rest whose region "lower" is dredged at `rate` m3/s down to 25 cm below its bed.

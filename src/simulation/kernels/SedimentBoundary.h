@@ -16,7 +16,7 @@ namespace morbc = model::morbc;
 namespace source = model::source;
 
 // FluxesMo of a sediment boundary edge, positive out of the inner cell.
-// chezy is read only when the run has friction.
+// chezy is read only when the run has friction; the loop hands it over only then.
 template <class T>
 OP_FUN void kernel_MORPHOLOGY_Boundary(const double* dtp, const int* type, const T* row, const T* length,
                                        const T* state, const T* zb, const T* chezy, const T* area, T* flux) {
@@ -25,7 +25,7 @@ OP_FUN void kernel_MORPHOLOGY_Boundary(const double* dtp, const int* type, const
   const T s = T(type[1]);
   const T h = state[0] - *zb;
   // Conveyance per unit length h sqrt(c^2 h): none without friction or water.
-  const T c2 = intConst(ParameterID::FrictionOn) == 1 ? *chezy : T(0);
+  const T c2 = chezy != nullptr && intConst(ParameterID::FrictionOn) == 1 ? *chezy : T(0);
   const T conveyance = h * sqrtR(c2 * maxOf(h, T(0)));
   // The reference elevation is absolute; the bed is kept relative to RefBottomEl.
   const T reference = row[0] - realConst<T>(ParameterID::RefBottomEl);
