@@ -28,7 +28,7 @@ IntRule codeRule(D data, int column, const std::int32_t (&codes)[N], const char*
 
 void checkIntRules(const Kessil& domain, const std::vector<IntRule>& rules) {
   for (const IntRule& rule : rules) {
-    const op_dat data = domain.dat(rule.data);
+    const op_dat data = domain.declared().dat(rule.data);
     if (!data || data->set->size == 0 || !data->data) continue;
     const int* values = reinterpret_cast<const int*>(data->data);
     const int last = rule.lastColumn < 0 ? data->dim - 1 : std::min(rule.lastColumn, data->dim - 1);

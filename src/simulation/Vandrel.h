@@ -8,9 +8,9 @@
 namespace simulation {
 
 // The two-dimensional domain: the program's singleton, with one member function per
-// kernel of the kernel table. Each kernel member builds its loop arguments from the
-// declared data (dat, map, set, debugDat) and the loop state (m_t, m_dt, m_dtInit,
-// m_firstStep, m_logLevel) and runs its loop under the kernel's name (kernelName).
+// kernel of the kernel table. Each kernel member runs the loop function of its kernel
+// (simulation/loops, one header per physics group) on the declared data (m_declared) and
+// the loop state (m_loop); the members live in one file per group, Vandrel<Group>.cpp.
 class Vandrel : public Kessil {
  public:
   // Creates the domain on the first call; later calls return it whatever they pass.

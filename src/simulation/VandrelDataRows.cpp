@@ -1,7 +1,6 @@
-// Series interpolation, data modification and nodestring states: the loops that fill the
-// boundary and source data rows before the boundary and source kernels of a step, the
-// checks of the setup values they index with, and the domain's care of their unset
-// markers, elevations and switch states.
+// Series interpolation, data modification and nodestring states: the checks of the setup
+// values they index with, and the domain's care of their unset markers, elevations and
+// switch states (their loops are in simulation/loops).
 #include <algorithm>
 #include <type_traits>
 #include <vector>
@@ -19,84 +18,7 @@ namespace simulation {
 namespace {
 using namespace ids;
 namespace ns = kernels::nodestring;
-namespace row = kernels::datarow;
-// Map index of the per-edge vector arguments of a nodestring: all its slots.
-constexpr int ALL_EDGES = -ns::MAX_EDGES;
 }  // namespace
-
-void Vandrel::kernel_TOPOLOGY_NodeStringStates() {
-  // Morphology joins from its start time, and only where the model has its data (a
-  // hydraulics-only model has none, whatever MorphStart reads).
-  const bool morphologyData =
-      hasDat(D::EdgesAll_FluxesMo) && hasDat(D::CellsAll_ThetaCrt) && hasDat(D::CellsAll_MSedSize);
-  int morphology = (morphologyData && m_t >= static_cast<double>(G_REAL[slot(P::MorphStart)])) ? 1 : 0;
-  int friction = (morphology == 1 && G_INT[slot(P::FrictionOn)] == 1 && hasDat(D::CellsAll_ChezyCoe)) ? 1 : 0;
-  const op_map edges = map(M::NodeStrg_EdgesAll);
-  const op_map cells = map(M::NodeStrg_CellsAll);
-  op_par_loop(kernels::kernel_TOPOLOGY_NodeStringStates<real>, kernelName(K::NodeStringStateCalc), set(S::NodeStrg),
-              op_arg_gbl(&morphology, 1, "int", OP_READ), op_arg_gbl(&friction, 1, "int", OP_READ),
-              op_arg_dat(dat(D::NodeStrg_ListSize), -1, OP_ID, 1, "int", OP_READ),
-              op_arg_dat(dat(D::NodeStrg_EdgeSign), -1, OP_ID, ns::MAX_EDGES, "int", OP_READ),
-              op_arg_dat(dat(D::EdgesAll_GeomLeng), ALL_EDGES, edges, 1, REAL_TYPE, OP_READ),
-              op_arg_dat(dat(D::EdgesAll_FluxesHy), ALL_EDGES, edges, 5, REAL_TYPE, OP_READ),
-              op_opt_arg_dat(morphology, dat(D::EdgesAll_FluxesMo), ALL_EDGES, edges, 1, REAL_TYPE, OP_READ),
-              op_opt_arg_dat(friction, dat(D::CellsAll_ChezyCoe), ALL_EDGES, cells, 1, REAL_TYPE, OP_READ),
-              op_opt_arg_dat(morphology, dat(D::CellsAll_ThetaCrt), ALL_EDGES, cells, 1, REAL_TYPE, OP_READ),
-              op_opt_arg_dat(morphology, dat(D::CellsAll_MSedSize), ALL_EDGES, cells, 1, REAL_TYPE, OP_READ),
-              op_arg_dat(dat(D::CellsAll_HydState), ALL_EDGES, cells, 3, REAL_TYPE, OP_READ),
-              op_arg_dat(dat(D::CellsAll_BottomEl), ALL_EDGES, cells, 1, REAL_TYPE, OP_READ),
-              op_arg_dat(dat(D::CellsAll_GeomArea), ALL_EDGES, cells, 1, REAL_TYPE, OP_READ),
-              op_arg_dat(dat(D::NodeStrg_StateVar), -1, OP_ID, ns::SLOTS, REAL_TYPE, OP_WRITE));
-}
-
-// The target rows are read and written: only the entry's slot changes, the others must stay.
-void Vandrel::kernel_DATA_EdgeInterpolation() {
-  double t = m_t;
-  const op_map series = map(M::EdInterp_InSeries);
-  op_par_loop(kernels::kernel_DATA_EdgeInterpolation<real>, kernelName(K::EdgeDataInterpolation), set(S::EdInterp),
-              op_arg_dat(dat(D::InSeries_NumValue), 0, series, row::SERIES_VALUES, REAL_TYPE, OP_READ),
-              op_arg_dat(dat(D::InSeries_ListSize), 0, series, 1, "int", OP_READ),
-              op_arg_dat(dat(D::EdInterp_KeyPostn), -1, OP_ID, 2, "int", OP_READ),
-              op_arg_dat(dat(D::NodeStrg_StateVar), 0, map(M::EdInterp_NodeStrg), ns::SLOTS, REAL_TYPE, OP_READ),
-              op_arg_gbl(&t, 1, "double", OP_READ),
-              op_arg_dat(dat(D::EdgeData_NumValue), 0, map(M::EdInterp_EdgeData), row::EDGE_VALUES, REAL_TYPE, OP_RW));
-}
-
-void Vandrel::kernel_DATA_CellInterpolation() {
-  double t = m_t;
-  const op_map series = map(M::ClInterp_InSeries);
-  op_par_loop(kernels::kernel_DATA_CellInterpolation<real>, kernelName(K::CellDataInterpolation), set(S::ClInterp),
-              op_arg_dat(dat(D::InSeries_NumValue), 0, series, row::SERIES_VALUES, REAL_TYPE, OP_READ),
-              op_arg_dat(dat(D::InSeries_ListSize), 0, series, 1, "int", OP_READ),
-              op_arg_dat(dat(D::ClInterp_KeyPostn), -1, OP_ID, 2, "int", OP_READ), op_arg_gbl(&t, 1, "double", OP_READ),
-              op_arg_dat(dat(D::CellData_NumValue), 0, map(M::ClInterp_CellData), row::CELL_VALUES, REAL_TYPE, OP_RW));
-}
-
-// Entries of one row run in set order (the loop library's colours keep each row's order),
-// so an entry may read a slot that an earlier entry of its row has just written.
-void Vandrel::kernel_DATA_EdgeModification() {
-  double t = m_t;
-  const op_map lines = map(M::EdModDat_NodeStrg);
-  const op_dat state = dat(D::NodeStrg_StateVar);
-  const op_dat length = dat(D::NodeStrg_TotalLen);
-  op_par_loop(kernels::kernel_DATA_EdgeModification<real>, kernelName(K::EdgeDataModification), set(S::EdModDat),
-              op_arg_dat(dat(D::EdModDat_ModfInfo), -1, OP_ID, 7, "int", OP_READ),
-              op_arg_dat(state, 0, lines, ns::SLOTS, REAL_TYPE, OP_READ),
-              op_arg_dat(state, 1, lines, ns::SLOTS, REAL_TYPE, OP_READ),
-              op_arg_dat(length, 0, lines, 1, REAL_TYPE, OP_READ), op_arg_dat(length, 1, lines, 1, REAL_TYPE, OP_READ),
-              op_arg_gbl(&t, 1, "double", OP_READ),
-              op_arg_dat(dat(D::EdModDat_LocalDat), -1, OP_ID, 2, REAL_TYPE, OP_RW),
-              op_arg_dat(dat(D::EdgeData_NumValue), 0, map(M::EdModDat_EdgeData), row::EDGE_VALUES, REAL_TYPE, OP_RW));
-}
-
-void Vandrel::kernel_DATA_CellModification() {
-  double t = m_t;
-  op_par_loop(kernels::kernel_DATA_CellModification<real>, kernelName(K::CellDataModification), set(S::ClModDat),
-              op_arg_dat(dat(D::ClModDat_ModfInfo), -1, OP_ID, 7, "int", OP_READ),
-              op_arg_dat(dat(D::MatIDRgn_GeomArea), 0, map(M::ClModDat_MatIDRgn), 1, REAL_TYPE, OP_READ),
-              op_arg_gbl(&t, 1, "double", OP_READ),
-              op_arg_dat(dat(D::CellData_NumValue), 0, map(M::ClModDat_CellData), row::CELL_VALUES, REAL_TYPE, OP_RW));
-}
 
 std::vector<model::DataID> Vandrel::restartData() const { return {D::EdModDat_LocalDat}; }
 
@@ -104,12 +26,12 @@ void Vandrel::checkDataRowValues() const {
   namespace mod = model::modification;
   namespace key = model::interpolation;
   // Widths of the rows the entries index into, as the model declares them.
-  const auto width = [this](D id) { return hasDat(id) ? dat(id)->dim : 0; };
+  const auto width = [this](D id) { return m_declared.hasDat(id) ? m_declared.dat(id)->dim : 0; };
   const int edgeRow = width(D::EdgeData_NumValue);
   const int cellRow = width(D::CellData_NumValue);
   const int seriesRow = width(D::InSeries_NumValue);
   const int edgeSlots = width(D::NodeStrg_EdgeSign);
-  const op_dat sizes = dat(D::NodeStrg_ListSize);
+  const op_dat sizes = m_declared.dat(D::NodeStrg_ListSize);
   const auto slotOf = [](int width) { return [width](int, int, int v) { return v >= 0 && v < width; }; };
   const auto codeIn = [](std::vector<int> codes) { return [codes](int, int, int v) { return isOneOf(v, codes); }; };
   const std::string edgeSlot = "not a slot of the " + std::to_string(edgeRow) + "-value boundary data row";
@@ -149,7 +71,7 @@ void Vandrel::checkDataRowValues() const {
 void Vandrel::restoreUnsetMarkers() {
   if constexpr (std::is_same<real, double>::value) return;
   for (const D id : {D::EdgeData_NumValue, D::CellData_NumValue}) {
-    const op_dat rows = dat(id);
+    const op_dat rows = m_declared.dat(id);
     if (!rows || rows->set->size == 0) continue;
     const auto file = m_runFile->readDoubleVecVec(m_model->getData(id)->getH5Path());
     real* values = reinterpret_cast<real*>(rows->data);
@@ -161,7 +83,7 @@ void Vandrel::restoreUnsetMarkers() {
 
 // Nodestring states hold elevations in the internal frame; written, they are absolute.
 void Vandrel::shiftNodeStringStates(real dz) {
-  const op_dat state = dat(D::NodeStrg_StateVar);
+  const op_dat state = m_declared.dat(D::NodeStrg_StateVar);
   if (dz == real(0) || !state || state->set->size == 0) return;
   const auto& written = getRegularOutputData();
   if (std::find(written.begin(), written.end(), D::NodeStrg_StateVar) == written.end()) return;

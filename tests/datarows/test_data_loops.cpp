@@ -47,7 +47,7 @@ struct Domain {
     delete domain;
     std::filesystem::remove_all(dir);
   }
-  const real* values(D id) const { return reinterpret_cast<const real*>(domain->dat(id)->data); }
+  const real* values(D id) const { return reinterpret_cast<const real*>(domain->declared().dat(id)->data); }
 };
 
 TEST(DataRowLoops, EntriesOfOneRowRunInSetOrder) {

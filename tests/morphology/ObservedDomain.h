@@ -28,18 +28,18 @@ class ObservedDomain : public simulation::Vandrel {
 
   // Value k of element e of a declared data array.
   real value(model::DataID id, int e, int k = 0) const {
-    const op_dat d = dat(id);
+    const op_dat d = declared().dat(id);
     return reinterpret_cast<const real*>(d->data)[static_cast<std::size_t>(e) * d->dim + k];
   }
-  int size(model::DataID id) const { return dat(id)->set->size; }
+  int size(model::DataID id) const { return declared().dat(id)->set->size; }
   // Target k of element e of a declared map.
   int target(model::MapID id, int e, int k = 0) const {
-    const op_map m = map(id);
+    const op_map m = declared().map(id);
     return m->map[static_cast<std::size_t>(e) * m->dim + k];
   }
-  int setSize(model::SetID id) const { return set(id)->size; }
-  double timeStep() const { return m_dt; }
-  double time() const { return m_t; }
+  int setSize(model::SetID id) const { return declared().set(id)->size; }
+  double timeStep() const { return m_loop.dt; }
+  double time() const { return m_loop.t; }
 
   // Set-up and time loop of the run.
   void simulate(const std::string& results, int logLevel = 0) {

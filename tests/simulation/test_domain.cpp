@@ -250,7 +250,7 @@ TEST(SimulationDomain, DebugModeEnumeratesEverySetAfterItsBanner) {
     EXPECT_GT(at, last) << "sets in ascending id";
     last = at;
   }
-  EXPECT_NE(d->debugDat(model::SetID::CellsAll), nullptr);
+  EXPECT_NE(d->declared().debugDat(model::SetID::CellsAll), nullptr);
 }
 
 TEST(SimulationDomain, AbsentMapOrDataOfAnActiveKernelStopsTheSetUp) {

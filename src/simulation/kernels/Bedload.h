@@ -1,11 +1,10 @@
 #pragma once
 
-// Cell kernels of the bed: the bedload capacity of the flow, its direction,
-// the bed gradient, the critical value on a sloping bed and the streamline
-// curvature. Morphological cell data: BedTrCap = capacity vector (m2/s),
-// BedTrDer = its derivative by the unit discharge along the same direction,
-// BedGrdnt = (dzb/dx, dzb/dy), ThetaCrt = critical Shields number (critical
-// velocity for the GRASS-like formula), FlowCurv = streamline curvature (1/m).
+// The bedload capacity of the flow and its direction. Morphological cell data:
+// BedTrCap = capacity vector (m2/s), BedTrDer = its derivative by the unit
+// discharge along the same direction, BedGrdnt = (dzb/dx, dzb/dy), ThetaCrt =
+// critical Shields number (critical velocity for the GRASS-like formula),
+// FlowCurv = streamline curvature (1/m).
 
 #include <cfloat>
 
@@ -14,7 +13,6 @@
 namespace kernels {
 
 namespace bedload = model::bedload;
-namespace incipient = model::incipient;
 
 // 1/c^2 of a run without friction: the smallest positive normal double, which
 // rounds to 0 in single precision. It leaves the Shields number, the
@@ -24,11 +22,6 @@ constexpr double NO_FRICTION_INV_CHEZY = DBL_MIN;
 
 // Coefficient of the Engelund-Hansen transport intensity 0.05 c^2 theta^(5/2).
 constexpr double ENGELUND_HANSEN_COEFF = 0.05;
-
-// A stencil whose moment matrix has det/trace^2 below this sees only one
-// direction (det/trace^2 is at most 1/4, for a stencil that sees all
-// directions alike).
-constexpr double STENCIL_RANK_TOLERANCE = 1e-4;
 
 template <class T> struct BedloadRate {
   T magnitude;   // transport capacity |qs| (m2/s)
@@ -127,122 +120,6 @@ OP_FUN void kernel_MORPHOLOGY_CalcBedloadTransport(const int* friction, const T*
   capacity[1] = r.magnitude * dy;
   derivative[0] = r.derivative * dx;
   derivative[1] = r.derivative * dy;
-}
-
-// Bed gradient as the setup's weighted sum of the differences to the three
-// neighbours.
-template <class T>
-OP_FUN void kernel_MORPHOLOGY_CalcBedGradient(const T* zb, const T** neighbour, const T* weight, T* gradient) {
-  T gx = T(0);
-  T gy = T(0);
-  for (int k = 0; k < 3; ++k) {
-    const T dz = *neighbour[k] - *zb;
-    gx += weight[2 * k] * dz;
-    gy += weight[2 * k + 1] * dz;
-  }
-  gradient[0] = gx;
-  gradient[1] = gy;
-}
-
-// Critical value of a wet cell on a sloping bed: the flat-bed value corrected
-// for the slope along the flow and across it (van Rijn, or Chen et al).
-template <class T> OP_FUN void kernel_MORPHOLOGY_LocalBedSlope(const T* state, const T* zb, const T* gradient, T* critical) {
-  if (state[0] - *zb <= realConst<T>(ParameterID::MinWaterDepth)) return;
-  const T q = sqrtR(state[1] * state[1] + state[2] * state[2]);
-  // A cell at rest has no flow direction: it keeps its critical value.
-  if (q < Guard<T>::EPS) return;
-  const T ex = state[1] / q;
-  const T ey = state[2] / q;
-  const T along = ex * gradient[0] + ey * gradient[1];
-  const T across = ey * gradient[0] - ex * gradient[1];
-  const T beta = atanR(along);
-  const T theta0 = realConst<T>(ParameterID::ThetaCritical);
-  const T phi = realConst<T>(ParameterID::ReposeAngle);
-  const T tanPhi = tanR(phi);
-  T value;
-  if (intConst(ParameterID::IncipientMotType) == incipient::CHEN_ET_AL) {
-    const T a = cosR(T(1.5707963267948966) - beta);
-    value = a + (theta0 / tanPhi) *
-                    powR(a * a - T(1) + (T(1) + tanPhi * tanPhi) / (T(1) + along * along + across * across), T(0.5));
-  } else {
-    const T itp = guardedInvAbs(tanPhi);
-    value = theta0 * sinR(beta + phi) / sinR(phi) * sqrtR(T(1) - across * across * itp * itp) /
-            sqrtR(T(1) + across * across);
-  }
-  // A slope the formula has no real value for (steeper than the repose angle,
-  // or no repose angle at all) keeps no number, so that it moves nothing.
-  *critical = isFiniteValue(value) ? value : static_cast<T>(NAN);
-}
-
-// Gradient g of a field from a cell's stencil: the weighted sums r = sum w_k dv_k
-// divided by the same sums of the neighbours' offsets, M = sum w_k o_k^T, so that
-// a linear field gives its exact gradient. A stencil that sees one direction only
-// gives the derivative along it; one that sees none gives 0.
-template <class T> OP_FUN void solveStencil(T m00, T m01, T m11, T rx, T ry, T& gx, T& gy) {
-  const T det = m00 * m11 - m01 * m01;
-  const T trace = m00 + m11;
-  if (det > static_cast<T>(STENCIL_RANK_TOLERANCE) * trace * trace) {
-    gx = (m11 * rx - m01 * ry) / det;
-    gy = (m00 * ry - m01 * rx) / det;
-  } else if (trace > T(0)) {
-    const T t2 = trace * trace;
-    gx = (m00 * rx + m01 * ry) / t2;
-    gy = (m01 * rx + m11 * ry) / t2;
-  } else {
-    gx = T(0);
-    gy = T(0);
-  }
-}
-
-// Velocity of a cell; 0 below the minimum depth.
-template <class T> OP_FUN void cellVelocity(const T* state, T zb, T hmin, T& u, T& v) {
-  const T h = state[0] - zb;
-  const T ih = h < hmin ? T(0) : T(1) / h;
-  u = state[1] * ih;
-  v = state[2] * ih;
-}
-
-// Streamline curvature (u (u vx - v ux) + v (u vy - v uy)) / |u|^3 from the
-// velocity gradient of the cell's stencil, whose neighbours count by how well
-// they line up with the flow; positive where the flow turns to the left.
-template <class T>
-OP_FUN void kernel_HYDRAULICS_CalcCurvature(const T** unitCent, const T** distCent, const T* state, const T* zb,
-                                            const T** neighbourState, const T** neighbourZb, const T* weight,
-                                            T* curvature) {
-  const T hmin = realConst<T>(ParameterID::MinWaterDepth);
-  T u, v;
-  cellVelocity(state, *zb, hmin, u, v);
-  const T speed = sqrtR(u * u + v * v);
-  const T iS = guardedInv(speed);
-  T ru[2] = {T(0), T(0)};
-  T rv[2] = {T(0), T(0)};
-  T m00 = T(0), m01 = T(0), m11 = T(0);
-  for (int k = 0; k < 3; ++k) {
-    T uk, vk;
-    cellVelocity(neighbourState[k], *neighbourZb[k], hmin, uk, vk);
-    const T* e = unitCent[k];
-    const T d = *distCent[k];
-    const T align = absOf((e[0] * u + e[1] * v) * d * iS);
-    const T wx = weight[2 * k];
-    const T wy = weight[2 * k + 1];
-    ru[0] += wx * align * (uk - u);
-    ru[1] += wy * align * (uk - u);
-    rv[0] += wx * align * (vk - v);
-    rv[1] += wy * align * (vk - v);
-    // The neighbour's centroid lies at distance d along its weight vector.
-    const T wl = sqrtR(wx * wx + wy * wy);
-    if (wl > T(0)) {
-      const T ox = d * wx / wl;
-      const T oy = d * wy / wl;
-      m00 += wx * align * ox;
-      m01 += wx * align * oy;
-      m11 += wy * align * oy;
-    }
-  }
-  T ux, uy, vx, vy;
-  solveStencil(m00, m01, m11, ru[0], ru[1], ux, uy);
-  solveStencil(m00, m01, m11, rv[0], rv[1], vx, vy);
-  *curvature = (u * (u * vx - v * ux) + v * (u * vy - v * uy)) * guardedInv(speed * speed * speed);
 }
 
 }  // namespace kernels

@@ -45,6 +45,10 @@ OP_FUN int intConst(ParameterID id) { return G_INT[static_cast<int>(id)]; }
 OP_FUN int intConst(ParameterID id, int k) { return G_INT[static_cast<int>(id) + k]; }
 // Debug mode: the kernels name the element of each diagnostic they print.
 OP_FUN bool debugMode() { return G_Debug == 1; }
+// The one writer of a constant once the blocks are declared (the host sets the reference
+// elevation after loading the state): a back end that keeps a copy of the blocks refreshes
+// it here.
+template <class T> inline void setRealConst(ParameterID id, T value) { G_REAL[static_cast<int>(id)] = value; }
 
 template <class T> OP_FUN bool isUnset(T v) { return v == Guard<T>::UNSET; }
 
