@@ -25,7 +25,7 @@ struct ExnerFigures {
   double left = 0.0;           // bed volume that left through them (m3)
   double feed = 0.0;           // bed volume that the capacity of the undisturbed flow carries in that time (m3)
   long steps = 0;
-  double seconds = 0.0;        // wall time of the time loop
+  double seconds = 0.0;  // wall time of the time loop
 };
 
 struct ExnerHump {
@@ -58,7 +58,7 @@ struct ExnerHump {
     }
     // Normal equations of z = a + b x + c x^2.
     const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
-    const auto det = [](const double (&a)[3][3]) {
+    const auto det = [](const double(&a)[3][3]) {
       return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
              a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
     };
@@ -74,8 +74,9 @@ struct ExnerHump {
   ExnerFigures run() const {
     TempDir dir;
     const int nx = static_cast<int>(std::lround(LENGTH / cell));
-    const Mesh2dm mesh = channel(nx, 1, LENGTH / nx, WIDTH, [](double x, double) { return bed(x); },
-                                 [](double x, double) { return x < LENGTH / 2 ? 1 : 2; });
+    const Mesh2dm mesh = channel(
+        nx, 1, LENGTH / nx, WIDTH, [](double x, double) { return bed(x); },
+        [](double x, double) { return x < LENGTH / 2 ? 1 : 2; });
     mesh.write(dir / "mesh.2dm");
     json model = morphologyModel();
     velmaro(model)["GEOMETRY"]["STRINGDEF"] = {{{"name", "inflow"}, {"upstream_direction", "left"}},
@@ -86,16 +87,24 @@ struct ExnerHump {
     hyd["PARAMETER"]["safe_mode"] = "on";
     initialRegions(model, {{"wse", SURFACE}}, {{"wse", SURFACE}});
     // A subcritical Froude inflow takes the depth of its cell: no friction needed.
-    hyd["BOUNDARY"]["STANDARD"] = {
-        {{"name", "in"}, {"string_name", "inflow"}, {"type", "froude_in"}, {"discharge", DISCHARGE * WIDTH},
-         {"froude_number", 0.1}},
-        {{"name", "out"}, {"string_name", "outflow"}, {"type", "zhydrograph"}, {"wse", SURFACE},
-         {"inflowPossible", "true"}}};
+    hyd["BOUNDARY"]["STANDARD"] = {{{"name", "in"},
+                                    {"string_name", "inflow"},
+                                    {"type", "froude_in"},
+                                    {"discharge", DISCHARGE * WIDTH},
+                                    {"froude_number", 0.1}},
+                                   {{"name", "out"},
+                                    {"string_name", "outflow"},
+                                    {"type", "zhydrograph"},
+                                    {"wse", SURFACE},
+                                    {"inflowPossible", "true"}}};
     json& mor = morphology(model);
     mor["PARAMETER"]["sediment_porosity"] = POROSITY;
     mor["BEDMATERIAL"]["GRAIN_CLASS"]["diameters"] = {0.001};
-    mor["BEDLOAD"]["FORMULA"] = {{"type", "GRASS_like"}, {"factor", 1.0}, {"coefficient", coefficient},
-                                 {"exponent", 3.0}, {"critical_value", 0.0}};
+    mor["BEDLOAD"]["FORMULA"] = {{"type", "GRASS_like"},
+                                 {"factor", 1.0},
+                                 {"coefficient", coefficient},
+                                 {"exponent", 3.0},
+                                 {"critical_value", 0.0}};
     mor["BEDLOAD"]["BOUNDARY"]["STANDARD"] = {
         {{"name", "feed"}, {"string_name", "inflow"}, {"type", "transport_capacity"}, {"boundary_factor", 1.0}},
         {{"name", "spill"}, {"string_name", "outflow"}, {"type", "equilibrium_out"}, {"reference_bed_elevation", 0.0}}};
@@ -110,7 +119,8 @@ struct ExnerHump {
     ObservedDomain domain(dir / "simulation.json", dir / "setup.h5");
     const auto bedVolume = [&mesh](const ObservedDomain& d) {
       double v = 0.0;
-      for (int c = 0; c < mesh.cells(); ++c) v += static_cast<double>(d.value(model::DataID::CellsAll_BottomEl, c)) * mesh.area(c);
+      for (int c = 0; c < mesh.cells(); ++c)
+        v += static_cast<double>(d.value(model::DataID::CellsAll_BottomEl, c)) * mesh.area(c);
       return v;
     };
     double v0 = -1.0;

@@ -2,6 +2,8 @@
 // Morphological scenarios through the shipped programs: a 2dm mesh and a setup command
 // file written by the test, the setup program, then the simulation program or the domain
 // of the simulation in this process with observers after chosen kernels.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "api/IH5Reader.h"
 #include "api/IH5Writer.h"
@@ -78,8 +78,9 @@ using Field = std::function<double(double, double)>;
 // The rectangle [0, nx dx] x [0, ny dy] of nx x ny rectangles, each split into two
 // triangles, with the bed `bed` at nodes and centroids and the material `material` of the
 // centroid; nodestrings "inflow" along x = 0 and "outflow" along x = nx dx, from y = 0 up.
-inline Mesh2dm channel(int nx, int ny, double dx, double dy, const Field& bed,
-                       const std::function<int(double, double)>& material = [](double, double) { return 1; }) {
+inline Mesh2dm channel(
+    int nx, int ny, double dx, double dy, const Field& bed,
+    const std::function<int(double, double)>& material = [](double, double) { return 1; }) {
   Mesh2dm m;
   const auto node = [nx](int i, int j) { return j * (nx + 1) + i; };
   for (int j = 0; j <= ny; ++j)
@@ -107,7 +108,9 @@ inline Mesh2dm channel(int nx, int ny, double dx, double dy, const Field& bed,
   return m;
 }
 
-inline std::string binary(const std::string& relative) { return std::string(TORREX_TEST_BINARY_DIR) + "/src/" + relative; }
+inline std::string binary(const std::string& relative) {
+  return std::string(TORREX_TEST_BINARY_DIR) + "/src/" + relative;
+}
 
 // Runs the setup program on <dir>/model.json.
 inline testutil::ProcessResult runSetup(const std::string& dir) {
@@ -123,8 +126,8 @@ inline void setupProgram(const std::string& dir) {
 // Runs a simulation build on <dir>/simulation.json and <dir>/setup.h5.
 inline testutil::ProcessResult runSimulation(const std::string& dir, const std::string& build = "QZv3_Velmaro_seq",
                                              const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> args = {binary("simulation/" + build), "-f", "simulation.json", "-r", "setup.h5", "-o",
-                                   "results.h5"};
+  std::vector<std::string> args = {
+      binary("simulation/" + build), "-f", "simulation.json", "-r", "setup.h5", "-o", "results.h5"};
   args.insert(args.end(), extra.begin(), extra.end());
   return testutil::runProcess(args, dir);
 }

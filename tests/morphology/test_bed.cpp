@@ -82,8 +82,8 @@ TEST(FixedBed, SequentialAndOpenMpRunsAgreeBitForBit) {
   writeCommandFiles(dir.path, damBreak(dir, 60, 10), simulationFile(4.0, 4.0, {"bottom_elevation", "water_depth"}));
   ASSERT_NO_FATAL_FAILURE(setupProgram(dir.path));
   std::vector<std::vector<double>> results;
-  for (const auto& build : {std::vector<std::string>{"QZv3_Velmaro_seq"},
-                            std::vector<std::string>{"QZv3_Velmaro_omp", "-n", "3"}}) {
+  for (const auto& build :
+       {std::vector<std::string>{"QZv3_Velmaro_seq"}, std::vector<std::string>{"QZv3_Velmaro_omp", "-n", "3"}}) {
     const auto r = runSimulation(dir.path, build[0], {build.begin() + 1, build.end()});
     ASSERT_EQ(r.status, 0) << r.err;
     results.push_back(output(dir.path, "CellsAll/BottomEl", 1));
@@ -118,8 +118,9 @@ TEST(Curvature, FreeVortexHasTheCurvatureOfItsCircles) {
   TempDir dir;
   const int n = 60;
   const double size = 8.0, offset = 6.0;
-  Mesh2dm mesh = channel(n, n, size / n, size / n, [](double, double) { return 0.0; },
-                         [size](double x, double) { return x < size / 2 ? 1 : 2; });
+  Mesh2dm mesh = channel(
+      n, n, size / n, size / n, [](double, double) { return 0.0; },
+      [size](double x, double) { return x < size / 2 ? 1 : 2; });
   for (double& y : mesh.y) y -= size / 2;
   for (double& x : mesh.x) x += offset;
   mesh.write(dir / "mesh.2dm");

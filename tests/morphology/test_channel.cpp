@@ -55,11 +55,16 @@ struct Channel {
                                                {{"name", "outflow"}, {"upstream_direction", "left"}}};
     json& hyd = hydraulics(model);
     initialRegions(model, {{"h", depth}}, {{"h", depth}});
-    hyd["BOUNDARY"]["STANDARD"] = {
-        {{"name", "in"}, {"string_name", "inflow"}, {"type", "froude_in"}, {"discharge", discharge},
-         {"froude_number", 0.5}},
-        {{"name", "out"}, {"string_name", "outflow"}, {"type", "zhydrograph"}, {"wse", surfaceAtOutflow},
-         {"inflowPossible", "true"}}};
+    hyd["BOUNDARY"]["STANDARD"] = {{{"name", "in"},
+                                    {"string_name", "inflow"},
+                                    {"type", "froude_in"},
+                                    {"discharge", discharge},
+                                    {"froude_number", 0.5}},
+                                   {{"name", "out"},
+                                    {"string_name", "outflow"},
+                                    {"type", "zhydrograph"},
+                                    {"wse", surfaceAtOutflow},
+                                    {"inflowPossible", "true"}}};
   }
   void sedimentBoundaries(const json& standard) { morphology(model)["BEDLOAD"]["BOUNDARY"]["STANDARD"] = standard; }
 
@@ -93,10 +98,9 @@ Field flat() {
 TEST(BelowCritical, FlatBedStaysUnchangedBitForBit) {
   // 0.2 m/s over 1 m: Shields number 0.008, far below 0.047.
   Channel ch(2.0, 1.0, flat(), BED + 1.0);
-  ch.sedimentBoundaries({{{"name", "feed"}, {"string_name", "inflow"}, {"type", "transport_capacity"},
-                          {"boundary_factor", 1.0}},
-                         {{"name", "spill"}, {"string_name", "outflow"}, {"type", "equilibrium_out"},
-                          {"reference_bed_elevation", BED}}});
+  ch.sedimentBoundaries(
+      {{{"name", "feed"}, {"string_name", "inflow"}, {"type", "transport_capacity"}, {"boundary_factor", 1.0}},
+       {{"name", "spill"}, {"string_name", "outflow"}, {"type", "equilibrium_out"}, {"reference_bed_elevation", BED}}});
   ASSERT_NO_FATAL_FAILURE(ch.setup(simulationFile(200.0, 50.0, {"bottom_elevation", "spec_discharge"})));
   const auto r = ch.simulate();
   ASSERT_EQ(r.status, 0) << r.err;
@@ -119,7 +123,9 @@ TEST(EquilibriumInflow, KeepsTheBedOfTheInflowCellsAtTheReference) {
     Channel ch(7.5, 0.5, erodible(), BED + 0.5);
     const double reference = BED + FAST_SLOPE * 100.0;
     if (equilibrium)
-      ch.sedimentBoundaries({{{"name", "in"}, {"string_name", "inflow"}, {"type", "equilibrium_in"},
+      ch.sedimentBoundaries({{{"name", "in"},
+                              {"string_name", "inflow"},
+                              {"type", "equilibrium_in"},
                               {"reference_bed_elevation", reference}}});
     ASSERT_NO_FATAL_FAILURE(ch.setup(simulationFile(60.0, 60.0, {"bottom_elevation"})));
     const auto r = ch.simulate();
@@ -141,7 +147,9 @@ TEST(Sedimentograph, AddsTheVolumeOfItsSeries) {
   // 0 to 2 l/s and back within 200 s: 0.2 m3 of grains, 0.2 / (1 - 0.4) m3 of bed.
   Channel ch(2.0, 1.0, flat(), BED + 1.0);
   testutil::writeFile(ch.dir / "sediment.txt", "0 0\n100 0.002\n200 0\n1000 0\n");
-  ch.sedimentBoundaries({{{"name", "feed"}, {"string_name", "inflow"}, {"type", "sedimentograph"},
+  ch.sedimentBoundaries({{{"name", "feed"},
+                          {"string_name", "inflow"},
+                          {"type", "sedimentograph"},
                           {"sediment_discharge_file", "sediment.txt"}}});
   ASSERT_NO_FATAL_FAILURE(ch.setup(simulationFile(300.0, 100.0, {"bottom_elevation", "ns_mor_discharge"})));
   const auto r = ch.simulate();
@@ -204,7 +212,8 @@ TEST(SedimentSource, ExactDredgingBelowTheFixedBedEndsTheRunInSafeMode) {
 TEST(TransverseSlope, TurnsTheTransportAwayFromTheRisingBed) {
   // The fast flow of the erodible channel over a bed that rises towards +y, to the left of
   // the flow.
-  Channel ch(7.5, 0.5, [](double x, double y) { return erodible()(x, y) + 0.02 * y; }, BED + 0.5);
+  Channel ch(
+      7.5, 0.5, [](double x, double y) { return erodible()(x, y) + 0.02 * y; }, BED + 0.5);
   morphology(ch.model)["BEDLOAD"]["DIRECTION"] = {{"IKEDA", {{"factor", 1.5}}}};
   ASSERT_NO_FATAL_FAILURE(ch.setup(simulationFile(5.0, 5.0, {"bottom_elevation"})));
   testing::internal::CaptureStdout();

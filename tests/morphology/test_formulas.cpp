@@ -89,9 +89,9 @@ TEST_P(Rate, MatchesTheHandComputedRateAndItsDerivative) {
   const double slope = (handRate(c.code, c.a, c.b, s, up) - handRate(c.code, c.a, c.b, s, down)) / (2 * dq);
   EXPECT_NEAR(r.derivative, slope, 1e-6 * std::fabs(slope) + 1e-300) << c.what;
   // Single precision follows the same formulas.
-  const BedloadRate<float> rf = bedloadRate<float>(static_cast<float>(f.q), static_cast<float>(f.h),
-                                                   static_cast<float>(1.0 / f.c2), static_cast<float>(f.d),
-                                                   static_cast<float>(f.critical));
+  const BedloadRate<float> rf =
+      bedloadRate<float>(static_cast<float>(f.q), static_cast<float>(f.h), static_cast<float>(1.0 / f.c2),
+                         static_cast<float>(f.d), static_cast<float>(f.critical));
   EXPECT_NEAR(rf.magnitude, expected, 2e-5 * expected) << c.what;
   EXPECT_NEAR(rf.derivative, r.derivative, 2e-5 * std::fabs(r.derivative)) << c.what;
 }
@@ -106,13 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"MPM-like, exponent 2.5", model::bedload::MPM_LIKE, 5.0, 2.5, {3.0, 1.5, 0.001, 150.0, 0.03}, 0.0},
         // (10 / 9)^3 * 0.001 = 1.371742e-3.
         RateCase{"GRASS-like", model::bedload::GRASS_LIKE, 0.001, 3.0, {10.0, 9.0, 0.001, 400.0, 0.0}, 1.371742e-3},
-        RateCase{"GRASS-like above a critical speed", model::bedload::GRASS_LIKE, 0.002, 1.8,
-                 {2.0, 0.5, 0.001, 100.0, 0.4}, 0.0},
+        RateCase{"GRASS-like above a critical speed",
+                 model::bedload::GRASS_LIKE,
+                 0.002,
+                 1.8,
+                 {2.0, 0.5, 0.001, 100.0, 0.4},
+                 0.0},
         // 0.05 * 2^5 / (g^2 20^3 1.65^2 0.001) = 7.63351e-4.
-        RateCase{"Engelund-Hansen", model::bedload::ENGELUND_HANSEN, 0.0, 0.0, {2.0, 1.0, 0.001, 400.0, 0.0},
-                 7.63351e-4},
-        RateCase{"Engelund-Hansen, shallow fine sand", model::bedload::ENGELUND_HANSEN, 0.0, 0.0,
-                 {0.5, 0.3, 0.0002, 120.0, 0.0}, 0.0}));
+        RateCase{
+            "Engelund-Hansen", model::bedload::ENGELUND_HANSEN, 0.0, 0.0, {2.0, 1.0, 0.001, 400.0, 0.0}, 7.63351e-4},
+        RateCase{"Engelund-Hansen, shallow fine sand",
+                 model::bedload::ENGELUND_HANSEN,
+                 0.0,
+                 0.0,
+                 {0.5, 0.3, 0.0002, 120.0, 0.0},
+                 0.0}));
 
 TEST(Rate, NothingMovesAtOrBelowTheCriticalValue) {
   struct Case {
@@ -121,11 +129,12 @@ TEST(Rate, NothingMovesAtOrBelowTheCriticalValue) {
     Flow flow;
   };
   // Shields number 0.25^2 / (400 g 1.65 0.002) = 4.8e-3; speed 0.25 m/s.
-  for (const Case& c : {Case{"MPM below", model::bedload::MPM, {0.25, 1.0, 0.002, 400.0, 0.047}},
-                        Case{"MPM at", model::bedload::MPM, {0.25, 1.0, 0.002, 400.0, 0.0625 / (400 * G * 1.65 * 0.002)}},
-                        Case{"GRASS below", model::bedload::GRASS_LIKE, {0.25, 1.0, 0.002, 400.0, 0.3}},
-                        Case{"GRASS at", model::bedload::GRASS_LIKE, {0.25, 1.0, 0.002, 400.0, 0.25}},
-                        Case{"undefined critical value", model::bedload::MPM, {2.0, 1.0, 0.002, 400.0, NAN}}}) {
+  for (const Case& c :
+       {Case{"MPM below", model::bedload::MPM, {0.25, 1.0, 0.002, 400.0, 0.047}},
+        Case{"MPM at", model::bedload::MPM, {0.25, 1.0, 0.002, 400.0, 0.0625 / (400 * G * 1.65 * 0.002)}},
+        Case{"GRASS below", model::bedload::GRASS_LIKE, {0.25, 1.0, 0.002, 400.0, 0.3}},
+        Case{"GRASS at", model::bedload::GRASS_LIKE, {0.25, 1.0, 0.002, 400.0, 0.25}},
+        Case{"undefined critical value", model::bedload::MPM, {2.0, 1.0, 0.002, 400.0, NAN}}}) {
     setSediment(c.code, 8.0, 1.5);
     const BedloadRate<double> r = bedloadRate<double>(c.flow.q, c.flow.h, 1.0 / c.flow.c2, c.flow.d, c.flow.critical);
     EXPECT_EQ(r.magnitude, 0.0) << c.what;
@@ -335,8 +344,8 @@ TEST(Curvature, LinearVelocityFieldsGiveTheirExactCurvature) {
   setReal(P::MinWaterDepth, 1e-3);
   Stencil s({0.3, 2.2, 4.0}, {1.0, 0.7, 1.3}, {0.5, 0.2, 0.3});
   // u = 1 + 0.1 y, v = 0.2 + 0.05 x: gradient ux 0, uy 0.1, vx 0.05, vy 0.
-  const double c = s.curvature([](double, double y) { return 1.0 + 0.1 * y; },
-                               [](double x, double) { return 0.2 + 0.05 * x; });
+  const double c =
+      s.curvature([](double, double y) { return 1.0 + 0.1 * y; }, [](double x, double) { return 0.2 + 0.05 * x; });
   const double u = 1.0, v = 0.2, S = std::hypot(u, v);
   EXPECT_NEAR(c, (u * (u * 0.05 - v * 0.0) + v * (u * 0.0 - v * 0.1)) / (S * S * S), 1e-14);
   EXPECT_EQ(s.curvature([](double, double) { return 0.7; }, [](double, double) { return -0.3; }), 0.0);

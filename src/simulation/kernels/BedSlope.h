@@ -26,7 +26,8 @@ OP_FUN void kernel_MORPHOLOGY_CalcBedGradient(const T* zb, const T** neighbour, 
 
 // Critical value of a wet cell on a sloping bed: the flat-bed value corrected
 // for the slope along the flow and across it (van Rijn, or Chen et al).
-template <class T> OP_FUN void kernel_MORPHOLOGY_LocalBedSlope(const T* state, const T* zb, const T* gradient, T* critical) {
+template <class T>
+OP_FUN void kernel_MORPHOLOGY_LocalBedSlope(const T* state, const T* zb, const T* gradient, T* critical) {
   if (state[0] - *zb <= realConst<T>(ParameterID::MinWaterDepth)) return;
   const T q = sqrtR(state[1] * state[1] + state[2] * state[2]);
   // A cell at rest has no flow direction: it keeps its critical value.

@@ -64,7 +64,8 @@ template <class T> OP_FUN BedloadRate<T> bedloadRate(T q, T h, T ic2, T d, T cri
       if (!movable) break;
       const T u = q * ih;
       const T u2 = u * u;
-      r.magnitude = static_cast<T>(ENGELUND_HANSEN_COEFF) * (u2 * u2 * u) * (invG * invG) * (ic2 * sqrtR(ic2)) / (s * sd);
+      r.magnitude =
+          static_cast<T>(ENGELUND_HANSEN_COEFF) * (u2 * u2 * u) * (invG * invG) * (ic2 * sqrtR(ic2)) / (s * sd);
       r.derivative = T(5) * r.magnitude * guardedInv(q);
       break;
     }
@@ -91,10 +92,10 @@ template <class T> OP_FUN void kernel_MORPHOLOGY_InitializeCellFeatures(const T*
 // Bedload capacity along the flow, turned away from a bed that rises across
 // the flow (Ikeda) and towards the inside of a bend (curvature).
 // friction: 1 when chezy is handed to the loop; chezy is not read otherwise.
-template <class T>
-OP_FUN void kernel_MORPHOLOGY_CalcBedloadTransport(const int* friction, const T* state, const T* zb, const T* chezy,
-                                                   const T* grain, const T* critical, const T* gradient,
-                                                   const T* curvature, T* capacity, T* derivative) {
+template <class T> OP_FUN void kernel_MORPHOLOGY_CalcBedloadTransport(const int* friction, const T* state, const T* zb,
+                                                                      const T* chezy, const T* grain, const T* critical,
+                                                                      const T* gradient, const T* curvature,
+                                                                      T* capacity, T* derivative) {
   const T qx = state[1];
   const T qy = state[2];
   const T q = sqrtR(qx * qx + qy * qy);

@@ -43,10 +43,9 @@ template <class T> OP_FUN void cellVelocity(const T* state, T zb, T hmin, T& u, 
 // Streamline curvature (u (u vx - v ux) + v (u vy - v uy)) / |u|^3 from the
 // velocity gradient of the cell's stencil, whose neighbours count by how well
 // they line up with the flow; positive where the flow turns to the left.
-template <class T>
-OP_FUN void kernel_HYDRAULICS_CalcCurvature(const T** unitCent, const T** distCent, const T* state, const T* zb,
-                                            const T** neighbourState, const T** neighbourZb, const T* weight,
-                                            T* curvature) {
+template <class T> OP_FUN void kernel_HYDRAULICS_CalcCurvature(const T** unitCent, const T** distCent, const T* state,
+                                                               const T* zb, const T** neighbourState,
+                                                               const T** neighbourZb, const T* weight, T* curvature) {
   const T hmin = realConst<T>(ParameterID::MinWaterDepth);
   T u, v;
   cellVelocity(state, *zb, hmin, u, v);

@@ -17,8 +17,7 @@ template <class T> OP_FUN bool leavesCell(int s, T flux) { return (s > 0 && flux
 // enumerator: the cell index, present only in debug mode.
 template <class T>
 OP_FUN void kernel_MORPHOLOGY_FixedBedCorrection(const int* enumerator, const double* dtp, const T* area, const T* zb,
-                                                 const T* zfix, const int* sign, const T** length, T* znew,
-                                                 T** flux) {
+                                                 const T* zfix, const int* sign, const T** length, T* znew, T** flux) {
   const T a = static_cast<T>(*dtp) / *area;
   T net = T(0);
   T outgoing = T(0);

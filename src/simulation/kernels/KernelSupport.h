@@ -74,7 +74,9 @@ template <class T> OP_FUN T sqrtR(T x) { return static_cast<T>(sqrt(static_cast<
 template <class T> OP_FUN T cbrtR(T x) { return static_cast<T>(cbrt(static_cast<double>(x))); }
 template <class T> OP_FUN T logR(T x) { return static_cast<T>(log(static_cast<double>(x))); }
 template <class T> OP_FUN T log10R(T x) { return static_cast<T>(log10(static_cast<double>(x))); }
-template <class T> OP_FUN T powR(T x, T y) { return static_cast<T>(pow(static_cast<double>(x), static_cast<double>(y))); }
+template <class T> OP_FUN T powR(T x, T y) {
+  return static_cast<T>(pow(static_cast<double>(x), static_cast<double>(y)));
+}
 template <class T> OP_FUN T sinR(T x) { return static_cast<T>(sin(static_cast<double>(x))); }
 template <class T> OP_FUN T cosR(T x) { return static_cast<T>(cos(static_cast<double>(x))); }
 template <class T> OP_FUN T tanR(T x) { return static_cast<T>(tan(static_cast<double>(x))); }

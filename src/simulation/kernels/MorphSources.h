@@ -13,9 +13,8 @@ namespace source = model::source;
 
 // Bed change r*dt of a source cell, limited by its sink behaviour; the water
 // surface moves with the bed. mass: 0 when the bed ends below the fixed bed.
-template <class T>
-OP_FUN void kernel_MORPHOLOGY_Source(const double* dtp, const T* row, const int* type, T* zb, const T* zfix, T* state,
-                                     int* mass) {
+template <class T> OP_FUN void kernel_MORPHOLOGY_Source(const double* dtp, const T* row, const int* type, T* zb,
+                                                        const T* zfix, T* state, int* mass) {
   T dz = row[1] * static_cast<T>(*dtp);
   const T room = *zfix - *zb;
   // A removal limited by the fixed bed ends on it exactly.

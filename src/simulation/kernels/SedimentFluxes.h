@@ -29,10 +29,9 @@ OP_FUN void sedimentWaveSpeeds(const T* n, const T* state, T zb, const T* deriva
 
 // HLL flux of the bed elevation with the transport capacity as physical flux,
 // between two wet cells; nothing crosses towards or from a dry cell.
-template <class T>
-OP_FUN void kernel_MORPHOLOGY_InternalFluxes(const T* n, const int* wl, const int* wr, const T* sl, const T* sr,
-                                             const T* zl, const T* zr, const T* capL, const T* capR, const T* derL,
-                                             const T* derR, T* flux) {
+template <class T> OP_FUN void kernel_MORPHOLOGY_InternalFluxes(const T* n, const int* wl, const int* wr, const T* sl,
+                                                                const T* sr, const T* zl, const T* zr, const T* capL,
+                                                                const T* capR, const T* derL, const T* derR, T* flux) {
   *flux = T(0);
   if (*wl == 0 || *wr == 0) return;
   const T g = realConst<T>(ParameterID::Gravity);

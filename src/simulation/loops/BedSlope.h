@@ -1,8 +1,8 @@
 #pragma once
 // Loops of the bed gradient and the local bed slope (bodies in simulation/kernels/BedSlope.h).
 
-#include "simulation/kernels/BedSlope.h"
 #include "simulation/VandrelIds.h"
+#include "simulation/kernels/BedSlope.h"
 #include "simulation/loops/LoopSupport.h"
 
 namespace simulation {
@@ -11,8 +11,8 @@ namespace loops {
 template <class T> void kernel_MORPHOLOGY_CalcBedGradient(const Declared& d, LoopState&) {
   using namespace ids;
   const char* real = TypeName<T>::value;
-  op_par_loop(kernels::kernel_MORPHOLOGY_CalcBedGradient<T>, kernelName(model::KernelID::CalcBedGradient), d.set(S::CellsAll),
-              op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_READ),
+  op_par_loop(kernels::kernel_MORPHOLOGY_CalcBedGradient<T>, kernelName(model::KernelID::CalcBedGradient),
+              d.set(S::CellsAll), op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_BottomEl), -3, d.map(M::CellsAll_NbrCells), 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_GeomWght), -1, OP_ID, 6, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_BedGrdnt), -1, OP_ID, 2, real, OP_WRITE));
@@ -21,8 +21,8 @@ template <class T> void kernel_MORPHOLOGY_CalcBedGradient(const Declared& d, Loo
 template <class T> void kernel_MORPHOLOGY_LocalBedSlope(const Declared& d, LoopState&) {
   using namespace ids;
   const char* real = TypeName<T>::value;
-  op_par_loop(kernels::kernel_MORPHOLOGY_LocalBedSlope<T>, kernelName(model::KernelID::LocalBedSlope), d.set(S::CellsAll),
-              op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_READ),
+  op_par_loop(kernels::kernel_MORPHOLOGY_LocalBedSlope<T>, kernelName(model::KernelID::LocalBedSlope),
+              d.set(S::CellsAll), op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_BedGrdnt), -1, OP_ID, 2, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_ThetaCrt), -1, OP_ID, 1, real, OP_RW));

@@ -2,8 +2,8 @@
 // Loops of the morphological cell features and the bedload transport capacity (bodies in
 // simulation/kernels/Bedload.h).
 
-#include "simulation/kernels/Bedload.h"
 #include "simulation/VandrelIds.h"
+#include "simulation/kernels/Bedload.h"
 #include "simulation/loops/LoopSupport.h"
 
 namespace simulation {

@@ -2,9 +2,9 @@
 // Loops of the hydraulic and the morphological boundary conditions (bodies in
 // simulation/kernels/Boundaries.h).
 
+#include "simulation/VandrelIds.h"
 #include "simulation/kernels/Boundaries.h"
 #include "simulation/kernels/Hydraulics.h"
-#include "simulation/VandrelIds.h"
 #include "simulation/loops/LoopSupport.h"
 
 namespace simulation {
@@ -17,8 +17,8 @@ template <class T> void kernel_HYDRAULICS_Boundary(const Declared& d, LoopState&
   const op_map edges = d.map(M::EdgHydBC_EdgesAll);
   // The squared Chezy value exists only in runs with friction.
   const bool friction = kernels::intConst(P::FrictionOn) == 1;
-  op_par_loop(kernels::kernel_HYDRAULICS_Boundary<T>, kernelName(model::KernelID::HydBoundaryFluxes), d.set(S::EdgHydBC),
-              op_arg_dat(d.dat(D::EdgHydBC_HydBType), -1, OP_ID, 2, "int", OP_READ),
+  op_par_loop(kernels::kernel_HYDRAULICS_Boundary<T>, kernelName(model::KernelID::HydBoundaryFluxes),
+              d.set(S::EdgHydBC), op_arg_dat(d.dat(D::EdgHydBC_HydBType), -1, OP_ID, 2, "int", OP_READ),
               op_arg_dat(d.dat(D::EdgeData_NumValue), 0, d.map(M::EdgHydBC_EdgeData), 7, real, OP_READ),
               op_arg_dat(d.dat(D::EdgesAll_NormVect), 0, edges, 2, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_READ),
@@ -37,8 +37,8 @@ template <class T> void kernel_MORPHOLOGY_Boundary(const Declared& d, LoopState&
   const op_map cells = d.map(M::EdgMorBC_CellsAll);
   const op_map edges = d.map(M::EdgMorBC_EdgesAll);
   const bool friction = kernels::intConst(P::FrictionOn) == 1 && d.hasDat(D::CellsAll_ChezyCoe);
-  op_par_loop(kernels::kernel_MORPHOLOGY_Boundary<T>, kernelName(model::KernelID::MorBoundaryFluxes), d.set(S::EdgMorBC),
-              op_arg_gbl(&dt, 1, "double", OP_READ),
+  op_par_loop(kernels::kernel_MORPHOLOGY_Boundary<T>, kernelName(model::KernelID::MorBoundaryFluxes),
+              d.set(S::EdgMorBC), op_arg_gbl(&dt, 1, "double", OP_READ),
               op_arg_dat(d.dat(D::EdgMorBC_MorBType), -1, OP_ID, 2, "int", OP_READ),
               op_arg_dat(d.dat(D::EdgeData_NumValue), 0, d.map(M::EdgMorBC_EdgeData), 7, real, OP_READ),
               op_arg_dat(d.dat(D::EdgesAll_GeomLeng), 0, edges, 1, real, OP_READ),

@@ -2,8 +2,8 @@
 // Loops of the fixed-bed correction and its maximum search, both run by the one kernel
 // (bodies in simulation/kernels/FixedBed.h).
 
-#include "simulation/kernels/FixedBed.h"
 #include "simulation/VandrelIds.h"
+#include "simulation/kernels/FixedBed.h"
 #include "simulation/loops/LoopSupport.h"
 
 namespace simulation {
@@ -20,19 +20,20 @@ template <class T> void kernel_MORPHOLOGY_FixedBedCorrection(const Declared& d, 
   const op_map edges = d.map(M::CellsFix_EdgesAll);
   for (int pass = 0;;) {
     T overshoot = accuracy;
-    op_par_loop(kernels::kernel_MORPHOLOGY_FixedBedCorrection<T>, kernelName(model::KernelID::MorFixBedCorrection),
-                d.set(S::CellsFix), op_opt_arg_dat(kernels::debugMode(), d.debugDat(S::CellsAll), 0, cells, 1, "int", OP_READ),
-                op_arg_gbl(&dt, 1, "double", OP_READ),
-                op_arg_dat(d.dat(D::CellsAll_GeomArea), 0, cells, 1, real, OP_READ),
-                op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_READ),
-                op_arg_dat(d.dat(D::CellsFix_FixBedEl), -1, OP_ID, 1, real, OP_READ),
-                op_arg_dat(d.dat(D::CellsAll_EdgeSign), 0, cells, 3, "int", OP_READ),
-                op_arg_dat(d.dat(D::EdgesAll_GeomLeng), -3, edges, 1, real, OP_READ),
-                op_arg_dat(d.dat(D::CellsFix_NewBedEl), -1, OP_ID, 1, real, OP_WRITE),
-                op_arg_dat(d.dat(D::EdgesAll_FluxesMo), -3, edges, 1, real, OP_RW));
+    op_par_loop(
+        kernels::kernel_MORPHOLOGY_FixedBedCorrection<T>, kernelName(model::KernelID::MorFixBedCorrection),
+        d.set(S::CellsFix), op_opt_arg_dat(kernels::debugMode(), d.debugDat(S::CellsAll), 0, cells, 1, "int", OP_READ),
+        op_arg_gbl(&dt, 1, "double", OP_READ), op_arg_dat(d.dat(D::CellsAll_GeomArea), 0, cells, 1, real, OP_READ),
+        op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_READ),
+        op_arg_dat(d.dat(D::CellsFix_FixBedEl), -1, OP_ID, 1, real, OP_READ),
+        op_arg_dat(d.dat(D::CellsAll_EdgeSign), 0, cells, 3, "int", OP_READ),
+        op_arg_dat(d.dat(D::EdgesAll_GeomLeng), -3, edges, 1, real, OP_READ),
+        op_arg_dat(d.dat(D::CellsFix_NewBedEl), -1, OP_ID, 1, real, OP_WRITE),
+        op_arg_dat(d.dat(D::EdgesAll_FluxesMo), -3, edges, 1, real, OP_RW));
     if (passes != 1)
-      op_par_loop(kernels::kernel_MORPHOLOGY_FixedBedCorrectionFindMax<T>, kernelName(model::KernelID::MorFixBedCorrectionMax),
-                  d.set(S::CellsFix), op_arg_dat(d.dat(D::CellsFix_FixBedEl), -1, OP_ID, 1, real, OP_READ),
+      op_par_loop(kernels::kernel_MORPHOLOGY_FixedBedCorrectionFindMax<T>,
+                  kernelName(model::KernelID::MorFixBedCorrectionMax), d.set(S::CellsFix),
+                  op_arg_dat(d.dat(D::CellsFix_FixBedEl), -1, OP_ID, 1, real, OP_READ),
                   op_arg_dat(d.dat(D::CellsFix_NewBedEl), -1, OP_ID, 1, real, OP_READ),
                   op_arg_gbl(&overshoot, 1, real, OP_MAX));
     if (++pass >= passes || !(overshoot > accuracy)) break;

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "frame/BaseException.h"
-#include "simulation/kernels/MorphSources.h"
 #include "simulation/VandrelIds.h"
+#include "simulation/kernels/MorphSources.h"
 #include "simulation/loops/LoopSupport.h"
 
 namespace simulation {
@@ -23,8 +23,7 @@ template <class T> void kernel_MORPHOLOGY_Source(const Declared& d, LoopState& s
               op_arg_dat(d.dat(D::ClMorSrc_SinkType), -1, OP_ID, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_RW),
               op_arg_dat(d.dat(D::CellsFix_FixBedEl), 0, d.map(M::ClMorSrc_CellsFix), 1, real, OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW),
-              op_arg_gbl(&mass, 1, "int", OP_MIN));
+              op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW), op_arg_gbl(&mass, 1, "int", OP_MIN));
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
     std::cerr << " -> ERROR in kernel_MORPHOLOGY_Source... SEDIMENT MASS not conserved" << std::endl;
     throw BaseException();

@@ -2,8 +2,8 @@
 // Loop of the nodestring states: the integrated values of each nodestring (body in
 // simulation/kernels/NodeStrings.h).
 
-#include "simulation/kernels/DataRows.h"
 #include "simulation/VandrelIds.h"
+#include "simulation/kernels/DataRows.h"
 #include "simulation/loops/LoopSupport.h"
 
 namespace simulation {
@@ -23,8 +23,8 @@ template <class T> void kernel_TOPOLOGY_NodeStringStates(const Declared& d, Loop
   int friction = (morphology == 1 && kernels::intConst(P::FrictionOn) == 1 && d.hasDat(D::CellsAll_ChezyCoe)) ? 1 : 0;
   const op_map edges = d.map(M::NodeStrg_EdgesAll);
   const op_map cells = d.map(M::NodeStrg_CellsAll);
-  op_par_loop(kernels::kernel_TOPOLOGY_NodeStringStates<T>, kernelName(model::KernelID::NodeStringStateCalc), d.set(S::NodeStrg),
-              op_arg_gbl(&morphology, 1, "int", OP_READ), op_arg_gbl(&friction, 1, "int", OP_READ),
+  op_par_loop(kernels::kernel_TOPOLOGY_NodeStringStates<T>, kernelName(model::KernelID::NodeStringStateCalc),
+              d.set(S::NodeStrg), op_arg_gbl(&morphology, 1, "int", OP_READ), op_arg_gbl(&friction, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::NodeStrg_ListSize), -1, OP_ID, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::NodeStrg_EdgeSign), -1, OP_ID, ns::MAX_EDGES, "int", OP_READ),
               op_arg_dat(d.dat(D::EdgesAll_GeomLeng), ALL_EDGES, edges, 1, real, OP_READ),

@@ -2,8 +2,8 @@
 // Loops of the sediment fluxes across internal and wall edges (bodies in
 // simulation/kernels/SedimentFluxes.h).
 
-#include "simulation/kernels/SedimentFluxes.h"
 #include "simulation/VandrelIds.h"
+#include "simulation/kernels/SedimentFluxes.h"
 #include "simulation/loops/LoopSupport.h"
 
 namespace simulation {
@@ -14,8 +14,8 @@ template <class T> void kernel_MORPHOLOGY_InternalFluxes(const Declared& d, Loop
   const char* real = TypeName<T>::value;
   const op_map cells = d.map(M::EdgesEXN_CellsAll);
   const op_map edges = d.map(M::EdgesEXN_EdgesAll);
-  op_par_loop(kernels::kernel_MORPHOLOGY_InternalFluxes<T>, kernelName(model::KernelID::MorInternalFluxes), d.set(S::EdgesEXN),
-              op_arg_dat(d.dat(D::EdgesAll_NormVect), 0, edges, 2, real, OP_READ),
+  op_par_loop(kernels::kernel_MORPHOLOGY_InternalFluxes<T>, kernelName(model::KernelID::MorInternalFluxes),
+              d.set(S::EdgesEXN), op_arg_dat(d.dat(D::EdgesAll_NormVect), 0, edges, 2, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cells, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), 1, cells, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_READ),

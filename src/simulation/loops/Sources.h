@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "frame/BaseException.h"
-#include "simulation/kernels/Hydraulics.h"
 #include "simulation/VandrelIds.h"
+#include "simulation/kernels/Hydraulics.h"
 #include "simulation/loops/LoopSupport.h"
 
 namespace simulation {
