@@ -190,7 +190,7 @@ void Kessil::initializeSolutionData() {
   m_reRunData = m_solutionData;
   for (const model::DataID id : restartData()) {
     if (std::find(dats.begin(), dats.end(), id) == dats.end()) continue;
-    if (m_declared.sets.at(m_model->getData(id)->getSet()->getID())->size == 0) continue;
+    if (m_declared.set(m_model->getData(id)->getSet()->getID())->size == 0) continue;
     m_reRunData.push_back(id);
     m_regularOutputData.push_back(id);
   }

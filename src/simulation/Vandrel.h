@@ -56,7 +56,7 @@ class Vandrel : public Kessil {
   Vandrel(const std::string& commandFile, const std::string& runFile);
 
  private:
-  // Data rows and nodestring states (VandrelDataRows.cpp).
+  // Data rows (VandrelDataModification.cpp) and nodestring states (VandrelNodeStrings.cpp).
   void checkDataRowValues() const;
   void restoreUnsetMarkers();
   void shiftNodeStringStates(real dz);

@@ -23,7 +23,7 @@ constexpr double NO_FRICTION = -1.0;
 const double UNSET = model::UNSET_VALUE;
 
 using Flux = std::array<double, 5>;
-using Row = std::array<double, BOUNDARY_ROW_SIZE>;
+using Row = std::array<double, datarow::EDGE_VALUES>;
 
 void setConstants(int frictionOn, double ref = 0.0) {
   G_REAL[static_cast<int>(model::ParameterID::Gravity)] = G;
@@ -90,8 +90,8 @@ void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.what; }
 
 template <class T> Flux runBoundary(const BoundaryCase& c) {
   const int type[2] = {c.code, c.sign};
-  T row[BOUNDARY_ROW_SIZE];
-  for (int k = 0; k < BOUNDARY_ROW_SIZE; ++k) row[k] = static_cast<T>(c.row[k]);
+  T row[datarow::EDGE_VALUES];
+  for (int k = 0; k < datarow::EDGE_VALUES; ++k) row[k] = static_cast<T>(c.row[k]);
   const T n[2] = {static_cast<T>(N[0]), static_cast<T>(N[1])};
   const T sl[3] = {static_cast<T>(c.left.H), static_cast<T>(c.left.qx), static_cast<T>(c.left.qy)};
   const T sr[3] = {static_cast<T>(c.right.H), static_cast<T>(c.right.qx), static_cast<T>(c.right.qy)};
@@ -160,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                      bc::UNIFORM_IN, -1, slot(2, 2.0, slot(1, 0.0)), DRY, DRY, 20.0,
                      [] { return inflow(DRY, -2.0, criticalDepth(2.0)); }},
         BoundaryCase{"uniform_in with an unset slope takes the critical depth", bc::UNIFORM_IN, -1,
-                     slot(2, 2.0, slot(1, UNSET)), DRY, DRY, 20.0, [] { return inflow(DRY, -2.0, criticalDepth(2.0)); }},
+                     slot(2, 2.0, slot(1, UNSET)), DRY, DRY, 20.0,
+                     [] { return inflow(DRY, -2.0, criticalDepth(2.0)); }},
         // froude_in
         BoundaryCase{"froude_in with the outflow sign is a wall", bc::FROUDE_IN, -1, slot(2, -1.5, slot(1, 2.0)), WET,
                      WET, NO_FRICTION, [] { return wall(WET); }},

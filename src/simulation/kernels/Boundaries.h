@@ -10,6 +10,7 @@
 // edge normal by the edge's orientation sign; a rule asked for the other
 // direction than it serves closes the edge for that step.
 
+#include "simulation/kernels/DataRows.h"
 #include "simulation/kernels/HydrodynamicSolver.h"
 
 namespace kernels {
@@ -33,7 +34,6 @@ enum BoundaryRow : int {
   ROW_TWO_WAY_FACTOR = 6,   // linked two-way rating curve inflow: second factor
   ROW_LINKED_DISCHARGE = 1  // linked z-hydrograph inflow: unit discharge
 };
-inline constexpr int BOUNDARY_ROW_SIZE = 7;
 
 // The inner cell of a boundary edge as the one-sided rules see it.
 template <class T> struct BoundaryCell {

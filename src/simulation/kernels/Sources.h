@@ -4,6 +4,7 @@
 // times the time step; a sink takes what its behaviour allows (exactly the
 // rate, at most the water present, or all of it).
 
+#include "simulation/kernels/DataRows.h"
 #include "simulation/kernels/HydraulicsCell.h"
 
 namespace kernels {

@@ -1,7 +1,6 @@
 #pragma once
 // Loops of the bed gradient and the local bed slope (bodies in simulation/kernels/BedSlope.h).
 
-#include "simulation/VandrelIds.h"
 #include "simulation/kernels/BedSlope.h"
 #include "simulation/loops/LoopSupport.h"
 
@@ -9,7 +8,9 @@ namespace simulation {
 namespace loops {
 
 template <class T> void kernel_MORPHOLOGY_CalcBedGradient(const Declared& d, LoopState&) {
-  using namespace ids;
+  using D = model::DataID;
+  using M = model::MapID;
+  using S = model::SetID;
   const char* real = TypeName<T>::value;
   op_par_loop(kernels::kernel_MORPHOLOGY_CalcBedGradient<T>, kernelName(model::KernelID::CalcBedGradient),
               d.set(S::CellsAll), op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_READ),
@@ -19,7 +20,8 @@ template <class T> void kernel_MORPHOLOGY_CalcBedGradient(const Declared& d, Loo
 }
 
 template <class T> void kernel_MORPHOLOGY_LocalBedSlope(const Declared& d, LoopState&) {
-  using namespace ids;
+  using D = model::DataID;
+  using S = model::SetID;
   const char* real = TypeName<T>::value;
   op_par_loop(kernels::kernel_MORPHOLOGY_LocalBedSlope<T>, kernelName(model::KernelID::LocalBedSlope),
               d.set(S::CellsAll), op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_READ),

@@ -2,7 +2,6 @@
 // Loops of the morphological cell features and the bedload transport capacity (bodies in
 // simulation/kernels/Bedload.h).
 
-#include "simulation/VandrelIds.h"
 #include "simulation/kernels/Bedload.h"
 #include "simulation/loops/LoopSupport.h"
 
@@ -10,7 +9,8 @@ namespace simulation {
 namespace loops {
 
 template <class T> void kernel_MORPHOLOGY_InitializeCellFeatures(const Declared& d, LoopState&) {
-  using namespace ids;
+  using D = model::DataID;
+  using S = model::SetID;
   const char* real = TypeName<T>::value;
   op_par_loop(kernels::kernel_MORPHOLOGY_InitializeCellFeatures<T>, kernelName(model::KernelID::InitCellMorFeatures),
               d.set(S::CellsAll), op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_READ),
@@ -19,7 +19,9 @@ template <class T> void kernel_MORPHOLOGY_InitializeCellFeatures(const Declared&
 }
 
 template <class T> void kernel_MORPHOLOGY_CalcBedloadTransport(const Declared& d, LoopState&) {
-  using namespace ids;
+  using D = model::DataID;
+  using P = model::ParameterID;
+  using S = model::SetID;
   const char* real = TypeName<T>::value;
   // Without friction the squared Chezy value is neither handed to the loop nor read.
   int friction = kernels::intConst(P::FrictionOn) == 1 && d.hasDat(D::CellsAll_ChezyCoe) ? 1 : 0;

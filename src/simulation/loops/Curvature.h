@@ -1,7 +1,6 @@
 #pragma once
 // Loop of the flow curvature (body in simulation/kernels/Curvature.h).
 
-#include "simulation/VandrelIds.h"
 #include "simulation/kernels/Curvature.h"
 #include "simulation/loops/LoopSupport.h"
 
@@ -9,7 +8,9 @@ namespace simulation {
 namespace loops {
 
 template <class T> void kernel_HYDRAULICS_CalcCurvature(const Declared& d, LoopState&) {
-  using namespace ids;
+  using D = model::DataID;
+  using M = model::MapID;
+  using S = model::SetID;
   const char* real = TypeName<T>::value;
   const op_map edges = d.map(M::CellsAll_EdgesAll);
   const op_map neighbours = d.map(M::CellsAll_NbrCells);

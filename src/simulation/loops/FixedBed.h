@@ -2,7 +2,6 @@
 // Loops of the fixed-bed correction and its maximum search, both run by the one kernel
 // (bodies in simulation/kernels/FixedBed.h).
 
-#include "simulation/VandrelIds.h"
 #include "simulation/kernels/FixedBed.h"
 #include "simulation/loops/LoopSupport.h"
 
@@ -10,7 +9,10 @@ namespace simulation {
 namespace loops {
 
 template <class T> void kernel_MORPHOLOGY_FixedBedCorrection(const Declared& d, LoopState& s) {
-  using namespace ids;
+  using D = model::DataID;
+  using M = model::MapID;
+  using P = model::ParameterID;
+  using S = model::SetID;
   const char* real = TypeName<T>::value;
   const T accuracy = kernels::realConst<T>(P::FixBedAccuracy);
   const int passes = kernels::intConst(P::FixBedMaxIter);

@@ -2,7 +2,6 @@
 // Loops of the sediment fluxes across internal and wall edges (bodies in
 // simulation/kernels/SedimentFluxes.h).
 
-#include "simulation/VandrelIds.h"
 #include "simulation/kernels/SedimentFluxes.h"
 #include "simulation/loops/LoopSupport.h"
 
@@ -10,7 +9,9 @@ namespace simulation {
 namespace loops {
 
 template <class T> void kernel_MORPHOLOGY_InternalFluxes(const Declared& d, LoopState&) {
-  using namespace ids;
+  using D = model::DataID;
+  using M = model::MapID;
+  using S = model::SetID;
   const char* real = TypeName<T>::value;
   const op_map cells = d.map(M::EdgesEXN_CellsAll);
   const op_map edges = d.map(M::EdgesEXN_EdgesAll);
@@ -30,7 +31,9 @@ template <class T> void kernel_MORPHOLOGY_InternalFluxes(const Declared& d, Loop
 }
 
 template <class T> void kernel_MORPHOLOGY_WallFluxes(const Declared& d, LoopState&) {
-  using namespace ids;
+  using D = model::DataID;
+  using M = model::MapID;
+  using S = model::SetID;
   const char* real = TypeName<T>::value;
   op_par_loop(kernels::kernel_MORPHOLOGY_WallFluxes<T>, kernelName(model::KernelID::MorWallBFluxes), d.set(S::EdgMorWL),
               op_arg_dat(d.dat(D::EdgesAll_FluxesMo), 0, d.map(M::EdgMorWL_EdgesAll), 1, real, OP_WRITE));
