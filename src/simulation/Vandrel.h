@@ -59,6 +59,7 @@ class Vandrel : public Kessil {
   // Data rows (VandrelDataModification.cpp) and nodestring states (VandrelNodeStrings.cpp).
   void checkDataRowValues() const;
   void restoreUnsetMarkers();
+  void initializeNodeStringStates();
   void shiftNodeStringStates(real dz);
 
   static Vandrel* s_instance;

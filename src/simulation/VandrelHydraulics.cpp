@@ -37,6 +37,7 @@ std::vector<model::DataID> writtenData(const Vandrel& domain) {
 void Vandrel::onStateLoaded() {
   restoreUnsetMarkers();
   loops::toInternalElevations<real>(m_declared);
+  initializeNodeStringStates();
 }
 
 // Only the elevations that outputs write move, so that the loop goes on from exactly the
