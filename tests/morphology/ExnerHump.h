@@ -32,7 +32,7 @@ struct ExnerHump {
   double coefficient = 0.001;  // A of A u^3 (s2/m)
   double end = 20000.0;        // s
   double cell = 2.0;           // cell length along the channel (m)
-  double cfl = 0.45;
+  double cfl = 0.9;
   static constexpr double LENGTH = 1000.0, WIDTH = 5.0, DISCHARGE = 10.0, SURFACE = 10.0, POROSITY = 0.4;
   static constexpr double PI = 3.14159265358979323846;
   static constexpr double HUMP_START = 400.0, HUMP_LENGTH = 200.0, HUMP_HEIGHT = 1.0;

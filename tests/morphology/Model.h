@@ -17,7 +17,7 @@ inline json morphologyModel(const std::string& meshFile = "mesh.2dm") {
     "VELMARO_2D":{
       "GEOMETRY":{"REGIONDEF":[{"name":"upper","index":[1]},{"name":"lower","index":[2]}]},
       "HYDRAULICS":{
-        "PARAMETER":{"CFL":0.5,"minimum_water_depth":0.001,"fluid_density":1000.0,"max_time_step":10.0,
+        "PARAMETER":{"CFL":0.8,"minimum_water_depth":0.001,"fluid_density":1000.0,"max_time_step":10.0,
                      "safe_mode":"off"},
         "INITIAL":{"type":"dry"},
         "FRICTION":{"type":"manning","default_friction":0.025}},

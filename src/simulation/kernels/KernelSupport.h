@@ -68,6 +68,9 @@ template <class T> OP_FUN T guardedInv(T x) { return x >= Guard<T>::EPS ? T(1) /
 // 1/x where |x| is at least EPS, 0 otherwise; keeps the sign of x.
 template <class T> OP_FUN T guardedInvAbs(T x) { return absOf(x) >= Guard<T>::EPS ? T(1) / x : T(0); }
 
+// a/x under the guard of guardedInvAbs, as one rounded quotient: x/x is 1 exactly.
+template <class T> OP_FUN T guardedRatioAbs(T a, T x) { return absOf(x) >= Guard<T>::EPS ? a / x : T(0); }
+
 // Library functions run in double precision and are rounded to the body's
 // precision, so that single builds do not depend on the float variants.
 template <class T> OP_FUN T sqrtR(T x) { return static_cast<T>(sqrt(static_cast<double>(x))); }
