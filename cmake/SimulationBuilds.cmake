@@ -20,8 +20,9 @@ foreach(group ${TORREX_KERNEL_GROUPS})
 endforeach()
 
 # torrex_simulation_build(<back end> <precision> <build word> <language>): one row.
-# Makes the object library torrex_kernels_<program suffix> and the program; records the
-# program in the global property TORREX_SIMULATION_PROGRAMS.
+# Makes the object library torrex_kernels_<row> and the program QZv3_Velmaro_<row>, <row>
+# being <back end>[_single]; records the row in the global property TORREX_SIMULATION_ROWS
+# and the program in TORREX_SIMULATION_PROGRAMS.
 function(torrex_simulation_build backend precision word language)
   set(row "${backend} ${precision} ${word} ${language}")
   if(precision STREQUAL "double")
@@ -59,6 +60,7 @@ function(torrex_simulation_build backend precision word language)
     SOURCES ${PROJECT_SOURCE_DIR}/src/main_simulation.cpp
     LIBS torrex_kernels_${backend}${suffix})
   torrex_embed_schema(${program} simulation)
+  set_property(GLOBAL APPEND PROPERTY TORREX_SIMULATION_ROWS ${backend}${suffix})
   set_property(GLOBAL APPEND PROPERTY TORREX_SIMULATION_PROGRAMS ${program})
 endfunction()
 
@@ -71,5 +73,16 @@ function(torrex_simulation_builds)
       message(FATAL_ERROR "simulation build '${row}': a row holds back end, precision, build word and language")
     endif()
     torrex_simulation_build(${fields})
+  endforeach()
+endfunction()
+
+# torrex_add_build_tests(<name> SOURCES ... [LIBS ...]): one test program per simulation
+# build, <name>_<row>, on that build's kernel-calling unit, so that a case written once runs
+# on every row of the table.
+function(torrex_add_build_tests name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  get_property(rows GLOBAL PROPERTY TORREX_SIMULATION_ROWS)
+  foreach(row ${rows})
+    torrex_add_test(${name}_${row} SOURCES ${A_SOURCES} LIBS torrex_kernels_${row} ${A_LIBS})
   endforeach()
 endfunction()

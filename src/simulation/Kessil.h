@@ -45,6 +45,14 @@ class Kessil : public api::ISimulation {
   virtual void onStateLoaded() {}
   virtual void onBeforeOutput() {}
   virtual void onAfterOutput() {}
+  // Checks of the loaded setup values that the kernels use as slots, counts or codes; runs
+  // before the results file is touched, so that a bad file stops the run (status 2) with
+  // every earlier output intact.
+  virtual void checkSetupValues() {}
+  // Simulation-only data that carry state from step to step (the switch states of the data
+  // modifications): stored with every regular output and read back by a re-run, so that a
+  // re-run goes on exactly as the earlier run went.
+  virtual std::vector<model::DataID> restartData() const { return {}; }
 
   // Time settings of the command file, read anew at every call.
   double startTime();
@@ -68,6 +76,8 @@ class Kessil : public api::ISimulation {
   const std::map<model::KernelID, Kernel>& getKernelTable() const { return m_kernels; }
   const std::vector<model::DataID>& getRegularOutputData() const { return m_regularOutputData; }
   const std::vector<model::DataID>& getTrackedOutputData() const { return m_trackedOutputData; }
+  // Solution data and the restart data of the model: what a re-run loads from the results file.
+  const std::vector<model::DataID>& getReRunData() const { return m_reRunData; }
 
  protected:
   // Set-up steps of init, in their order.
@@ -105,6 +115,7 @@ class Kessil : public api::ISimulation {
   int m_outputIndex = 0;
   std::unique_ptr<api::IModel> m_model;
   std::vector<model::DataID> m_solutionData;
+  std::vector<model::DataID> m_reRunData;
   std::map<model::VariableID, int*> m_intVariables;
   std::map<model::VariableID, double*> m_realVariables;
   std::vector<void*> m_buffers;

@@ -21,8 +21,10 @@
 #include "frame/SortVector.h"
 #include "model/Factory.h"
 #include "model/Relations.h"
+#include "simulation/ExecutionPlan.h"
 #include "simulation/Factory.h"
 #include "simulation/Kessil.h"
+#include "simulation/SetupChecks.h"
 
 real G_REAL[simulation::NR_GLOBALS] = {};
 int G_INT[simulation::NR_GLOBALS] = {};
@@ -90,13 +92,15 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   // Before the results file is touched: a run that cannot work must leave it as it is.
   checkKernelInputs(reRun);
   initializeSolutionData();
-  if (reRun) {
+  // The data of the run file come first and are checked before the results file is
+  // opened; a re-run takes its solution data from the results file afterwards.
+  initializeData(fileName, reRun);
+  checkSetupCodes(*this);
+  checkSetupValues();
+  if (reRun)
     initializeReRunData(outputFile, startTime());
-    initializeData(fileName, true);
-  } else {
-    initializeData(fileName, false);
+  else
     initializeResultsFile(outputFile);
-  }
   initializeOutputData();
   initializeParameters();
   initializeVariables();
@@ -169,17 +173,25 @@ void Kessil::checkKernelInputs(bool reRun) {
 }
 
 void Kessil::initializeSolutionData() {
-  for (const model::DataID id : m_model->getDats()) {
+  const std::vector<model::DataID> dats = m_model->getDats();
+  for (const model::DataID id : dats) {
     if (!m_model->getData(id)->isSolution()) continue;
     m_solutionData.push_back(id);
+    m_regularOutputData.push_back(id);
+  }
+  m_reRunData = m_solutionData;
+  for (const model::DataID id : restartData()) {
+    if (std::find(dats.begin(), dats.end(), id) == dats.end()) continue;
+    if (m_declared.set(m_model->getData(id)->getSet()->getID())->size == 0) continue;
+    m_reRunData.push_back(id);
     m_regularOutputData.push_back(id);
   }
 }
 
 void Kessil::initializeData(const std::string& fileName, bool skipSolution) {
+  // A re-run takes these from the results file.
   const auto isKeptSolution = [&](model::DataID id) {
-    return skipSolution &&
-           std::find(m_solutionData.begin(), m_solutionData.end(), id) != m_solutionData.end();
+    return skipSolution && std::find(m_reRunData.begin(), m_reRunData.end(), id) != m_reRunData.end();
   };
   for (const model::KernelID kernel : m_model->getKernels()) {
     for (const model::DataID id : m_model->getKernel(kernel)->getOptionalData()) {
@@ -322,8 +334,9 @@ double Kessil::outTime() { return m_commandFile->getOptionalDouble("SIMULATION/T
 double Kessil::dtInit() { return m_commandFile->getOptionalDouble("SIMULATION/TIMESTEP/init", 0.02); }
 double Kessil::dtMin() { return m_commandFile->getOptionalDouble("SIMULATION/TIMESTEP/minimum", 0.0001); }
 
+// Outputs at start + k * out and at the end time; out 0 asks for the start and the end only.
 api::IExecutionPlan* Kessil::createOutputPlan(const double& start, const double& out, const double& end) {
-  return Factory::createExecutionPlan(start, out == 0.0 ? end : out, end);
+  return Factory::createOutputPlan(start, out == 0.0 ? end - start : out, end);
 }
 
 api::IExecutionPlan* Kessil::createProgressPlan(const double& start, const double& end) {
@@ -362,8 +375,7 @@ void Kessil::run() {
   const double tEnd = endTime();
   const double minimumStep = dtMin();
   TORREX_CHECK(minimumStep > DT_GUARD, "Minimum integration timestep must be larger than <", DT_GUARD / 2, ">");
-  const double tOut = outTime() == 0.0 ? tEnd : outTime();
-  const std::unique_ptr<api::IExecutionPlan> outputPlan(createOutputPlan(t0, tOut, tEnd));
+  const std::unique_ptr<api::IExecutionPlan> outputPlan(createOutputPlan(t0, outTime(), tEnd));
   const std::unique_ptr<api::IExecutionPlan> progressPlan(createProgressPlan(t0, tEnd));
   initKernelPlans(t0);
   m_loop.dt = 1e12;
@@ -374,7 +386,8 @@ void Kessil::run() {
   if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);
   const auto clockStart = std::chrono::steady_clock::now();
   if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dtInit);
-  while (tEnd > m_loop.t) {
+  // The output plan cuts the last step to end on tEnd; round-off short of it is the end.
+  while (tEnd > m_loop.t && !reached(m_loop.t, tEnd)) {
     for (auto& entry : m_kernelPlans) {
       if (entry.second->execute(m_loop.t)) m_kernels.at(entry.first)();
     }
@@ -521,7 +534,7 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
     std::cout << " -> opening the existing solution file " << name << " to setup the RE-RUN simulation" << std::endl;
   const std::unique_ptr<api::IResultReader> reader(dataio::Factory::createResultReader(name));
   std::vector<std::string> paths;
-  for (const model::DataID id : m_solutionData) paths.push_back(m_model->getData(id)->getH5Path());
+  for (const model::DataID id : m_reRunData) paths.push_back(m_model->getData(id)->getH5Path());
   const int index = reader->findTime(paths, start, RERUN_TIME_PRECISION);
   if (index < 0) {
     std::cout << " -> Restart time " << start << " [s] is not available. Please choose among available times:"
@@ -531,7 +544,7 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
     throw BaseException();
   }
   m_outputIndex = index;
-  for (const model::DataID id : m_solutionData) {
+  for (const model::DataID id : m_reRunData) {
     api::IData* data = m_model->getData(id);
     const std::string type = data->getType();
     const std::string path = dataio::ResultReader::getOutputPath(data->getH5Path(), index);
@@ -540,7 +553,7 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
   }
   // Every series of the file continues from here, so none may keep outputs of the
   // earlier run beyond the restart: they would mix two runs.
-  std::vector<model::DataID> series = m_solutionData;
+  std::vector<model::DataID> series = m_reRunData;
   for (const model::OutputID output : m_model->getOuts())
     for (const model::DataID id : m_model->getOutput(output)->getData()) series.push_back(id);
   sortVector(&series);

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "api/Real.h"
 #include "simulation/Kessil.h"
 
 namespace simulation {
@@ -20,6 +22,9 @@ class Vandrel : public Kessil {
   void onStateLoaded() override;
   void onBeforeOutput() override;
   void onAfterOutput() override;
+  void checkSetupValues() override;
+  // The switch states of the edge data modifications.
+  std::vector<model::DataID> restartData() const override;
 
   void kernel_HYDRAULICS_InitializeCellFeatures();   // InitCellHydFeatures
   void kernel_MORPHOLOGY_InitializeCellFeatures();   // InitCellMorFeatures
@@ -51,6 +56,12 @@ class Vandrel : public Kessil {
   Vandrel(const std::string& commandFile, const std::string& runFile);
 
  private:
+  // Data rows (VandrelDataModification.cpp) and nodestring states (VandrelNodeStrings.cpp).
+  void checkDataRowValues() const;
+  void restoreUnsetMarkers();
+  void initializeNodeStringStates();
+  void shiftNodeStringStates(real dz);
+
   static Vandrel* s_instance;
 };
 

@@ -1,5 +1,7 @@
 // Kernel members of the hydraulic group and the explicit update, and the moves of the
 // elevations between the internal form the kernels run on and the absolute form of files.
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "simulation/Vandrel.h"
@@ -34,11 +36,30 @@ std::vector<model::DataID> writtenData(const Vandrel& domain) {
 }
 }  // namespace
 
-void Vandrel::onStateLoaded() { loops::toInternalElevations<real>(m_declared); }
+void Vandrel::onStateLoaded() {
+  restoreUnsetMarkers();
+  const int cells = m_declared.set(model::SetID::CellsAll)->size;
+  real* residual = nullptr;
+  if (cells > 0) {
+    residual = static_cast<real*>(std::calloc(cells, sizeof(real)));
+    if (!residual) throw std::bad_alloc();
+    m_buffers.push_back(residual);
+  }
+  loops::declareSurfaceResidual<real>(m_declared, residual);
+  loops::toInternalElevations<real>(m_declared);
+  initializeNodeStringStates();
+}
 
 // Only the elevations that outputs write move, so that the loop goes on from exactly the
 // values a re-run would load.
-void Vandrel::onBeforeOutput() { loops::toAbsoluteElevations<real>(m_declared, writtenData(*this)); }
-void Vandrel::onAfterOutput() { loops::backToInternalElevations<real>(m_declared, writtenData(*this)); }
+void Vandrel::onBeforeOutput() {
+  loops::toAbsoluteElevations<real>(m_declared, writtenData(*this));
+  shiftNodeStringStates(-kernels::realConst<real>(model::ParameterID::RefBottomEl));
+}
+void Vandrel::onAfterOutput() {
+  loops::backToInternalElevations<real>(m_declared, writtenData(*this));
+  shiftNodeStringStates(kernels::realConst<real>(model::ParameterID::RefBottomEl));
+  loops::forgetSurfaceResidual<real>(m_declared);
+}
 
 }  // namespace simulation
