@@ -4,7 +4,7 @@
 # (results.xdmf with results_aux.h5) in the scenario's folder, and prints where the XDMF file
 # is for a viewer.
 #
-#     bash scripts/run-example.sh [dambreak|channel]      (default: dambreak)
+#     bash scripts/run-example.sh [river|dambreak|channel]      (default: river)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -12,10 +12,10 @@ build="${TORREX_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel "$(nproc)" \
   --target QZv3_Velmaro_setup QZv3_Velmaro_omp QZv3_Velmaro_results
-name="${1:-dambreak}"
+name="${1:-river}"
 case "$name" in
-  dambreak|channel) ;;
-  *) echo " -> unknown example <$name>: dambreak or channel" >&2; exit 1 ;;
+  river|dambreak|channel) ;;
+  *) echo " -> unknown example <$name>: river, dambreak or channel" >&2; exit 1 ;;
 esac
 scenario="$root/examples/$name"
 cd "$scenario"

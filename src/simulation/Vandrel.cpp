@@ -42,6 +42,9 @@ Vandrel::Vandrel(const std::string& commandFile, const std::string& runFile) : K
   add(K::MorSource, &Vandrel::kernel_MORPHOLOGY_Source);
 }
 
+// Each physics group checks the setup values its kernels index with.
+void Vandrel::checkSetupValues() { checkDataRowValues(); }
+
 Vandrel::~Vandrel() {
   if (s_instance == this) s_instance = nullptr;
 }

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "hydraulics/TriangleMesh.h"
+#include "common/TriangleMesh.h"
 
-using hydtest::TriangleMesh;
+using testmesh::TriangleMesh;
 
 TEST(GeneratedMesh, CountsAndClosedCells) {
-  const TriangleMesh m = hydtest::rectangle(4, 3, 2.0, 1.5);
+  const TriangleMesh m = testmesh::rectangle(4, 3, 2.0, 1.5);
   ASSERT_EQ(m.cells(), 24);
   EXPECT_EQ(m.edges(), 4 * 4 + 5 * 3 + 12);  // horizontal, vertical, diagonal
   EXPECT_EQ(m.wallEdges.size(), 14u);
@@ -38,7 +38,7 @@ TEST(GeneratedMesh, CountsAndClosedCells) {
 }
 
 TEST(GeneratedMesh, EdgeNormalsPointFromLeftToRight) {
-  const TriangleMesh m = hydtest::rectangle(3, 3, 1.0, 1.0);
+  const TriangleMesh m = testmesh::rectangle(3, 3, 1.0, 1.0);
   for (int e = 0; e < m.edges(); ++e) {
     const int l = m.edgeCells[2 * e], r = m.edgeCells[2 * e + 1];
     EXPECT_NEAR(std::hypot(m.normal[2 * e], m.normal[2 * e + 1]), 1.0, 1e-15);
@@ -53,4 +53,16 @@ TEST(GeneratedMesh, EdgeNormalsPointFromLeftToRight) {
     EXPECT_NEAR(m.charSize[2 * e], 4.0 * m.area[l] / (3.0 * m.length[e]), 1e-14);
     EXPECT_NEAR(m.charSize[2 * e + 1], 4.0 * m.area[r] / (3.0 * m.length[e]), 1e-14);
   }
+}
+
+TEST(GeneratedMesh, EquilateralCellsAreAlikeUpToTheWalls) {
+  const double side = 2.0;
+  const TriangleMesh m = testmesh::equilateral(5, 4, side);
+  ASSERT_EQ(m.cells(), 40);
+  EXPECT_EQ(m.wallEdges.size(), 18u);
+  const double inradius = side / (2.0 * std::sqrt(3.0));
+  for (int c = 0; c < m.cells(); ++c) EXPECT_NEAR(m.area[c], std::sqrt(3.0) / 4.0 * side * side, 1e-13);
+  // Every centroid lies one inradius from each of its edges, walls included.
+  for (double size : m.charSize) EXPECT_NEAR(size, 2.0 * inradius, 1e-13);
+  for (int e = 0; e < m.edges(); ++e) EXPECT_NEAR(m.length[e], side, 1e-13);
 }

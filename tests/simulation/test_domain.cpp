@@ -2,10 +2,14 @@
 // plans and the time loop, the results file and the re-run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iomanip>
 #include <limits>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@ const double TOL = sizeof(real) == sizeof(double) ? 1e-9 : 1e-4;
 
 struct Scenario {
   std::string dir = testutil::makeTempDir();
+  ~Scenario() { std::filesystem::remove_all(dir); }
   std::string setup() const { return dir + "/setup.h5"; }
   std::string results() const { return dir + "/results.h5"; }
   std::string command() const { return dir + "/simulation.json"; }
@@ -120,7 +125,8 @@ struct TimeCase {
 
 TEST(SimulationDomain, OutputPlanOfTheTimeSettings) {
   const std::vector<TimeCase> cases = {
-      {R"({"start":0,"end":10,"out":3})", {0, 3, 6, 9}, true},
+      // the end time is always written, also off the output interval
+      {R"({"start":0,"end":10,"out":3})", {0, 3, 6, 9, 10}, true},
       {R"({"start":0,"end":10,"out":0})", {0, 10}, true},
       {R"({"start":0,"end":0,"out":5})", {0}, false},
       {R"({"start":0,"end":-1,"out":5})", {}, false},
@@ -136,6 +142,44 @@ TEST(SimulationDomain, OutputPlanOfTheTimeSettings) {
     auto r = run.reader();
     EXPECT_EQ(outputTimes(*r, "CellsAll/HydState"), c.outputs) << c.time;
     EXPECT_EQ(outputTimes(*r, "CellsAll/FloodVar"), (std::vector<double>{0.0})) << c.time;
+  }
+}
+
+// Output intervals whose running sum misses the end time by one unit of round-off:
+// over it (the last output lost), or short of it (one more step past the end).
+TEST(SimulationDomain, OutputsFallOnMultiplesOfTheIntervalAndTheLastOnTheEndTime) {
+  struct IntervalCase {
+    double end, out;
+  };
+  const std::vector<IntervalCase> cases = {{1.2, 0.12}, {2.1, 0.14}, {400.0, 66.67}, {1.0, 0.1}};
+  double sum = 0.0;
+  for (int k = 0; k < 10; ++k) sum += 0.1;
+  ASSERT_LT(sum, 1.0) << "the running sum of ten 0.1 falls short of 1";
+  for (const auto& c : cases) {
+    std::vector<double> expected;
+    for (int k = 0; k * c.out < c.end * (1.0 - 1e-9); ++k) expected.push_back(k * c.out);
+    expected.push_back(c.end);
+    // A step longer than the interval (each step cut onto the next output) and a shorter one.
+    for (const double step : {1e6, 0.37 * c.out}) {
+      Scenario run;
+      run.writeSetup();
+      std::ostringstream time;
+      time << std::setprecision(17) << R"({"start":0,"end":)" << c.end << R"(,"out":)" << c.out << "}";
+      run.writeCommand(time.str());
+      auto d = run.domain(step);
+      run.simulate(*d);
+      const std::string what = time.str() + " step " + std::to_string(step);
+      EXPECT_EQ(d->getTime(), c.end) << what;
+      if (step > c.end) {
+        const auto updates = std::count(d->calls.begin(), d->calls.end(), K::Update);
+        EXPECT_EQ(updates, static_cast<long>(expected.size()) - 1) << what << ": one step per interval, none beyond";
+      }
+      d.reset();
+      auto r = run.reader();
+      EXPECT_EQ(outputTimes(*r, "CellsAll/HydState"), expected) << what;
+      const auto last = r->readDoubleVecVec(outputPath("CellsAll/HydState", static_cast<int>(expected.size()) - 1));
+      EXPECT_NEAR(last[1][0], H0 + c.end, TOL * c.end) << what << ": the state written is the state at the end";
+    }
   }
 }
 
@@ -177,6 +221,48 @@ TEST(SimulationDomain, KernelsOfEmptySetsAreDeactivated) {
   }
 }
 
+TEST(SimulationDomain, CodesOutsideTheirTablesStopTheSetUpBeforeTheResultsFile) {
+  const std::string model =
+      R"({"SETUP":{"DOMAIN":{"VELMARO_2D":{"GEOMETRY":{"REGIONDEF":[{"name":"r"}],"STRINGDEF":[{"name":"in"}]},)"
+      R"("HYDRAULICS":{"PARAMETER":{"CFL":0.5},"BOUNDARY":{"STANDARD":[{"name":"b"}]},"SOURCE":[{"name":"s"}]}}}}})";
+  struct BadCode {
+    std::string path;
+    std::vector<std::vector<int>> rows;
+    std::string message;
+  };
+  const std::vector<BadCode> cases = {
+      {"EdgHydBC/HydBType", {{104, 1}, {117, 1}},
+       "the setup file holds the value 117 at element 1 of the set EdgHydBC (EdgHydBC/HydBType, column 0), which "
+       "is not a hydraulic boundary code"},
+      {"EdgHydBC/HydBType", {{104, 0}, {100, -1}},
+       "the setup file holds the value 0 at element 0 of the set EdgHydBC (EdgHydBC/HydBType, column 1), which is "
+       "not an orientation sign (+1 or -1)"},
+      {"ClHydSrc/SinkType", {{21}, {30}},
+       "the setup file holds the value 30 at element 1 of the set ClHydSrc (ClHydSrc/SinkType, column 0), which is "
+       "not a hydraulic source code"},
+  };
+  for (const BadCode& c : cases) {
+    Scenario run;
+    SetupFile file;
+    file.modelText = model;
+    for (const char* set : {"NodeStrg", "EdgeData", "CellData", "MatIDRgn"}) file.setSizes[set] = 1;
+    file.setSizes["EdgHydBC"] = 2;
+    file.setSizes["ClHydSrc"] = 2;
+    file.intRows["EdgHydBC/HydBType"] = {{104, 1}, {100, -1}};
+    file.intRows["ClHydSrc/SinkType"] = {{21}, {10}};
+    file.intRows[c.path] = c.rows;
+    run.writeSetup(file);
+    run.writeCommand(R"({"start":0,"end":1,"out":0})");
+    EXPECT_EXIT(
+        {
+          auto d = run.domain();
+          d->init(0, false, false, run.results());
+        },
+        testing::ExitedWithCode(2), std::regex_replace(c.message, std::regex(R"([()+])"), R"(\$&)"));
+    EXPECT_FALSE(std::ifstream(run.results()).good()) << "no results file is created";
+  }
+}
+
 TEST(SimulationDomain, DebugModeEnumeratesEverySetAfterItsBanner) {
   Scenario run;
   run.writeSetup();
@@ -193,7 +279,7 @@ TEST(SimulationDomain, DebugModeEnumeratesEverySetAfterItsBanner) {
     EXPECT_GT(at, last) << "sets in ascending id";
     last = at;
   }
-  EXPECT_NE(d->debugDat(model::SetID::CellsAll), nullptr);
+  EXPECT_NE(d->declared().debugDat(model::SetID::CellsAll), nullptr);
 }
 
 TEST(SimulationDomain, AbsentMapOrDataOfAnActiveKernelStopsTheSetUp) {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace hydtest {
+namespace testmesh {
 
 struct TriangleMesh {
   // Nodes.
@@ -41,4 +41,9 @@ TriangleMesh buildMesh(const std::vector<double>& x, const std::vector<double>& 
 // direction.
 TriangleMesh rectangle(int nx, int ny, double dx, double dy);
 
-}  // namespace hydtest
+// Parallelogram of nx x ny rhombi with 60-degree corners, each split into two
+// equilateral triangles of the given side: every cell alike, and the walls
+// follow the triangles' edges.
+TriangleMesh equilateral(int nx, int ny, double side);
+
+}  // namespace testmesh
