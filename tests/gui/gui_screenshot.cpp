@@ -65,7 +65,7 @@ bool shoot(QWidget& window, const QString& path)
 
 bool copyExample(const QString& to)
 {
-    const QDir example(QString(TORREX_SOURCE_DIR) + "/examples/dambreak");
+    const QDir example(QString(TORREX_SOURCE_DIR) + "/examples/river");
     for (const char* name : {"model.json", "simulation.json", "results.json"}) {
         if (!QFile::copy(example.absoluteFilePath(name), QDir(to).absoluteFilePath(name))) {
             return false;

@@ -1,6 +1,7 @@
 // Journeys through the real main window: dialogs answer from a script, child programs
 // are the fake program, and the scenario directories are temporary.
 #include "GuiTestSupport.h"
+#include "TreeTestSupport.h"
 
 #include "gui/JSONEditWidget.h"
 #include "gui/ScenarioDirectoryLock.h"
@@ -64,7 +65,7 @@ const nlohmann::json& configuration(TestWindow& w, FileType type)
 
 // The scenario the README runs: its command files and the inputs they name by relative
 // paths, without the outputs of an earlier run made in place.
-const char* const README_EXAMPLE = TORREX_SOURCE_DIR "/examples/dambreak";
+const char* const README_EXAMPLE = TORREX_SOURCE_DIR "/examples/river";
 
 void copyReadmeExample(const QString& to)
 {
@@ -80,12 +81,19 @@ void copyReadmeExample(const QString& to)
     }
 }
 
-// The outputs from the start to the end time, the start included.
+// The outputs at the start, every interval after it and at the end; an interval of 0
+// writes the start and the end only.
 int outputCount(const nlohmann::json& simulation)
 {
     const auto& time = simulation.at("SIMULATION").at("TIME");
     const double span = time.at("end").get<double>() - time.at("start").get<double>();
-    return static_cast<int>(std::floor(span / time.at("out").get<double>() + 1e-9)) + 1;
+    const double interval = time.at("out").get<double>();
+    if (interval <= 0.0) {
+        return 2;
+    }
+    const double intervals = span / interval;
+    const double whole = std::floor(intervals + 1e-9);
+    return static_cast<int>(whole) + 1 + (intervals - whole > 1e-9 ? 1 : 0);
 }
 
 SimulationHardwareView& hardwarePanel(TestWindow& w) { return *w.window().findChild<SimulationHardwareView*>(); }
@@ -317,6 +325,10 @@ private slots:
                                       {"QZv3_Velmaro_results", TORREX_RESULTS_PROGRAM}};
         w.chooseDirectory(scenario.path());
         QVERIFY(w.dialogs.boxes.empty());
+        // The flood wave takes two hours; its first ten minutes, set in the tree, keep
+        // the run short. Run saves the file before the program starts.
+        QAbstractItemModel& simulation = *w.page(ViewType::Simulation)->model();
+        QVERIFY(simulation.setData(guitest::itemAt(simulation, "SIMULATION/TIME/end", 1), "600.0"));
         const struct {
             ViewType page;
             const char* output;
