@@ -54,6 +54,9 @@ void checkSetupCodes(const Kessil& domain) {
                             codeRule(D::EdgHydBC_HydBType, 0, model::hydbc::VALID, "a hydraulic boundary code"),
                             codeRule(D::EdgHydBC_HydBType, 1, model::ORIENTATION_SIGNS,
                                      "an orientation sign (+1 or -1)"),
+                            codeRule(D::EdgMorBC_MorBType, 0, model::morbc::VALID, "a sediment boundary code"),
+                            codeRule(D::EdgMorBC_MorBType, 1, model::ORIENTATION_SIGNS,
+                                     "an orientation sign (+1 or -1)"),
                             codeRule(D::ClHydSrc_SinkType, 0, model::source::HYD_VALID, "a hydraulic source code"),
                             codeRule(D::ClMorSrc_SinkType, 0, model::source::MOR_VALID, "a sediment source code"),
                         });
