@@ -21,6 +21,8 @@ herr_t keepInnermost(unsigned n, const H5E_error2_t* err, void* clientData) {
 
 }  // namespace
 
+void quietHdf5Errors() { H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); }
+
 void throwH5Error(const std::string& prefix) {
   std::string description;
   const hid_t stack = H5Eget_current_stack();

@@ -22,18 +22,27 @@ Graph::~Graph() {
   if (instance == this) instance = nullptr;
 }
 
+const std::vector<std::string>& Graph::outputFiles() {
+  static const std::vector<std::string> files = {"SetupContents.pdf", "ModelComponents.pdf", "QZv3Data.json"};
+  return files;
+}
+
 void Graph::invoke() {
+  // Each writer draws under a temporary name; the three files take their places only when
+  // the last one is done, so that a failed run leaves the files of an earlier one.
+  const std::vector<std::string>& names = outputFiles();
   std::cout << " -> plotting the content graph ..." << std::endl;
   std::unique_ptr<api::IDot> content(Factory::createDotContent(contents));
-  content->plot("SetupContents", true);
-  content.reset();
+  content->plot(names[0].substr(0, names[0].rfind('.')), true);
   std::cout << " -> plotting the model components graph ..." << std::endl;
   std::unique_ptr<api::IDot> components(Factory::createDotModel(model));
-  components->plot("ModelComponents", true);
-  components.reset();
+  components->plot(names[1].substr(0, names[1].rfind('.')), true);
   std::cout << " -> creating the full json file ..." << std::endl;
   std::unique_ptr<api::IJson> json(Factory::createJsonFull(model, contents));
-  json->create("QZv3Data");
+  json->create(names[2].substr(0, names[2].rfind('.')));
+  content->keep();
+  components->keep();
+  json->keep();
 }
 
 api::IDot* Factory::createDotContent(const std::map<setup::ContentID, api::IContent*>& contents) {

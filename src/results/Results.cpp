@@ -10,6 +10,7 @@
 #include "frame/BaseException.h"
 #include "model/Factory.h"
 #include "results/Factory.h"
+#include "results/XdmfFormat.h"
 
 namespace results {
 
@@ -52,6 +53,11 @@ std::string Results::baseNameOf(const std::string& outputName) {
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t dot = outputName.find('.', nameStart);
   return dot == std::string::npos ? outputName : outputName.substr(0, dot);
+}
+
+std::vector<std::string> Results::outputFiles(const std::string& outputName) {
+  const std::string base = baseNameOf(outputName);
+  return {base + XdmfFormat::XDMF_EXTENSION, base + XdmfFormat::AUX_SUFFIX};
 }
 
 void Results::runPostProcess(const int& logLevel, const std::string& outputName) {

@@ -81,6 +81,8 @@ class Kessil : public api::ISimulation {
   void initializeSetsAndKernels(const std::string& fileName);
   void initializeMaps(const std::string& fileName);
   void checkKernelInputs(bool reRun);
+  // The time settings the loop refuses: no end time, a minimum step not above the guard.
+  void checkTimeSettings();
   void initializeSolutionData();
   void initializeData(const std::string& fileName, bool skipSolution);
   void initializeVariables();
@@ -92,6 +94,8 @@ class Kessil : public api::ISimulation {
   // Results file.
   void initializeResultsFile(const std::string& outputFile);
   void initializeReRunData(const std::string& outputFile, const double& startTime);
+  // Marks the stored outputs after the restart as invalid; called once the first step is done.
+  void invalidateLaterOutputs();
   void initializeOutputData();
   void writeSetupOutput(model::DataID id, api::IH5Reader* reader, api::IH5Writer* writer);
   void writeSetupOutput(model::ParameterID id, api::IH5Reader* reader, api::IH5Writer* writer);
@@ -110,6 +114,8 @@ class Kessil : public api::ISimulation {
   int m_nthreads = 1;
   std::map<model::KernelID, api::IExecutionPlan*> m_kernelPlans;
   int m_outputIndex = 0;
+  // First stored output index a re-run has still to invalidate; -1 when there is none.
+  int m_laterOutputsFrom = -1;
   api::IModel* m_model = nullptr;
   std::vector<model::DataID> m_solutionData;
   int m_logLevel = 0;

@@ -21,6 +21,7 @@
 #include "model/Relations.h"
 #include "simulation/Factory.h"
 #include "simulation/Kessil.h"
+#include "simulation/LoadChecks.h"
 
 real G_REAL[simulation::NR_GLOBALS] = {};
 int G_INT[simulation::NR_GLOBALS] = {};
@@ -95,23 +96,36 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   m_opInitialised = true;
   const std::string fileName = m_runFile->getFilename();
   initializeSetsAndKernels(fileName);
+  checkSetExtents(m_model, m_runFile);
   initializeMaps(fileName);
   const bool reRun = startTime() > 0.0;
-  // Before the results file is touched: a run that cannot work must leave it as it is.
+  // Every check that can refuse the run comes before the results file is touched, so that a
+  // run that cannot work leaves the file of an earlier run as it is.
   checkKernelInputs(reRun);
+  checkKernelSchedule(m_runFile);
+  checkTimeSettings();
   initializeSolutionData();
   if (reRun) {
     initializeReRunData(outputFile, startTime());
     initializeData(fileName, true);
   } else {
     initializeData(fileName, false);
-    initializeResultsFile(outputFile);
   }
-  initializeOutputData();
   initializeParameters();
+  checkLoadedValues(*this);
+  if (reRun)
+    m_results = dataio::Factory::createH5Writer(dataio::H5FileNameDefinitions::getResultFileName(outputFile), "rw");
+  else
+    initializeResultsFile(outputFile);
+  initializeOutputData();
   initializeVariables();
   onStateLoaded();
   op_diagnostic_output();
+}
+
+void Kessil::checkTimeSettings() {
+  endTime();
+  TORREX_CHECK(dtMin() > DT_GUARD, "Minimum integration timestep must be larger than <", DT_GUARD / 2, ">");
 }
 
 void Kessil::initializeSetsAndKernels(const std::string& fileName) {
@@ -372,7 +386,7 @@ void Kessil::run() {
   const double t0 = startTime();
   const double tEnd = endTime();
   const double minimumStep = dtMin();
-  TORREX_CHECK(minimumStep > DT_GUARD, "Minimum integration timestep must be larger than <", DT_GUARD / 2, ">");
+  checkTimeSettings();
   const double tOut = outTime() == 0.0 ? tEnd : outTime();
   api::IExecutionPlan* outputPlan = createOutputPlan(t0, tOut, tEnd);
   api::IExecutionPlan* progressPlan = createProgressPlan(t0, tEnd);
@@ -397,6 +411,7 @@ void Kessil::run() {
         std::cout << " -> time step smaller than allowed minimal " << minimumStep << ". check for stability..."
                   << std::endl;
       m_t += m_dt;
+      if (m_laterOutputsFrom >= 0) invalidateLaterOutputs();
       if (m_logLevel > 2) std::cout << " -> time: " << m_t << std::endl;
       if (progressPlan->execute(m_t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_dt);
       m_dt = 1e12;
@@ -557,23 +572,27 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
       m_dats[id] = op_decl_dat_hdf5(m_sets.at(data->getSet()->getID()), data->getSize(),
                                     isRealType(type) ? REAL_TYPE : type.c_str(), name.c_str(), path.c_str());
     }
-    // Every series of the file continues from here, so none may keep outputs of the
-    // earlier run beyond the restart: they would mix two runs.
-    std::vector<model::DataID> series = m_solutionData;
-    for (const model::OutputID output : m_model->getOuts())
-      for (const model::DataID id : m_model->getOutput(output)->getData()) series.push_back(id);
-    sortVector(&series);
-    for (const model::DataID id : series) {
-      const std::string path = m_model->getData(id)->getH5Path();
-      if (reader->getNumberObjs(dataio::ResultReader::getOutputGroup(path)) > 0) reader->deleteResults(path, index);
-    }
+    // The outputs after the restart are invalidated only once the run is under way
+    // (invalidateLaterOutputs): a re-run that fails keeps every stored output.
+    m_laterOutputsFrom = index + 1;
     std::cout << " -> Re-run properly set at " << start << " [s]" << std::endl;
   } catch (...) {
     delete reader;
     throw;
   }
   delete reader;
-  m_results = dataio::Factory::createH5Writer(name, "rw");
+}
+
+void Kessil::invalidateLaterOutputs() {
+  // Every series of the file continues from the restart, so none may keep outputs of the
+  // earlier run beyond it: they would mix two runs.
+  std::vector<model::DataID> series = m_solutionData;
+  for (const model::OutputID output : m_model->getOuts())
+    for (const model::DataID id : m_model->getOutput(output)->getData()) series.push_back(id);
+  sortVector(&series);
+  for (const model::DataID id : series)
+    dataio::ResultReader::invalidateResults(m_results, m_model->getData(id)->getH5Path(), m_laterOutputsFrom);
+  m_laterOutputsFrom = -1;
 }
 
 // ---------------------------------------------------------------- declared objects
