@@ -1,5 +1,7 @@
 #include "dataio/H5Base.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "frame/Check.h"
@@ -12,14 +14,38 @@ unsigned getFileAccess(const std::string& mode) {
   return H5F_ACC_RDONLY;
 }
 
+namespace {
+
+// The one line for a file HDF5 cannot open or create: which file, and why.
+[[noreturn]] void fileFailure(const char* verb, const std::string& file, const std::string& reason = fileErrorReason()) {
+  std::string note;
+  if (reason == std::strerror(ENOENT)) note = torrex::workingDirectoryNote(file);
+  if (reason == std::strerror(EAGAIN)) note = " (the file is locked: another program has it open)";
+  throw H5Exception(std::string("Unable to ") + verb + " file " + file + ": " + reason + note);
+}
+
+}  // namespace
+
 H5Base::H5Base(const std::string& file, const std::string& mode) : m_fileName(file) {
   quietHdf5Errors();
   const unsigned flags = getFileAccess(mode);
   if (flags & H5F_ACC_TRUNC) {
-    m_file = h5own(H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose,
-                   "Unable to create file " + file);
+    // HDF5 truncates before it takes its lock: an existing file that another program holds
+    // open (a viewer) is tried first, so that it is refused and not emptied.
+    if (H5Fis_hdf5(file.c_str()) > 0) {
+      const hid_t probe = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      if (probe >= 0) H5Fclose(probe);
+      // A damaged file may be replaced; only one in use is refused.
+      const std::string reason = probe < 0 ? fileErrorReason() : "";
+      if (reason == std::strerror(EAGAIN)) fileFailure("create", file, reason);
+    }
+    const hid_t id = H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    if (id < 0) fileFailure("create", file);
+    m_file = H5Handle(id, H5Fclose);
   } else {
-    m_file = h5own(H5Fopen(file.c_str(), flags, H5P_DEFAULT), H5Fclose, "Unable to open file " + file);
+    const hid_t id = H5Fopen(file.c_str(), flags, H5P_DEFAULT);
+    if (id < 0) fileFailure("open", file);
+    m_file = H5Handle(id, H5Fclose);
   }
 }
 

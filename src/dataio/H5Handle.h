@@ -23,6 +23,10 @@ void quietHdf5Errors();
 // stack (which is cleared).
 [[noreturn]] void throwH5Error(const std::string& prefix);
 
+// Why HDF5 could not open or create a file, in few words, from its current error stack
+// (which is cleared).
+std::string fileErrorReason();
+
 // Returns `status` unless it is negative, in which case it throws as throwH5Error.
 hid_t h5check(hid_t status, const std::string& prefix);
 

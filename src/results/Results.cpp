@@ -26,7 +26,8 @@ Results* Results::getInstance(const std::string& commandFile, const std::string&
 Results::Results(const std::string& commandFile, const std::string& resultsFile) {
   m_model = model::Factory::createModel(resultsFile);
   m_commandFile = dataio::Factory::createCommandFileReader(commandFile);
-  m_reader = dataio::Factory::createResultReader(resultsFile);
+  // Read-only: an export must work on a file it may not write and beside a viewer that holds it.
+  m_reader = dataio::Factory::createResultReader(resultsFile, "r");
   // The outputs the simulation stored are those its archived command file asked for.
   api::ICommandFileReader* simulation = dataio::Factory::createCommandFileReader(dataio::Archive::getSimulation(m_reader));
   const std::vector<std::string> outputs = simulation->getOptionalStringList("SIMULATION/OUTPUT", {});

@@ -43,6 +43,9 @@ class Kessil : public api::ISimulation {
   virtual void onStateLoaded() {}
   virtual void onBeforeOutput() {}
   virtual void onAfterOutput() {}
+  // Where the concrete domain sees the stable time step limited, for the warning about a
+  // step below the minimum (" by cell 17"); empty when it cannot say.
+  virtual std::string stepLimit() const { return ""; }
 
   // Time settings of the command file, read anew at every call.
   double startTime();
@@ -134,6 +137,7 @@ class Kessil : public api::ISimulation {
   double m_dtInit = 0.0;
   bool m_firstStep = true;
   bool m_progress = false;
+  bool m_smallStepReported = false;
   int m_progressCount = 100;
 
   std::vector<model::DataID> m_regularOutputData;

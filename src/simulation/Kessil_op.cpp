@@ -407,9 +407,14 @@ void Kessil::run() {
       // A step that does not move time forward would never end the loop.
       TORREX_CHECK(m_dt > 0.0 && m_t + m_dt > m_t, "invalid time step dt = ", m_dt, " [s] at t = ", m_t,
                    " [s]: the simulation cannot advance");
-      if (m_dt < minimumStep && m_logLevel >= 1)
+      // Said once whatever the log level, with where the step comes from; from level 1 on at
+      // every such step.
+      if (m_dt < minimumStep && (!m_smallStepReported || m_logLevel >= 1)) {
         std::cout << " -> time step smaller than allowed minimal " << minimumStep << ". check for stability..."
+                  << (m_smallStepReported ? "" : torrex::concat(" (dt = ", m_dt, " [s] at t = ", m_t, " [s]", stepLimit(), ")"))
                   << std::endl;
+        m_smallStepReported = true;
+      }
       m_t += m_dt;
       if (m_laterOutputsFrom >= 0) invalidateLaterOutputs();
       if (m_logLevel > 2) std::cout << " -> time: " << m_t << std::endl;

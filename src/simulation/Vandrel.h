@@ -20,6 +20,7 @@ class Vandrel : public Kessil {
   void onStateLoaded() override;
   void onBeforeOutput() override;
   void onAfterOutput() override;
+  std::string stepLimit() const override;
 
   void kernel_HYDRAULICS_InitializeCellFeatures();   // InitCellHydFeatures
   void kernel_MORPHOLOGY_InitializeCellFeatures();   // InitCellMorFeatures

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "frame/BaseException.h"
+#include "frame/Check.h"
 #include "simulation/Kessil_op.h"
 #include "simulation/Vandrel.h"
 #include "simulation/kernels/Hydraulics.h"
@@ -73,6 +74,37 @@ void Vandrel::kernel_HYDRAULICS_TimeStep() {
   if (m_firstStep && tau == dtMax) tau = static_cast<real>(m_dtInit) / cfl;
   m_firstStep = false;
   m_dt = std::min(m_dt, static_cast<double>(tau * cfl));
+}
+
+// Looked up on the host, only for the warning: the side of an edge with the shortest
+// transit time, by the time-step kernel's own formula.
+std::string Vandrel::stepLimit() const {
+  const op_dat normal = dat(D::EdgesAll_NormVect);
+  const op_dat size = dat(D::EdgesAll_CharSize);
+  const op_dat wet = dat(D::CellsAll_IsWetted);
+  const op_dat state = dat(D::CellsAll_HydState);
+  const op_dat bed = dat(D::CellsAll_BottomEl);
+  const auto found = m_maps.find(M::EdgesAll_CellsAll);
+  if (!normal || !size || !wet || !state || !bed || found == m_maps.end()) return "";
+  const int* cells = found->second->map;
+  const real g = G_REAL[slot(P::Gravity)];
+  real shortest = kernels::Guard<real>::BIG;
+  int limiting = -1;
+  for (int e = 0; e < normal->set->size; ++e) {
+    for (int side = 0; side < 2; ++side) {
+      const int c = cells[2 * e + side];
+      const real t = kernels::transitTime(reinterpret_cast<const real*>(size->data)[2 * e + side],
+                                          reinterpret_cast<const real*>(normal->data) + 2 * e,
+                                          reinterpret_cast<const real*>(state->data) + 3 * c,
+                                          reinterpret_cast<const real*>(bed->data)[c],
+                                          reinterpret_cast<const int*>(wet->data)[c], g);
+      if (t < shortest) {
+        shortest = t;
+        limiting = c;
+      }
+    }
+  }
+  return limiting < 0 ? "" : torrex::concat(", limited by cell ", limiting);
 }
 
 void Vandrel::kernel_HYDRAULICS_WallFluxes() {

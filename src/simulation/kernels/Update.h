@@ -42,7 +42,8 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
   if (withBed) *zb -= u * bed;
 
   const T h = state[0] - *zb;
-  if (h < -Guard<T>::EPS) {
+  // Written as "not at least -EPS", so that a depth that is not a number fails as well.
+  if (!(h >= -Guard<T>::EPS)) {
     printf("MASS BALANCE PROBLEM: h = %g < 0.0\n", static_cast<double>(h));
     if (G_Debug == 1) printf("... in cell %i\n", *enumerator);
     if (*mass > 0) *mass = 0;
