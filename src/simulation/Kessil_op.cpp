@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 #include "api/ICommandFileReader.h"
 #include "api/IExecutionPlan.h"
@@ -529,6 +530,12 @@ void Kessil::writeOutput(const double& t, model::DataID id, const int& index) {
 }
 
 void Kessil::writeRegularOutput(const double& t) {
+  // A re-run starts from this very output: it stays as stored, to the last bit, so that a
+  // re-run that fails leaves the restart state as it found it.
+  if (m_laterOutputsFrom >= 0 && m_outputIndex == m_laterOutputsFrom - 1) {
+    ++m_outputIndex;
+    return;
+  }
   if (m_logLevel > 1) std::cout << " -> writing output at t = " << t << " ..." << std::endl;
   onBeforeOutput();
   for (const model::DataID id : m_regularOutputData) writeOutput(t, id, m_outputIndex);
@@ -557,35 +564,30 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
   const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
   if (m_logLevel > 1)
     std::cout << " -> opening the existing solution file " << name << " to setup the RE-RUN simulation" << std::endl;
-  api::IResultReader* reader = dataio::Factory::createResultReader(name);
-  try {
-    std::vector<std::string> paths;
-    for (const model::DataID id : m_solutionData) paths.push_back(m_model->getData(id)->getH5Path());
-    const int index = reader->findTime(paths, start, RERUN_TIME_PRECISION);
-    if (index < 0) {
-      std::cout << " -> Restart time " << start << " [s] is not available. Please choose among available times:"
-                << std::endl;
-      reader->printValidTimes(paths);
-      std::cerr << " -> impossible to setup proper Re-Run Initial Conditions" << std::endl;
-      throw BaseException();
-    }
-    m_outputIndex = index;
-    for (const model::DataID id : m_solutionData) {
-      api::IData* data = m_model->getData(id);
-      const std::string type = data->getType();
-      const std::string path = dataio::ResultReader::getOutputPath(data->getH5Path(), index);
-      m_dats[id] = op_decl_dat_hdf5(m_sets.at(data->getSet()->getID()), data->getSize(),
-                                    isRealType(type) ? REAL_TYPE : type.c_str(), name.c_str(), path.c_str());
-    }
-    // The outputs after the restart are invalidated only once the run is under way
-    // (invalidateLaterOutputs): a re-run that fails keeps every stored output.
-    m_laterOutputsFrom = index + 1;
-    std::cout << " -> Re-run properly set at " << start << " [s]" << std::endl;
-  } catch (...) {
-    delete reader;
-    throw;
+  // Read-only: the stored outputs stay untouched until the re-run is under way.
+  const std::unique_ptr<api::IResultReader> reader(dataio::Factory::createResultReader(name, "r"));
+  std::vector<std::string> paths;
+  for (const model::DataID id : m_solutionData) paths.push_back(m_model->getData(id)->getH5Path());
+  const int index = reader->findTime(paths, start, RERUN_TIME_PRECISION);
+  if (index < 0) {
+    std::cout << " -> Restart time " << start << " [s] is not available. Please choose among available times:"
+              << std::endl;
+    reader->printValidTimes(paths);
+    std::cerr << " -> impossible to setup proper Re-Run Initial Conditions" << std::endl;
+    throw BaseException();
   }
-  delete reader;
+  m_outputIndex = index;
+  for (const model::DataID id : m_solutionData) {
+    api::IData* data = m_model->getData(id);
+    const std::string type = data->getType();
+    const std::string path = dataio::ResultReader::getOutputPath(data->getH5Path(), index);
+    m_dats[id] = op_decl_dat_hdf5(m_sets.at(data->getSet()->getID()), data->getSize(),
+                                  isRealType(type) ? REAL_TYPE : type.c_str(), name.c_str(), path.c_str());
+  }
+  // The outputs after the restart are invalidated only once the run is under way
+  // (invalidateLaterOutputs): a re-run that fails keeps every stored output.
+  m_laterOutputsFrom = index + 1;
+  std::cout << " -> Re-run properly set at " << start << " [s]" << std::endl;
 }
 
 void Kessil::invalidateLaterOutputs() {

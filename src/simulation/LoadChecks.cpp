@@ -50,14 +50,14 @@ double valueAt(const op_dat data, int element, int column) {
   }
 }
 
-void checkData(const op_dat data, const std::string& path, int column, const ValueRule& rule) {
+void checkData(const op_dat data, const std::string& path, const std::string& set, int column, const ValueRule& rule) {
   for (int e = 0; e < data->set->size; ++e) {
     for (int c = 0; c < data->dim; ++c) {
       if (column != DataRule::ALL_COLUMNS && c != column) continue;
       const double v = valueAt(data, e, c);
       if (!rule.accepts(v))
-        refuse(torrex::concat("data ", path, " holds ", numberText(v), " for element ", e, " of set ",
-                              data->set->name, " (value ", c, " of ", data->dim, "), but it must be ", rule.expected));
+        refuse(torrex::concat("data ", path, " holds ", numberText(v), " for element ", e, " of set ", set, " (value ",
+                              c, " of ", data->dim, "), but it must be ", rule.expected));
     }
   }
 }
@@ -79,8 +79,21 @@ bool hasRule(P id) {
   return false;
 }
 
-void checkRows(api::IH5Reader* runFile, const std::string& path, int setSize, const std::string& setName) {
+// The extents as stored: the attribute "size", where the writer put it, counts them.
+std::vector<int> checkedExtents(api::IH5Reader* runFile, const std::string& path) {
   const std::vector<int> extents = runFile->readExtents(path);
+  long long count = 1;
+  for (const int e : extents) count *= e;
+  const int size = runFile->readAttributeInt(path, "size");
+  // 0 is what a missing attribute reads as.
+  if (size != 0 && size != count)
+    refuse(torrex::concat("the runfile's dataset ", path, " holds ", count, " values, but its attribute \"size\" says ",
+                          size));
+  return extents;
+}
+
+void checkRows(api::IH5Reader* runFile, const std::string& path, int setSize, const std::string& setName) {
+  const std::vector<int> extents = checkedExtents(runFile, path);
   const int rows = extents.empty() ? 0 : extents[0];
   if (rows != setSize)
     refuse(torrex::concat("the runfile's dataset ", path, " holds ", rows, " rows, but set ", setName, " has ", setSize,
@@ -116,6 +129,11 @@ void checkSetExtents(api::IModel* model, api::IH5Reader* runFile) {
     if (!runFile->existDataset(map->getH5Path())) continue;
     checkRows(runFile, map->getH5Path(), map->getSet()->getSize(), map->getSet()->getName());
   }
+  for (const model::ParameterID id : model->getPars()) {
+    api::IParameter* parameter = model->getParameter(id);
+    if (!parameter->isSimulationOnly() && runFile->existDataset(parameter->getH5Path()))
+      checkedExtents(runFile, parameter->getH5Path());
+  }
 }
 
 void checkLoadedValues(const Kessil& domain) {
@@ -124,9 +142,10 @@ void checkLoadedValues(const Kessil& domain) {
     const op_dat data = domain.dat(id);
     if (!data || model->getData(id)->isSimulationOnly()) continue;
     const std::string path = model->getData(id)->getH5Path();
-    if (data->typeCode != op2::detail::TYPE_INT) checkData(data, path, DataRule::ALL_COLUMNS, FINITE);
+    const std::string set = model->getData(id)->getSet()->getName();
+    if (data->typeCode != op2::detail::TYPE_INT) checkData(data, path, set, DataRule::ALL_COLUMNS, FINITE);
     for (const DataRule& row : DATA_RULES)
-      if (row.data == id) checkData(data, path, row.column, row.rule);
+      if (row.data == id) checkData(data, path, set, row.column, row.rule);
   }
   for (const model::ParameterID id : model->getPars()) {
     api::IParameter* parameter = model->getParameter(id);
@@ -138,8 +157,9 @@ void checkLoadedValues(const Kessil& domain) {
 }
 
 void checkKernelSchedule(api::IH5Reader* runFile) {
+  checkedExtents(runFile, model::Kernel::kernelPath);
   const std::vector<std::vector<int>> ids = runFile->readIntVecVec(model::Kernel::kernelPath);
-  const std::vector<int> plans = runFile->readExtents(model::Kernel::kernelTimingPath);
+  const std::vector<int> plans = checkedExtents(runFile, model::Kernel::kernelTimingPath);
   const std::size_t rows = plans.empty() ? 0 : static_cast<std::size_t>(plans[0]);
   const int columns = plans.size() > 1 ? plans[1] : 1;
   if (rows < ids.size() || columns != 3)

@@ -40,7 +40,8 @@ extern const std::vector<DataRule> DATA_RULES;
 extern const std::vector<ParameterRule> PARAMETER_RULES;
 
 // Before anything is allocated for them: every map and data array of the model that the run
-// file holds has one row per element of its set, as the set's size says.
+// file holds has one row per element of its set, as the set's size says, and every dataset
+// of the model holds as many values as its attribute "size" counts.
 void checkSetExtents(api::IModel* model, api::IH5Reader* runFile);
 
 // The values as the domain loaded them (in the build's real type): the rules of the two

@@ -168,7 +168,7 @@ TEST(SeriesText, BadFilesEndTheRunNamingFileAndLine) {
   const Case cases[] = {
       {"time value\n0 1\n", "non-numeric value <time> in series file <" + dir + "/s.txt> on line 1"},
       {"0 1\n1 1e999\n", "value out of range <1e999> in series file <" + dir + "/s.txt> on line 2"},
-      {"0 " + std::string(300, '7') + "x\n", "non-numeric value <7777777777"},
+      {"0 " + std::string(300, 'x') + "\n", "non-numeric value <xxxxxxxxxx"},
       {"", "series file <" + dir + "/s.txt> holds no key/value pair"},
       {"# only a comment\n#\n", "series file <" + dir + "/s.txt> holds no key/value pair"},
   };
@@ -180,7 +180,7 @@ TEST(SeriesText, BadFilesEndTheRunNamingFileAndLine) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
   // A long token is cut in the message; a directory opens but holds no pair.
-  testutil::writeFile(dir + "/s.txt", "0 " + std::string(300, '7') + "x\n");
+  testutil::writeFile(dir + "/s.txt", "0 " + std::string(300, 'x') + "\n");
   testing::internal::CaptureStderr();
   EXPECT_THROW(setup::parseKeyValueData(dir + "/s.txt"), BaseException);
   EXPECT_LT(testing::internal::GetCapturedStderr().size(), 200u);

@@ -62,7 +62,7 @@ double toDouble(const std::string& token, std::uint64_t line) {
 
 // A card line with the wrong number of fields: which line, and how many it needs.
 void checkFields(const std::vector<std::string>& tok, std::size_t expected, const char* what, std::uint64_t line) {
-  TORREX_CHECK(tok.size() == expected, "parsing non-valid ", what, " #", torrex::quoted(tok.size() > 1 ? tok[1] : ""),
+  TORREX_CHECK(tok.size() == expected, "parsing non-valid ", what, tok.size() > 1 ? " #" + torrex::quoted(tok[1]) : "",
                " on line ", line, " of the mesh file: ", expected, " fields expected, ", tok.size(), " found");
 }
 
