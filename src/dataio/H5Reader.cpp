@@ -53,10 +53,6 @@ H5Reader::H5Reader(const std::string& file) : H5Base(file, "r") {}
 H5Reader::H5Reader(const std::string& file, const std::string& mode) : H5Base(file, mode) {}
 
 H5Handle H5Reader::readDataset(const std::string& path, int& rows, int& cols) const {
-  return openChecked(path, rows, cols, true);
-}
-
-H5Handle H5Reader::openChecked(const std::string& path, int& rows, int& cols, bool checkSize) const {
   if (!existPath(path)) throw H5Exception("Unable to open the dataset \"" + path + "\": not found in file " + fileName());
   H5Handle dataset = openDataset(fileId(), path);
   const H5Handle space = datasetSpace(dataset.get());
@@ -67,7 +63,7 @@ H5Handle H5Reader::openChecked(const std::string& path, int& rows, int& cols, bo
   for (const hsize_t d : dims) count = d > static_cast<hsize_t>(INT_MAX) ? INT_MAX + 1LL : std::min(count * static_cast<long long>(d), INT_MAX + 1LL);
   if (count > INT_MAX)
     throw H5Exception(torrex::concat("dataset <", path, "> in file ", fileName(), " holds more than ", INT_MAX, " values"));
-  const long long size = checkSize ? sizeAttribute(dataset.get()) : NO_SIZE;
+  const long long size = sizeAttribute(dataset.get());
   if (size != NO_SIZE && size != count)
     throw H5Exception(torrex::concat("dataset <", path, "> in file ", fileName(), " holds ", count,
                                      " values, but its attribute \"size\" says ", size));
@@ -150,8 +146,7 @@ std::vector<double> H5Reader::readDoubleVecFrom2dDataset(const std::string& path
 std::vector<int> H5Reader::readExtents(const std::string& path) const {
   int rows = 0;
   int cols = 0;
-  // Nothing is allocated here: the extents are told as stored, whatever "size" says.
-  const H5Handle dataset = openChecked(path, rows, cols, false);
+  const H5Handle dataset = readDataset(path, rows, cols);
   std::vector<int> extents;
   for (const hsize_t d : extentsOf(datasetSpace(dataset.get()).get())) extents.push_back(static_cast<int>(d));
   return extents;

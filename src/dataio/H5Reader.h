@@ -30,7 +30,6 @@ class H5Reader : public H5Base, public virtual api::IH5Reader {
  private:
   template <typename T>
   T readScalar(const std::string& path) const;
-  H5Handle openChecked(const std::string& path, int& rows, int& cols, bool checkSize) const;
 };
 
 }  // namespace dataio

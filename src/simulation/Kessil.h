@@ -96,6 +96,9 @@ class Kessil : public api::ISimulation {
 
   // Results file.
   void initializeResultsFile(const std::string& outputFile);
+  // The data a new results file receives from the run file; they must be there.
+  std::vector<model::DataID> setupCopies() const;
+  void checkSetupCopies();
   void initializeReRunData(const std::string& outputFile, const double& startTime);
   // Marks the stored outputs after the restart as invalid; called once the first step is done.
   void invalidateLaterOutputs();

@@ -103,6 +103,7 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   // Every check that can refuse the run comes before the results file is touched, so that a
   // run that cannot work leaves the file of an earlier run as it is.
   checkKernelInputs(reRun);
+  checkSetupCopies();
   checkKernelSchedule(m_runFile);
   checkTimeSettings();
   initializeSolutionData();
@@ -440,11 +441,7 @@ void Kessil::run() {
 
 // ---------------------------------------------------------------- results file
 
-void Kessil::initializeResultsFile(const std::string& outputFile) {
-  const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
-  if (m_logLevel > 1)
-    std::cout << " -> creating a new file container to store the simulation results: " << name << std::endl;
-  m_results = dataio::Factory::createH5Writer(name);
+std::vector<model::DataID> Kessil::setupCopies() const {
   std::vector<model::DataID> copies;
   for (const model::DataID id : m_model->getDats())
     if (m_model->getData(id)->isSetupOnly()) copies.push_back(id);
@@ -452,7 +449,24 @@ void Kessil::initializeResultsFile(const std::string& outputFile) {
     for (const model::DataID id : m_model->getOutput(output)->getData())
       if (!m_model->getData(id)->isVariableInTime()) copies.push_back(id);
   sortVector(&copies);
-  for (const model::DataID id : copies) writeSetupOutput(id, m_runFile, m_results);
+  return copies;
+}
+
+void Kessil::checkSetupCopies() {
+  for (const model::DataID id : setupCopies()) {
+    api::IData* data = m_model->getData(id);
+    if (data->getDimension()[0] > 0 && !m_runFile->existDataset(data->getH5Path()))
+      op2::detail::fatal(torrex::concat("the results file needs the data ", data->getH5Path(),
+                                        ", which the runfile does not hold"));
+  }
+}
+
+void Kessil::initializeResultsFile(const std::string& outputFile) {
+  const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
+  if (m_logLevel > 1)
+    std::cout << " -> creating a new file container to store the simulation results: " << name << std::endl;
+  m_results = dataio::Factory::createH5Writer(name);
+  for (const model::DataID id : setupCopies()) writeSetupOutput(id, m_runFile, m_results);
   for (const model::ParameterID id : m_model->getPars())
     if (m_model->getParameter(id)->isSetupOnly()) writeSetupOutput(id, m_runFile, m_results);
 }

@@ -5,6 +5,7 @@
 
 #include "api/IH5Reader.h"
 #include "api/IModel.h"
+#include "frame/BaseException.h"
 #include "frame/Check.h"
 #include "model/Kernel.h"
 #include "op2/op2.h"
@@ -79,17 +80,14 @@ bool hasRule(P id) {
   return false;
 }
 
-// The extents as stored: the attribute "size", where the writer put it, counts them.
+// The extents as stored, which the attribute "size" must count; a dataset the reader cannot
+// use ends the run as a declaration that does not fit.
 std::vector<int> checkedExtents(api::IH5Reader* runFile, const std::string& path) {
-  const std::vector<int> extents = runFile->readExtents(path);
-  long long count = 1;
-  for (const int e : extents) count *= e;
-  const int size = runFile->readAttributeInt(path, "size");
-  // 0 is what a missing attribute reads as.
-  if (size != 0 && size != count)
-    refuse(torrex::concat("the runfile's dataset ", path, " holds ", count, " values, but its attribute \"size\" says ",
-                          size));
-  return extents;
+  try {
+    return runFile->readExtents(path);
+  } catch (const FileError& e) {
+    refuse(torrex::concat("the runfile's dataset ", path, " cannot be used: ", e.what()));
+  }
 }
 
 void checkRows(api::IH5Reader* runFile, const std::string& path, int setSize, const std::string& setName) {
@@ -131,8 +129,13 @@ void checkSetExtents(api::IModel* model, api::IH5Reader* runFile) {
   }
   for (const model::ParameterID id : model->getPars()) {
     api::IParameter* parameter = model->getParameter(id);
-    if (!parameter->isSimulationOnly() && runFile->existDataset(parameter->getH5Path()))
-      checkedExtents(runFile, parameter->getH5Path());
+    const std::string path = parameter->getH5Path();
+    if (parameter->isSimulationOnly() || !runFile->existDataset(path)) continue;
+    long long count = 1;
+    for (const int e : checkedExtents(runFile, path)) count *= e;
+    if (count != parameter->getSize())
+      refuse(torrex::concat("the runfile's parameter ", path, " holds ", count, " values instead of ",
+                            parameter->getSize()));
   }
 }
 
@@ -157,14 +160,13 @@ void checkLoadedValues(const Kessil& domain) {
 }
 
 void checkKernelSchedule(api::IH5Reader* runFile) {
-  checkedExtents(runFile, model::Kernel::kernelPath);
-  const std::vector<std::vector<int>> ids = runFile->readIntVecVec(model::Kernel::kernelPath);
+  const std::vector<int> ids = checkedExtents(runFile, model::Kernel::kernelPath);
+  if (ids.size() != 2 || ids[0] < 1 || ids[1] < 1)
+    refuse(torrex::concat("the runfile's dataset ", model::Kernel::kernelPath, " does not hold rows of kernel ids"));
   const std::vector<int> plans = checkedExtents(runFile, model::Kernel::kernelTimingPath);
-  const std::size_t rows = plans.empty() ? 0 : static_cast<std::size_t>(plans[0]);
-  const int columns = plans.size() > 1 ? plans[1] : 1;
-  if (rows < ids.size() || columns != 3)
+  if (plans.size() != 2 || plans[0] < ids[0] || plans[1] != 3)
     refuse(torrex::concat("the runfile's dataset ", model::Kernel::kernelTimingPath, " does not hold a row of three "
-                          "times for each of the ", ids.size(), " rows of ", model::Kernel::kernelPath));
+                          "times for each of the ", ids[0], " rows of ", model::Kernel::kernelPath));
   for (const auto& row : runFile->readDoubleVecVec(model::Kernel::kernelTimingPath))
     for (const double v : row)
       if (std::isnan(v))

@@ -119,7 +119,8 @@ TEST(SetupFileValues, ExtentsAreCheckedAgainstSizeAttributeAndSetSizesBeforeAllo
   s.write("setup.h5", good);
   setSizeAttribute(s / "setup.h5", "kernels/execution", 7);
   safety::expectFailure(s.simulate(), 2,
-                        " -> the runfile's dataset kernels/execution holds 15 values, but its attribute \"size\" says 7");
+                        " -> the runfile's dataset kernels/execution cannot be used: dataset <kernels/execution> in file "
+                        "setup.h5 holds 15 values, but its attribute \"size\" says 7");
 }
 
 TEST(ResultsFileValues, TheExportChecksTheMeshItDescribes) {
