@@ -219,37 +219,41 @@ Files goodChannel(const Scenario& s) {
   return s.snapshot();
 }
 
-}  // namespace
-
-TEST(Fuzz, DamagedSetupCommandFilesMeshesAndSeriesFiles) {
+// Rounds of one kind of damage on the channel: every round starts from the good files.
+void rounds(unsigned seed, int count, const std::function<void(const Scenario&, Mutator&, const Check&, std::string&)>& round) {
   Scenario s;
   const Files good = goodChannel(s);
   const Check check{s, good};
-  Mutator m(SEED);
-  for (int round = 0; round < 90; ++round) {
+  Mutator m(seed);
+  for (int r = 0; r < count; ++r) {
     check.restore();
-    const int kind = round % 3;
+    std::string damage = "round " + std::to_string(r) + ", ";
+    round(s, m, check, damage);
+  }
+}
+
+}  // namespace
+
+TEST(Fuzz, DamagedSetupCommandFilesMeshesAndSeriesFiles) {
+  int kind = 0;
+  rounds(SEED, 90, [&](const Scenario& s, Mutator& m, const Check& check, std::string& damage) {
     const std::string file = kind == 0 ? "model.json" : kind == 1 ? "channel.2dm" : "q.txt";
-    s.write(file, m.text(good.at(file)));
-    const std::string damage = "round " + std::to_string(round) + ", damaged " + file;
+    s.write(file, m.text(s.read(file)));
+    damage += "damaged " + file;
     if (kind == 2)
       check.run(safety::SETUP, {"-f", "series.json", "-o", "series.h5"}, damage, {"q.txt", "series.json"});
     else
       check.run(safety::SETUP, {"-f", "model.json"}, damage, {"channel.2dm"});
-  }
+    kind = (kind + 1) % 3;
+  });
 }
 
 TEST(Fuzz, DamagedSimulationCommandFilesAndSetupFiles) {
-  Scenario s;
-  const Files good = goodChannel(s);
-  const Check check{s, good};
-  Mutator m(SEED + 1);
-  for (int round = 0; round < 80; ++round) {
-    check.restore();
-    std::string damage = "round " + std::to_string(round) + ", ";
-    if (round % 4 == 0) {
+  int round = 0;
+  rounds(SEED + 1, 80, [&](const Scenario& s, Mutator& m, const Check& check, std::string& damage) {
+    if (round++ % 4 == 0) {
       // Valid JSON keeps the run short: no end beyond 2 s.
-      std::string text = m.text(good.at("simulation.json"));
+      std::string text = m.text(s.read("simulation.json"));
       const auto doc = nlohmann::json::parse(text, nullptr, false);
       if (!doc.is_discarded() && doc.is_object() && doc.contains("SIMULATION") && doc["SIMULATION"].is_object() &&
           doc["SIMULATION"].contains("TIME") && doc["SIMULATION"]["TIME"].is_object()) {
@@ -265,24 +269,19 @@ TEST(Fuzz, DamagedSimulationCommandFilesAndSetupFiles) {
       damage += "setup.h5 " + m.hdf5(s / "setup.h5");
     }
     check.run(safety::SEQ, {"-f", "simulation.json", "-r", "setup.h5"}, damage);
-  }
+  });
 }
 
 TEST(Fuzz, DamagedResultsFilesAndResultsCommandFiles) {
-  Scenario s;
-  const Files good = goodChannel(s);
-  const Check check{s, good};
-  Mutator m(SEED + 2);
-  for (int round = 0; round < 60; ++round) {
-    check.restore();
-    std::string damage = "round " + std::to_string(round) + ", ";
-    if (round % 5 == 0) {
-      s.write("results.json", m.text(good.at("results.json")));
+  int round = 0;
+  rounds(SEED + 2, 60, [&](const Scenario& s, Mutator& m, const Check& check, std::string& damage) {
+    if (round++ % 5 == 0) {
+      s.write("results.json", m.text(s.read("results.json")));
       damage += "damaged results.json";
     } else {
       damage += "results.h5 " + m.hdf5(s / "results.h5");
     }
     // The export only reads the results file, whatever it finds there.
     check.run(safety::RESULTS, {"-f", "results.json", "-r", "results.h5"}, damage, {"results.h5"});
-  }
+  });
 }

@@ -42,6 +42,17 @@ void replaceRows(const std::string& file, const std::string& path, const std::ve
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double INF = std::numeric_limits<double>::infinity();
 
+// Each case damages a fresh copy of `file`, the program refuses it, and the folder is as it was.
+void expectRefused(const Scenario& s, const std::string& file, const std::function<void()>& damage,
+                   const std::function<testutil::ProcessResult()>& run, int status, const std::string& message) {
+  const std::string good = s.read(file);
+  damage();
+  const auto before = s.snapshot();
+  safety::expectFailure(run(), status, message);
+  safety::expectSame(before, s.snapshot(), message);
+  s.write(file, good);
+}
+
 std::vector<std::vector<double>> rowsWith(int rows, std::vector<double> row, int at, std::vector<double> other) {
   std::vector<std::vector<double>> all(rows, row);
   all[at] = other;
@@ -84,14 +95,8 @@ TEST(SetupFileValues, AreCheckedOnLoadWithStatusTwo) {
   };
   Scenario s;
   s.runAll();
-  const std::string good = s.read("setup.h5");
-  for (const Case& c : cases) {
-    s.write("setup.h5", good);
-    overwrite(s / "setup.h5", c.damage);
-    const auto before = s.snapshot();
-    safety::expectFailure(s.simulate(), 2, c.message);
-    safety::expectSame(before, s.snapshot(), c.message);
-  }
+  for (const Case& c : cases)
+    expectRefused(s, "setup.h5", [&] { overwrite(s / "setup.h5", c.damage); }, [&] { return s.simulate(); }, 2, c.message);
 }
 
 TEST(SetupFileValues, FrictionTypeIsACodeOfTheFrictionTable) {
@@ -146,12 +151,6 @@ TEST(ResultsFileValues, TheExportChecksTheMeshItDescribes) {
   };
   Scenario s;
   s.runAll();
-  const std::string good = s.read("results.h5");
-  for (const Case& c : cases) {
-    s.write("results.h5", good);
-    c.damage(s / "results.h5");
-    const auto before = s.snapshot();
-    safety::expectFailure(s.exportResults(), 1, c.message);
-    safety::expectSame(before, s.snapshot(), c.message);
-  }
+  for (const Case& c : cases)
+    expectRefused(s, "results.h5", [&] { c.damage(s / "results.h5"); }, [&] { return s.exportResults(); }, 1, c.message);
 }
