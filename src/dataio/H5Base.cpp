@@ -17,7 +17,8 @@ unsigned getFileAccess(const std::string& mode) {
 namespace {
 
 // The one line for a file HDF5 cannot open or create: which file, and why.
-[[noreturn]] void fileFailure(const char* verb, const std::string& file, const std::string& reason = fileErrorReason()) {
+[[noreturn]] void fileFailure(const char* verb, const std::string& file,
+                              const std::string& reason = fileErrorReason()) {
   std::string note;
   if (reason == std::strerror(ENOENT)) note = torrex::workingDirectoryNote(file);
   if (reason == std::strerror(EAGAIN)) note = " (the file is locked: another program has it open)";

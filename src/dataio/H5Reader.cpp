@@ -39,7 +39,8 @@ constexpr long long NO_SIZE = -1;
 // The int attribute "size" that the writers put on every dataset; NO_SIZE where there is none.
 long long sizeAttribute(hid_t dataset) {
   if (H5Aexists(dataset, "size") <= 0) return NO_SIZE;
-  const H5Handle attribute = h5own(H5Aopen(dataset, "size", H5P_DEFAULT), H5Aclose, "Unable to open the attribute \"size\":");
+  const H5Handle attribute =
+      h5own(H5Aopen(dataset, "size", H5P_DEFAULT), H5Aclose, "Unable to open the attribute \"size\":");
   const H5Handle space = h5own(H5Aget_space(attribute.get()), H5Sclose, "Unable to get the attribute dataspace");
   int value = 0;
   if (H5Sget_simple_extent_npoints(space.get()) != 1 || H5Aread(attribute.get(), H5T_NATIVE_INT, &value) < 0)
@@ -53,16 +54,20 @@ H5Reader::H5Reader(const std::string& file) : H5Base(file, "r") {}
 H5Reader::H5Reader(const std::string& file, const std::string& mode) : H5Base(file, mode) {}
 
 H5Handle H5Reader::readDataset(const std::string& path, int& rows, int& cols) const {
-  if (!existPath(path)) throw H5Exception("Unable to open the dataset \"" + path + "\": not found in file " + fileName());
+  if (!existPath(path))
+    throw H5Exception("Unable to open the dataset \"" + path + "\": not found in file " + fileName());
   H5Handle dataset = openDataset(fileId(), path);
   const H5Handle space = datasetSpace(dataset.get());
   const std::vector<hsize_t> dims = extentsOf(space.get());
   // Extents are checked before anything is allocated for them: a damaged file must not
   // ask for memory it does not hold values for.
+  constexpr long long TOO_MANY = INT_MAX + 1LL;
   long long count = 1;
-  for (const hsize_t d : dims) count = d > static_cast<hsize_t>(INT_MAX) ? INT_MAX + 1LL : std::min(count * static_cast<long long>(d), INT_MAX + 1LL);
-  if (count > INT_MAX)
-    throw H5Exception(torrex::concat("dataset <", path, "> in file ", fileName(), " holds more than ", INT_MAX, " values"));
+  for (const hsize_t d : dims)
+    count = d >= static_cast<hsize_t>(TOO_MANY) ? TOO_MANY : std::min(count * static_cast<long long>(d), TOO_MANY);
+  if (count == TOO_MANY)
+    throw H5Exception(
+        torrex::concat("dataset <", path, "> in file ", fileName(), " holds more than ", INT_MAX, " values"));
   const long long size = sizeAttribute(dataset.get());
   if (size != NO_SIZE && size != count)
     throw H5Exception(torrex::concat("dataset <", path, "> in file ", fileName(), " holds ", count,

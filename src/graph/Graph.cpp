@@ -30,16 +30,17 @@ const std::vector<std::string>& Graph::outputFiles() {
 void Graph::invoke() {
   // Each writer draws under a temporary name; the three files take their places only when
   // the last one is done, so that a failed run leaves the files of an earlier one.
-  const std::vector<std::string>& names = outputFiles();
+  // The writers append the extension themselves.
+  const auto stem = [](int k) { return outputFiles()[k].substr(0, outputFiles()[k].rfind('.')); };
   std::cout << " -> plotting the content graph ..." << std::endl;
   std::unique_ptr<api::IDot> content(Factory::createDotContent(contents));
-  content->plot(names[0].substr(0, names[0].rfind('.')), true);
+  content->plot(stem(0), true);
   std::cout << " -> plotting the model components graph ..." << std::endl;
   std::unique_ptr<api::IDot> components(Factory::createDotModel(model));
-  components->plot(names[1].substr(0, names[1].rfind('.')), true);
+  components->plot(stem(1), true);
   std::cout << " -> creating the full json file ..." << std::endl;
   std::unique_ptr<api::IJson> json(Factory::createJsonFull(model, contents));
-  json->create(names[2].substr(0, names[2].rfind('.')));
+  json->create(stem(2));
   content->keep();
   components->keep();
   json->keep();

@@ -412,8 +412,9 @@ void Kessil::run() {
       // Said once whatever the log level, with where the step comes from; from level 1 on at
       // every such step.
       if (m_dt < minimumStep && (!m_smallStepReported || m_logLevel >= 1)) {
-        std::cout << " -> time step smaller than allowed minimal " << minimumStep << ". check for stability..."
-                  << (m_smallStepReported ? "" : torrex::concat(" (dt = ", m_dt, " [s] at t = ", m_t, " [s]", stepLimit(), ")"))
+        const std::string where =
+            m_smallStepReported ? "" : torrex::concat(" (dt = ", m_dt, " [s] at t = ", m_t, " [s]", stepLimit(), ")");
+        std::cout << " -> time step smaller than allowed minimal " << minimumStep << ". check for stability..." << where
                   << std::endl;
         m_smallStepReported = true;
       }

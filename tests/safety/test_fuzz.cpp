@@ -169,7 +169,6 @@ class Mutator {
 struct Check {
   const Scenario& s;
   const Files& good;  // the inputs and outputs every round starts from
-  std::vector<std::string> outputs;
 
   void restore() const {
     for (const auto& entry : std::filesystem::directory_iterator(s.path()))

@@ -8,7 +8,6 @@
 
 namespace setup {
 
-
 std::vector<std::pair<std::string, std::string>> commandFileInputs(api::ICommandFileReader* const& reader) {
   const std::string v2d = "SETUP/DOMAIN/VELMARO_2D/";
   std::vector<std::pair<std::string, std::string>> inputs;
