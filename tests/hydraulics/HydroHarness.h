@@ -127,16 +127,16 @@ template <class T> class Hydro {
   // The constant blocks are process-wide: every harness writes its own values
   // before it runs loops.
   void setConstants() const {
-    G_REAL[kernels::SLOT_REF_BOTTOM_EL] = static_cast<real>(m_shift);
-    G_REAL[kernels::SLOT_CFL] = static_cast<real>(m_p.cfl);
-    G_REAL[kernels::SLOT_DT_MAX] = static_cast<real>(m_p.dtMax);
-    G_REAL[kernels::SLOT_MIN_WATER_DEPTH] = static_cast<real>(m_p.minDepth);
-    G_REAL[kernels::SLOT_GRAVITY] = static_cast<real>(m_p.gravity);
-    G_REAL[kernels::SLOT_INV_GRAVITY] = real(1) / G_REAL[kernels::SLOT_GRAVITY];
-    G_INT[kernels::SLOT_FRICTION_ON] = m_p.frictionType != 0 ? 1 : 0;
-    G_INT[kernels::SLOT_FRICTION_TYPE] = m_p.frictionType;
-    G_REAL[kernels::SLOT_MORPH_START] = real(1e30);
-    G_INT[kernels::SLOT_SAFE_MODE] = 0;
+    G_REAL[static_cast<int>(model::ParameterID::RefBottomEl)] = static_cast<real>(m_shift);
+    G_REAL[static_cast<int>(model::ParameterID::CFLnumber)] = static_cast<real>(m_p.cfl);
+    G_REAL[static_cast<int>(model::ParameterID::DTmax)] = static_cast<real>(m_p.dtMax);
+    G_REAL[static_cast<int>(model::ParameterID::MinWaterDepth)] = static_cast<real>(m_p.minDepth);
+    G_REAL[static_cast<int>(model::ParameterID::Gravity)] = static_cast<real>(m_p.gravity);
+    G_REAL[static_cast<int>(model::ParameterID::InvGravity)] = real(1) / G_REAL[static_cast<int>(model::ParameterID::Gravity)];
+    G_INT[static_cast<int>(model::ParameterID::FrictionOn)] = m_p.frictionType != 0 ? 1 : 0;
+    G_INT[static_cast<int>(model::ParameterID::FrictionType)] = m_p.frictionType;
+    G_REAL[static_cast<int>(model::ParameterID::MorphStart)] = real(1e30);
+    G_INT[static_cast<int>(model::ParameterID::SafeMode)] = 0;
   }
 
   // Water surface (and bed) move by -dz: the reference elevation on load, its

@@ -14,10 +14,10 @@ using namespace kernels;
 constexpr double G = 9.81;
 
 void setConstants(double hmin, int frictionType) {
-  G_REAL[SLOT_GRAVITY] = G;
-  G_REAL[SLOT_INV_GRAVITY] = 1.0 / G;
-  G_REAL[SLOT_MIN_WATER_DEPTH] = hmin;
-  G_INT[SLOT_FRICTION_TYPE] = frictionType;
+  G_REAL[static_cast<int>(model::ParameterID::Gravity)] = G;
+  G_REAL[static_cast<int>(model::ParameterID::InvGravity)] = 1.0 / G;
+  G_REAL[static_cast<int>(model::ParameterID::MinWaterDepth)] = hmin;
+  G_INT[static_cast<int>(model::ParameterID::FrictionType)] = frictionType;
   G_Debug = 0;
 }
 

@@ -9,22 +9,22 @@ namespace kernels {
 
 // Dimensionless squared Chezy value c^2 of roughness f at depth d.
 template <class T> OP_FUN T chezySquared(T f, T d) {
-  const T hmin = realConst<T>(SLOT_MIN_WATER_DEPTH);
-  const T invG = realConst<T>(SLOT_INV_GRAVITY);
-  switch (G_INT[SLOT_FRICTION_TYPE]) {
-    case FRICTION_MANNING: {
+  const T hmin = realConst<T>(ParameterID::MinWaterDepth);
+  const T invG = realConst<T>(ParameterID::InvGravity);
+  switch (intConst(ParameterID::FrictionType)) {
+    case friction::MANNING: {
       const T invN = guardedInv(f);
       return cbrtR(maxOf(d, hmin)) * invG * (invN * invN);
     }
-    case FRICTION_STRICKLER:
+    case friction::STRICKLER:
       return cbrtR(maxOf(d, hmin)) * invG * (f * f);
-    case FRICTION_CHEZY:
+    case friction::CHEZY:
       if (d > f) {
         const T c = T(5.75) * log10R(T(12) * d * guardedInv(f));
         return c * c;
       }
       return T(38.505650853010394);
-    case FRICTION_BEZZOLA: {
+    case friction::BEZZOLA: {
       const T r = guardedInv(f) * d;
       if (r > T(2)) {
         const T c = T(2.5) * sqrtR(T(1) - guardedInv(d) * f) * (logR(r) + T(2.388762789));
@@ -43,12 +43,12 @@ template <class T> OP_FUN T chezySquared(T f, T d) {
 
 template <class T>
 OP_FUN void kernel_HYDRAULICS_InitializeCellFeatures(const T* state, const T* zb, int* wet) {
-  *wet = (state[0] - *zb > realConst<T>(SLOT_MIN_WATER_DEPTH)) ? 1 : 0;
+  *wet = (state[0] - *zb > realConst<T>(ParameterID::MinWaterDepth)) ? 1 : 0;
 }
 
 template <class T>
 OP_FUN void kernel_HYDRAULICS_InitializeFriction(const T* state, const T* zb, const T* friction, T* chezy) {
-  const T d = maxOf(state[0] - *zb, realConst<T>(SLOT_MIN_WATER_DEPTH));
+  const T d = maxOf(state[0] - *zb, realConst<T>(ParameterID::MinWaterDepth));
   *chezy = chezySquared(*friction, d);
 }
 

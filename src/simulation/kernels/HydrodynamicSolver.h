@@ -74,8 +74,8 @@ OP_FUN void hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, T zbs
 template <class T>
 OP_FUN void hydrodynamic_solver(const T* n, const T* sl, const T* zl, const int* wl, const T* sr, const T* zr,
                                 const int* wr, T* flux) {
-  const T g = realConst<T>(SLOT_GRAVITY);
-  const T hmin = realConst<T>(SLOT_MIN_WATER_DEPTH);
+  const T g = realConst<T>(ParameterID::Gravity);
+  const T hmin = realConst<T>(ParameterID::MinWaterDepth);
   const T nx = n[0];
   const T ny = n[1];
   const T HL = sl[0];
@@ -145,7 +145,7 @@ OP_FUN void kernel_HYDRAULICS_InternalFluxes(const T* n, const int* wl, const in
 // Closed wall: no mass, the cell's own hydrostatic pressure along the normal.
 template <class T>
 OP_FUN void kernel_HYDRAULICS_WallFluxes(const T* state, const T* zb, const T* n, T* flux) {
-  const T g = realConst<T>(SLOT_GRAVITY);
+  const T g = realConst<T>(ParameterID::Gravity);
   const T H = state[0];
   const T p = g * H * (T(0.5) * H - *zb);
   flux[0] = T(0);

@@ -6,27 +6,16 @@
 
 #include <cmath>
 
+#include "api/Codes.h"
+#include "api/ModelIDs.h"
 #include "api/Real.h"
 #include "op2/Core.h"
 #include "simulation/Kessil_op.h"
 
 namespace kernels {
 
-// Slots of the constant blocks read by the kernel bodies.
-enum ParameterSlot : int {
-  SLOT_REF_BOTTOM_EL = 0,
-  SLOT_CFL = 1,
-  SLOT_DT_MAX = 2,
-  SLOT_MIN_WATER_DEPTH = 3,
-  SLOT_GRAVITY = 4,
-  SLOT_INV_GRAVITY = 5,
-  SLOT_FRICTION_ON = 6,
-  SLOT_FRICTION_TYPE = 7,
-  SLOT_MORPH_START = 23,
-  SLOT_SAFE_MODE = 27
-};
-
-enum FrictionLaw : int { FRICTION_MANNING = 1, FRICTION_STRICKLER = 2, FRICTION_CHEZY = 3, FRICTION_BEZZOLA = 4 };
+using model::ParameterID;
+namespace friction = model::friction;
 
 // Small and large guard values: they follow the precision the body runs in.
 template <class T> struct Guard;
@@ -39,9 +28,13 @@ template <> struct Guard<float> {
   static constexpr float BIG = 1e6f;
 };
 
-// Constants are read into the body's own precision first, so that all later
-// arithmetic stays in that precision.
-template <class T> OP_FUN T realConst(int slot) { return static_cast<T>(G_REAL[slot]); }
+// The only readers of the constant blocks in kernel bodies, so that a back end that
+// keeps the blocks elsewhere changes these alone. Real constants are read into the
+// body's own precision first, so that all later arithmetic stays in that precision.
+template <class T> OP_FUN T realConst(ParameterID id) { return static_cast<T>(G_REAL[static_cast<int>(id)]); }
+OP_FUN int intConst(ParameterID id) { return G_INT[static_cast<int>(id)]; }
+// Debug mode: the kernels name the element of each diagnostic they print.
+OP_FUN bool debugMode() { return G_Debug == 1; }
 
 template <class T> OP_FUN T maxOf(T a, T b) { return a > b ? a : b; }
 template <class T> OP_FUN T minOf(T a, T b) { return a < b ? a : b; }

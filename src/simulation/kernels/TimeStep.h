@@ -18,7 +18,7 @@ OP_FUN T transitTime(T size, const T* n, const T* state, T zb, int wet, T g) {
 template <class T>
 OP_FUN void kernel_HYDRAULICS_TimeStep(const T* n, const T* size, const int* wl, const int* wr, const T* sl,
                                        const T* sr, const T* zl, const T* zr, T* tau) {
-  const T g = realConst<T>(SLOT_GRAVITY);
+  const T g = realConst<T>(ParameterID::Gravity);
   const T edge = minOf(transitTime(size[0], n, sl, *zl, *wl, g), transitTime(size[1], n, sr, *zr, *wr, g));
   if (edge < *tau) *tau = edge;
 }

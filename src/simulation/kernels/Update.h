@@ -45,11 +45,11 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
   // Written as "not at least -EPS", so that a depth that is not a number fails as well.
   if (!(h >= -Guard<T>::EPS)) {
     printf("MASS BALANCE PROBLEM: h = %g < 0.0\n", static_cast<double>(h));
-    if (G_Debug == 1) printf("... in cell %i\n", *enumerator);
+    if (debugMode()) printf("... in cell %i\n", *enumerator);
     if (*mass > 0) *mass = 0;
     return;
   }
-  if (h > realConst<T>(SLOT_MIN_WATER_DEPTH)) {
+  if (h > realConst<T>(ParameterID::MinWaterDepth)) {
     *wet = 1;
   } else {
     *wet = 0;

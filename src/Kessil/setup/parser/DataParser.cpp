@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kessil/setup/parser/DataRow.h"
+#include "api/Codes.h"
 #include "frame/BaseException.h"
 #include "frame/Check.h"
 
@@ -14,35 +15,28 @@ namespace setup {
 
 namespace {
 
-const std::map<std::string, std::int32_t> BC_HYD_CLASS = {{"STANDARD", 100}, {"INTERNAL", 200}, {"LINKED", 300}};
-const std::map<std::string, std::int32_t> BC_MOR_CLASS = {{"STANDARD", 400}, {"INTERNAL", 500}, {"LINKED", 600}};
+// Command-file words of the shared code tables, as the parsers look them up.
+template <std::size_t N> std::map<std::string, std::int32_t> wordMap(const model::WordCode (&table)[N]) {
+  std::map<std::string, std::int32_t> map;
+  for (const model::WordCode& entry : table) map.emplace(entry.word, entry.code);
+  return map;
+}
+template <std::size_t N> std::vector<std::int32_t> codeList(const std::int32_t (&table)[N]) {
+  return std::vector<std::int32_t>(table, table + N);
+}
 
-const std::map<std::string, std::int32_t> BC_HYD_TYPE = {
-    {"uniform_in", 0},           {"froude_in", 1},
-    {"uniform_out", 2},          {"weir_out_constant", 3},
-    {"weir_out_dynamic", 4},     {"hqrelation_out", 5},
-    {"zero_gradient_out", 6},    {"zhydrograph", 7},
-    {"hqrelation_internal", 8},  {"dynamic_wall_internal", 9},
-    {"wall_internal", 10},       {"weir_linked_constant", 11},
-    {"weir_linked_dynamic", 12}, {"hqrelation_linked", 13},
-    {"2way_hqrelation_linked", 14}, {"zhydrograph_linked", 15}};
-const std::map<std::string, std::int32_t> BC_MOR_TYPE = {
-    {"equilibrium_in", 0},       {"equilibrium_out", 1},
-    {"sedimentograph", 2},       {"sedimentograph_warea", 3},
-    {"sedimentograph_conveyance", 4}, {"transport_capacity", 5},
-    {"transport_capacity_warea", 6},  {"transport_capacity_conveyance", 7}};
+const std::map<std::string, std::int32_t> BC_HYD_CLASS = wordMap(model::hydbc::CLASSES);
+const std::map<std::string, std::int32_t> BC_MOR_CLASS = wordMap(model::morbc::CLASSES);
+const std::map<std::string, std::int32_t> BC_HYD_TYPE = wordMap(model::hydbc::TYPES);
+const std::map<std::string, std::int32_t> BC_MOR_TYPE = wordMap(model::morbc::TYPES);
+const std::vector<std::int32_t> BC_HYD_VALID = codeList(model::hydbc::VALID);
+const std::vector<std::int32_t> BC_MOR_VALID = codeList(model::morbc::VALID);
 
-// The odd LINKED codes are the upstream side of a linked boundary (even code + 1).
-const std::vector<std::int32_t> BC_HYD_VALID = {100, 102, 104, 106, 108, 110, 112, 114, 216, 218, 220,
-                                                322, 323, 324, 325, 326, 327, 328, 329, 330, 331};
-const std::vector<std::int32_t> BC_MOR_VALID = {400, 402, 404, 406, 408, 410, 412, 414};
-
-const std::map<std::string, std::int32_t> SRC_HYD_TYPE = {{"total", 10}, {"distributed", 20}};
-const std::map<std::string, std::int32_t> SRC_MOR_TYPE = {{"total", 30}};
-const std::map<std::string, std::int32_t> SRC_HYD_SINK = {{"exact", 0}, {"available", 1}, {"infinity", 2}};
-const std::map<std::string, std::int32_t> SRC_MOR_SINK = {{"exact", 0}, {"available", 1}, {"infinity", 2}};
-const std::vector<std::int32_t> SRC_HYD_VALID = {10, 11, 12, 20, 21, 22};
-const std::vector<std::int32_t> SRC_MOR_VALID = {30, 31, 32};
+const std::map<std::string, std::int32_t> SRC_HYD_TYPE = wordMap(model::source::HYD_TYPES);
+const std::map<std::string, std::int32_t> SRC_MOR_TYPE = wordMap(model::source::MOR_TYPES);
+const std::map<std::string, std::int32_t> SRC_SINK = wordMap(model::source::SINKS);
+const std::vector<std::int32_t> SRC_HYD_VALID = codeList(model::source::HYD_VALID);
+const std::vector<std::int32_t> SRC_MOR_VALID = codeList(model::source::MOR_VALID);
 
 bool contains(const std::vector<std::int32_t>& list, std::int32_t code) {
   return std::find(list.begin(), list.end(), code) != list.end();
@@ -141,7 +135,8 @@ void BoundaryParser::init(const std::string& key) {
   index = indexFromToken(tokens.at(2));
   const std::string type = getStringTag("type", "");
 
-  identifier = codeOf(CLASS.at(family), className, TYPE.at(family), type, 2, VALID.at(family));
+  identifier = codeOf(CLASS.at(family), className, TYPE.at(family), type, model::BOUNDARY_TYPE_STEP,
+                      VALID.at(family));
 }
 
 std::string BoundaryParser::getPath() { return roots.at(family) + className; }
@@ -154,8 +149,8 @@ bool BoundaryParser::isValidType(const std::string& type) { return TYPE.at(famil
 
 const FamilyTable SourceParser::TYPE = {{DataParser::HYDRAULICS, SRC_HYD_TYPE},
                                         {DataParser::MORPHOLOGY, SRC_MOR_TYPE}};
-const FamilyTable SourceParser::SINK = {{DataParser::HYDRAULICS, SRC_HYD_SINK},
-                                        {DataParser::MORPHOLOGY, SRC_MOR_SINK}};
+const FamilyTable SourceParser::SINK = {{DataParser::HYDRAULICS, SRC_SINK},
+                                        {DataParser::MORPHOLOGY, SRC_SINK}};
 const FamilyCodes SourceParser::VALID = {{DataParser::HYDRAULICS, SRC_HYD_VALID},
                                          {DataParser::MORPHOLOGY, SRC_MOR_VALID}};
 const std::map<DataParser::Family, std::string> SourceParser::ROOT = {

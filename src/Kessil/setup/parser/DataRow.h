@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "Kessil/setup/parser/DataParser.h"
+#include "api/Codes.h"
 #include "api/ICommandFileReader.h"
 
 namespace setup {
 
-// Stands for "no value" throughout the setup contents: the smallest positive normal double.
-constexpr double UNSET_VALUE = 2.2250738585072014e-308;
+// Stands for "no value" throughout the setup contents.
+constexpr double UNSET_VALUE = model::UNSET_VALUE;
 
 // Values of a boundary or source data row; no composition needs more than 27 of them.
 constexpr unsigned int DATA_ROW_SIZE = 50;
@@ -18,9 +19,10 @@ constexpr unsigned int DATA_ROW_SIZE = 50;
 // Entry kinds of a data row, the first value of each entry.
 enum DataEntryKind : int { CONSTANT_ENTRY = 0, SERIES_ENTRY = 1, MODIFICATION_ENTRY = 2 };
 
-// Interpolation keys: series over time, and stage-discharge relations.
-constexpr int SERIES_KEY_TIME = 0;
-constexpr int SERIES_KEY_HQ = 2;
+// Interpolation keys: series over time, and stage-discharge relations keyed by the mean
+// water surface of the nodestring.
+constexpr int SERIES_KEY_TIME = model::interpolation::TIME;
+constexpr int SERIES_KEY_HQ = model::interpolation::MEAN_SURFACE;
 
 // Writes one item's data row entry by entry while reading its tags through the parser:
 // constant (0, value), series (1, series index, key), modification (2, type, five read

@@ -7,6 +7,7 @@
 #include "Kessil/setup/parser/DataParser.h"
 #include "Kessil/setup/parser/DataRow.h"
 #include "Velmaro/setup/processing/DataRows.h"
+#include "api/Codes.h"
 #include "frame/BaseException.h"
 #include "frame/Check.h"
 #include "setup/ProcessFunctions.h"
@@ -16,6 +17,10 @@ namespace setup {
 namespace {
 
 const std::string FRICTION = "SETUP/DOMAIN/VELMARO_2D/HYDRAULICS/FRICTION";
+
+namespace Hyd = model::hydbc;
+namespace Mor = model::morbc;
+namespace Mod = model::modification;
 
 // The errors of one boundary item, in report order; `taken` holds the family's nodestrings.
 std::vector<std::string> boundaryErrors(BoundaryParser& parser, const std::string& className,
@@ -44,17 +49,17 @@ void composeBoundary(int code, DataComposer& c, const std::vector<std::string>& 
     c.addConstantOrSeries("weir_elevation", "weir_elevation_file", files, SERIES_KEY_TIME);
     c.addOptionalConstant("poleni_factor", 0.75);
     c.addOptionalConstant("dummy", 0.0);
-    c.addModification(3, {0, 1, 2});
+    c.addModification(Mod::WEIR, {0, 1, 2});
   };
   const auto weirDynamic = [&] {
     c.addConstantOrSeries("weir_elevation", "weir_elevation_file", files, SERIES_KEY_TIME);
     c.addOptionalConstant("poleni_a", 0.611);
     c.addOptionalConstant("poleni_b", 0.075);
-    c.addModification(3, {0, 1, 2});
+    c.addModification(Mod::WEIR, {0, 1, 2});
   };
   const auto hqRelation = [&] {
     c.addSeries("hqrelation_file", files, SERIES_KEY_HQ);
-    c.addModification(4, {0});
+    c.addModification(Mod::PER_WETTED_AREA, {0});
   };
   const auto sedimentograph = [&](int type) {
     c.addConstantOrSeries("sediment_discharge", "sediment_discharge_file", files, SERIES_KEY_TIME);
@@ -65,74 +70,82 @@ void composeBoundary(int code, DataComposer& c, const std::vector<std::string>& 
     c.addModification(type, {0});
   };
   switch (code) {
-    case 100:  // uniform_in
-    case 102:  // froude_in
+    case Hyd::UNIFORM_IN:
+    case Hyd::FROUDE_IN:
       c.addConstantOrSeries("discharge", "discharge_file", files, SERIES_KEY_TIME);
-      c.addConstant(code == 100 ? "slope" : "froude_number");
-      c.addModification(1, {0});
+      c.addConstant(code == Hyd::UNIFORM_IN ? "slope" : "froude_number");
+      c.addModification(Mod::PER_LENGTH, {0});
       break;
-    case 104:  // uniform_out
+    case Hyd::UNIFORM_OUT:
       c.addConstant("slope");
       break;
-    case 106:  // weir_out_constant
+    case Hyd::WEIR_OUT_CONSTANT:
       weirConstant();
       break;
-    case 108:  // weir_out_dynamic
+    case Hyd::WEIR_OUT_DYNAMIC:
       weirDynamic();
       break;
-    case 110:  // hqrelation_out
-    case 216:  // hqrelation_internal
+    case Hyd::HQRELATION_OUT:
+    case Hyd::HQRELATION_INTERNAL:
       hqRelation();
       break;
-    case 112:  // zero_gradient_out
-    case 220:  // wall_internal
+    case Hyd::ZERO_GRADIENT_OUT:
+    case Hyd::WALL_INTERNAL:
       break;
-    case 114:  // zhydrograph
+    case Hyd::ZHYDROGRAPH:
       c.addConstantOrSeries("wse", "wse_file", files, SERIES_KEY_TIME);
       c.addBoolean("inflowPossible");
       break;
-    case 218:  // dynamic_wall_internal
+    case Hyd::DYNAMIC_WALL_INTERNAL:
       c.addOptionalConstant("collapse_time", 1e12);
-      c.addModification(5, {0});
+      c.addModification(Mod::TIME_SWITCH, {0});
       break;
-    case 323:  // weir_linked_constant
+    case Hyd::WEIR_LINKED_CONSTANT_OUT:
       weirConstant();
-      c.addModification(9);
+      c.addModification(Mod::AREA_PER_LENGTH_SECOND);
       break;
-    case 325:  // weir_linked_dynamic
+    case Hyd::WEIR_LINKED_DYNAMIC_OUT:
       weirDynamic();
-      c.addModification(9);
+      c.addModification(Mod::AREA_PER_LENGTH_SECOND);
       break;
-    case 327:  // hqrelation_linked
+    case Hyd::HQRELATION_LINKED_OUT:
       hqRelation();
-      c.addModification(2, {0});
+      c.addModification(Mod::PER_LENGTH_SECOND, {0});
       break;
-    case 329:  // 2way_hqrelation_linked
+    case Hyd::TWO_WAY_HQRELATION_LINKED_OUT:
       c.addSeries("hqrelation_file", files, SERIES_KEY_HQ);
       c.addSeries("hqrelation2_file", files, SERIES_KEY_HQ);
       c.addConstant("wse_up");
       c.addConstant("time_lag");
       c.addConstant("wse_down");
-      c.addModification(8, {0, 1, 2, 3, 4});
-      c.addModification(9);
+      c.addModification(Mod::TWO_STATE_SWITCH, {0, 1, 2, 3, 4});
+      c.addModification(Mod::AREA_PER_LENGTH_SECOND);
       break;
-    case 331:  // zhydrograph_linked
+    case Hyd::ZHYDROGRAPH_LINKED_OUT:
       c.addConstantOrSeries("wse_up", "wse_up_file", files, SERIES_KEY_TIME);
-      c.addModification(16, {0});
+      c.addModification(Mod::DISCHARGE_PER_LENGTH_SECOND, {0});
       break;
-    case 400:  // equilibrium_in
-    case 402:  // equilibrium_out
+    case Mor::EQUILIBRIUM_IN:
+    case Mor::EQUILIBRIUM_OUT:
       c.addConstant("reference_bed_elevation");
       break;
-    case 404:  // sedimentograph
-    case 406:  // sedimentograph_warea
-    case 408:  // sedimentograph_conveyance
-      sedimentograph(10 + (code - 404) / 2);
+    case Mor::SEDIMENTOGRAPH:
+      sedimentograph(Mod::SEDIMENT_PER_LENGTH);
       break;
-    case 410:  // transport_capacity
-    case 412:  // transport_capacity_warea
-    case 414:  // transport_capacity_conveyance
-      transportCapacity(13 + (code - 410) / 2);
+    case Mor::SEDIMENTOGRAPH_WAREA:
+      sedimentograph(Mod::SEDIMENT_PER_WETTED_AREA);
+      break;
+    case Mor::SEDIMENTOGRAPH_CONVEYANCE:
+      sedimentograph(Mod::PER_CONVEYANCE);
+      break;
+    case Mor::TRANSPORT_CAPACITY:
+      transportCapacity(Mod::CAPACITY_PER_LENGTH);
+      break;
+    case Mor::TRANSPORT_CAPACITY_WAREA:
+      transportCapacity(Mod::CAPACITY_PER_WETTED_AREA);
+      break;
+    case Mor::TRANSPORT_CAPACITY_CONVEYANCE:
+      transportCapacity(Mod::CAPACITY_PER_CONVEYANCE);
       break;
     default:
       std::cerr << " -> no implementation of boundary type <" << code << ">" << std::endl;
@@ -200,7 +213,8 @@ void processBC_INFO(api::IContent* const& content, api::ICommandFileReader* cons
     BoundaryParser parser(reader, key);
     const int code = parser.getIdentifier();
     // These types derive the flow state from the bed friction.
-    if (code == 100 || code == 104 || code == 408 || code == 414)
+    if (code == Hyd::UNIFORM_IN || code == Hyd::UNIFORM_OUT || code == Mor::SEDIMENTOGRAPH_CONVEYANCE ||
+        code == Mor::TRANSPORT_CAPACITY_CONVEYANCE)
       TORREX_CHECK(reader->checkPaths({FRICTION}), "Boundary type of <", key, "> requires friction to be activated.");
     const int upstream = positionOf(names, parser.getStringTag("string_name", ""));
     content->setIntInArray(b, 0, code);

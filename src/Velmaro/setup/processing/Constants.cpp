@@ -3,8 +3,8 @@
 
 #include <cfloat>
 #include <iostream>
-#include <map>
 
+#include "api/Codes.h"
 #include "frame/BaseException.h"
 #include "frame/Check.h"
 #include "setup/ProcessFunctions.h"
@@ -22,13 +22,11 @@ const std::string DIRECTION = V2D + "MORPHOLOGY/BEDLOAD/DIRECTION/";
 const std::string FIXED_BED = V2D + "MORPHOLOGY/BEDMATERIAL/FIXED_BED/";
 const std::string INCIPIENT = V2D + "MORPHOLOGY/INCIPIENT_MOTION/";
 
-const std::map<std::string, int> FRICTION_CODE = {{"manning", 1}, {"strickler", 2}, {"chezy", 3}, {"bezzola", 4}};
-const std::map<std::string, int> BEDLOAD_CODE = {{"MPM", 1}, {"MPM_like", 2}, {"GRASS_like", 3}, {"engelundhansen", 4}};
-
-// The schema's enumerations keep other words out; they are stored as 0.
-int codeOf(const std::map<std::string, int>& table, const std::string& word) {
-  auto it = table.find(word);
-  return it == table.end() ? 0 : it->second;
+// Code of a word of a shared code table; `unknown` for a word it does not hold.
+template <std::size_t N> int codeOf(const model::WordCode (&table)[N], const std::string& word, int unknown) {
+  for (const model::WordCode& entry : table)
+    if (word == entry.word) return entry.code;
+  return unknown;
 }
 
 std::string bedloadFormula(api::ICommandFileReader* const& reader) {
@@ -89,7 +87,8 @@ void processFRICTIONON(api::IContent* const& content, api::ICommandFileReader* c
 void processFRICTIONID(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
                        bool const& write) {
   const std::string word = reader->getOptionalString(FRICTION + "/type", "manning");
-  processScalarConstantInt(content, reader, "", codeOf(FRICTION_CODE, word), write);
+  // The schema's enumerations keep other words out; they are stored as NONE.
+  processScalarConstantInt(content, reader, "", codeOf(model::friction::WORDS, word, model::friction::NONE), write);
 }
 
 void processMORPHOSTART(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
@@ -101,8 +100,8 @@ void processMORPHOSTART(api::IContent* const& content, api::ICommandFileReader* 
 void processBEDLOAD_ID(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
                        bool const& write) {
   const std::string word = bedloadFormula(reader);
-  const int code = codeOf(BEDLOAD_CODE, word);
-  if (code == 1 || code == 2 || code == 4)
+  const int code = codeOf(model::bedload::WORDS, word, model::bedload::NONE);
+  if (code == model::bedload::MPM || code == model::bedload::MPM_LIKE || code == model::bedload::ENGELUND_HANSEN)
     TORREX_CHECK(reader->checkPaths({FRICTION}), "Bedload formula <", word, "> requires friction to be activated.");
   processScalarConstantInt(content, reader, "", code, write);
 }
@@ -143,12 +142,8 @@ void processREPOSE_ANGLE(api::IContent* const& content, api::ICommandFileReader*
 void processINCIP_MOTION_ID(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
                             bool const& write) {
   const std::string word = reader->getOptionalString(INCIPIENT + "type_bed", "van_rijn");
-  int code = 0;
-  if (word == "van_rijn") {
-    code = 1;
-  } else if (word == "chen_et_al") {
-    code = 2;
-  } else {
+  const int code = codeOf(model::incipient::WORDS, word, 0);
+  if (code == 0) {
     std::cerr << " -> Shields stress correction <" << word << "> is not recognized among the available ones"
               << std::endl;
     throw BaseException();

@@ -7,6 +7,7 @@
 #include "Kessil/setup/parser/DataParser.h"
 #include "Kessil/setup/parser/DataRow.h"
 #include "Velmaro/setup/processing/DataRows.h"
+#include "api/Codes.h"
 #include "frame/BaseException.h"
 #include "frame/Check.h"
 #include "setup/ProcessFunctions.h"
@@ -109,14 +110,18 @@ void processSRC_DATA(api::IContent* const& content, api::ICommandFileReader* con
     DataComposer composer(reader, &parser);
     composer.start(content->getRowOfDoubles(s), content->getSize());
     const int code = info->getIntOfArray(s, 0);
-    const int tens = code / 10;
-    if ((tens != 1 && tens != 2 && tens != 3) || code % 10 > 2) {
+    const int type = model::source::typeOf(code);
+    if ((type != model::source::HYD_TOTAL && type != model::source::HYD_DISTRIBUTED &&
+         type != model::source::MOR_TOTAL) ||
+        model::source::sinkOf(code) > model::source::INFINITY_SINK) {
       std::cerr << " -> no implementation of source type <" << code << ">" << std::endl;
       throw BaseException();
     }
     composer.addConstantOrSeries("data", "data_file", files, SERIES_KEY_TIME);
-    // Total and distributed rates reach the cells through different modifications.
-    composer.addModification(tens == 2 ? 7 : 6, {0});
+    // A distributed rate is given in mm/h, a total one for the whole region.
+    composer.addModification(type == model::source::HYD_DISTRIBUTED ? model::modification::MM_PER_HOUR
+                                                                    : model::modification::PER_REGION_AREA,
+                             {0});
     composer.stop();
   }
 }

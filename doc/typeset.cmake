@@ -1,0 +1,10 @@
+# cmake -DGROFF=... -DIN=manual.ms -DOUT=manual.pdf -P typeset.cmake
+# Typesets IN with groff (ms macros, tables) into OUT; OUT appears only when groff
+# succeeded, so a failed run never leaves a truncated manual behind.
+execute_process(COMMAND ${GROFF} -ms -t -Tpdf ${IN}
+  OUTPUT_FILE ${OUT}.part RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
+  file(REMOVE ${OUT}.part)
+  message(FATAL_ERROR "groff failed on ${IN}: ${status}\n${errors}")
+endif()
+file(RENAME ${OUT}.part ${OUT})

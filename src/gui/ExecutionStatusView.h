@@ -1,0 +1,58 @@
+#ifndef TORREX_GUI_EXECUTIONSTATUSVIEW_H
+#define TORREX_GUI_EXECUTIONSTATUSVIEW_H
+
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QString>
+
+#include <memory>
+
+namespace gui {
+
+enum class RunState { NotRunning, Running, Blocked };
+
+// Progress bar, the files a program reads and writes, and its start/abort button.
+// The class name is selected by the main window's style sheet: keep it.
+class ExecutionStatusView : public QFrame {
+    Q_OBJECT
+public:
+    ExecutionStatusView(QWidget* parent, std::unique_ptr<QProgressBar> progressBar,
+                        std::unique_ptr<QLabel> sourceFileLabel, std::unique_ptr<QLabel> targetFileLabel,
+                        std::unique_ptr<QPushButton> button);
+    explicit ExecutionStatusView(QWidget* parent);
+
+    virtual void showRunningStatus();
+    virtual void showBlockedStatus();
+    virtual void showNotRunningStatus();
+    virtual void showStatusPercentage(int percent);
+    virtual void showJsonErrorStatus(bool hasErrors);
+
+    void setButtonText(QString text);
+    QString buttonText() const;
+    void setFromFile(const QString& text);
+    QString fromFile() const;
+    void setToFile(const QString& text);
+    QString toFile() const;
+
+signals:
+    void startClicked();
+    void stopClicked();
+
+private:
+    void updateDisplay() const;
+    void showState(RunState state);
+
+    QString buttonText_;
+    QProgressBar* progressBar_;
+    QLabel* sourceFileLabel_;
+    QLabel* targetFileLabel_;
+    QPushButton* button_;
+    RunState state_ = RunState::NotRunning;
+    bool jsonErrors_ = false;
+};
+
+}  // namespace gui
+
+#endif

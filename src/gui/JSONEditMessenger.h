@@ -1,0 +1,35 @@
+#ifndef TORREX_GUI_JSONEDITMESSENGER_H
+#define TORREX_GUI_JSONEDITMESSENGER_H
+
+#include "gui/DialogFunctions.h"
+#include "gui/Types.h"
+
+#include <QObject>
+
+class QWidget;
+
+namespace gui {
+
+// The editor's dialogs: a command file replaced by its default, and the question
+// before an item with children is deleted.
+class JSONEditMessenger : public QObject {
+    Q_OBJECT
+public:
+    JSONEditMessenger(QObject* parent, MessageBoxFunction messageBox);
+    explicit JSONEditMessenger(QObject* parent);
+
+    void setBoxParent(QWidget* parent) { boxParent_ = parent; }
+    QWidget* boxParent() const { return boxParent_; }
+
+    virtual void showUnparseableConfigurationFile(FileType type) const;
+    virtual void showInvalidConfigurationFile(FileType type) const;
+    virtual bool requestRecursiveDeletePermission() const;
+
+private:
+    QWidget* boxParent_ = nullptr;
+    MessageBoxFunction messageBox_;
+};
+
+}  // namespace gui
+
+#endif

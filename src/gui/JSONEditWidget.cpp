@@ -1,0 +1,177 @@
+#include "gui/JSONEditWidget.h"
+
+#include "gui/DialogFunctions.h"
+#include "gui/SharedWidgets.h"
+
+namespace gui {
+
+namespace {
+
+nlohmann::json defaultJson(FileType type) { return nlohmann::json{{baseItemName(type), nlohmann::json::object()}}; }
+
+}  // namespace
+
+JSONEditWidget::JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> welcome,
+                               std::unique_ptr<EditView> setupView, std::unique_ptr<JsonPreviewModel> setupModel,
+                               std::unique_ptr<EditView> simulationView,
+                               std::unique_ptr<JsonPreviewModel> simulationModel,
+                               std::unique_ptr<EditView> resultsView, std::unique_ptr<JsonPreviewModel> resultsModel,
+                               std::unique_ptr<StackedEditView> stackedView,
+                               std::unique_ptr<SimulationHardwareModel> hardwareModel,
+                               std::unique_ptr<JSONEditMessenger> messenger)
+    : QWidget(parent),
+      stackedView_(stackedView.get()),
+      setupView_(setupView.get()),
+      setupModel_(std::move(setupModel)),
+      simulationView_(simulationView.get()),
+      simulationModel_(std::move(simulationModel)),
+      resultsView_(resultsView.get()),
+      resultsModel_(std::move(resultsModel)),
+      hardwareModel_(std::move(hardwareModel)),
+      messenger_(std::move(messenger))
+{
+    registerMetaTypes();
+    messenger_->setBoxParent(this);
+    setupView_->setModel(setupModel_.get());
+    simulationView_->setModel(simulationModel_.get());
+    resultsView_->setModel(resultsModel_.get());
+
+    connect(setupView_, &EditView::startClicked, this, &JSONEditWidget::runSetup);
+    // The hardware choice is read when the button is pressed.
+    connect(simulationView_, &EditView::startClicked, this, [this]() {
+        emit runSimulation(hardwareModel_->type(), hardwareModel_->precision(), hardwareModel_->maxCores());
+    });
+    connect(resultsView_, &EditView::startClicked, this, &JSONEditWidget::runResults);
+    connect(setupView_, &EditView::stopClicked, this, &JSONEditWidget::stop);
+    connect(simulationView_, &EditView::stopClicked, this, &JSONEditWidget::stop);
+    connect(resultsView_, &EditView::stopClicked, this, &JSONEditWidget::stop);
+
+    stackedView_->addWelcomeWidget(std::move(welcome));
+    stackedView_->addSetupWidget(std::move(setupView));
+    stackedView_->addSimulationWidget(std::move(simulationView));
+    stackedView_->addResultsWidget(std::move(resultsView));
+
+    auto layout = std::make_unique<ZeroMarginHorizontalLayout>();
+    layout->addWidget(stackedView.release());
+    setLayout(layout.release());
+}
+
+JSONEditWidget::JSONEditWidget(QWidget* parent)
+    : JSONEditWidget(parent, std::make_unique<WelcomeScreen>(nullptr), std::make_unique<SetupEditView>(nullptr),
+                     std::make_unique<JsonPreviewModel>(nullptr, baseItemName(FileType::Setup)),
+                     std::make_unique<SimulationEditView>(nullptr),
+                     std::make_unique<JsonPreviewModel>(nullptr, baseItemName(FileType::Simulation)),
+                     std::make_unique<ResultsEditView>(nullptr),
+                     std::make_unique<JsonPreviewModel>(nullptr, baseItemName(FileType::Results)),
+                     std::make_unique<StackedEditView>(nullptr), std::make_unique<SimulationHardwareModel>(),
+                     std::make_unique<JSONEditMessenger>(nullptr))
+{
+}
+
+JSONEditWidget::~JSONEditWidget()
+{
+    // The pages still show the models: detach them before the models go.
+    setupView_->setModel(nullptr);
+    simulationView_->setModel(nullptr);
+    resultsView_->setModel(nullptr);
+    messenger_.reset();
+    hardwareModel_.reset();
+    resultsModel_.reset();
+    simulationModel_.reset();
+    setupModel_.reset();
+}
+
+EditView* JSONEditWidget::editorForProcess(ProcessType type) const
+{
+    switch (type) {
+    case ProcessType::Setup: return setupView_;
+    case ProcessType::Simulation: return simulationView_;
+    case ProcessType::Results: return resultsView_;
+    case ProcessType::None: break;
+    }
+    return nullptr;
+}
+
+JsonPreviewModel* JSONEditWidget::modelForFileType(FileType type) const
+{
+    switch (type) {
+    case FileType::Setup: return setupModel_.get();
+    case FileType::Simulation: return simulationModel_.get();
+    case FileType::Results: return resultsModel_.get();
+    }
+    return nullptr;
+}
+
+void JSONEditWidget::showViewType(ViewType type) const { stackedView_->showViewType(type); }
+
+void JSONEditWidget::showProcessRunning(ProcessType type) const
+{
+    if (editorForProcess(type) == nullptr) {
+        return;
+    }
+    for (EditView* page : {setupView_, simulationView_, resultsView_}) {
+        if (page == editorForProcess(type)) {
+            page->showRunningStatus();
+        } else {
+            page->showBlockedStatus();
+        }
+    }
+}
+
+void JSONEditWidget::showProcessStopped() const
+{
+    setupView_->showNotRunningStatus();
+    simulationView_->showNotRunningStatus();
+    resultsView_->showNotRunningStatus();
+}
+
+void JSONEditWidget::showAppendedStdOut(const QString& text, ProcessType type) const
+{
+    if (EditView* page = editorForProcess(type)) {
+        page->showAppendedConsoleText(text);
+    }
+}
+
+void JSONEditWidget::showAppendedStdErr(const QString& text, ProcessType type) const
+{
+    if (EditView* page = editorForProcess(type)) {
+        page->showAppendedErrorText(text);
+    }
+}
+
+void JSONEditWidget::showStatusPercentage(int percentage, ProcessType type) const
+{
+    if (EditView* page = editorForProcess(type)) {
+        page->showStatusPercentage(percentage);
+    }
+}
+
+void JSONEditWidget::showConfiguration(const SetupJson& setup, const SimulationJson& simulation,
+                                       const ResultsJson& results) const
+{
+    setCorrectedJson(setupModel_.get(), setup.value(), FileType::Setup);
+    setCorrectedJson(simulationModel_.get(), simulation.value(), FileType::Simulation);
+    setCorrectedJson(resultsModel_.get(), results.value(), FileType::Results);
+}
+
+void JSONEditWidget::setCorrectedJson(JsonPreviewModel* model, const nlohmann::json& document, FileType type) const
+{
+    if (document.is_discarded()) {
+        messenger_->showUnparseableConfigurationFile(type);
+        model->setJSON(defaultJson(type));
+        return;
+    }
+    const std::string base = baseItemName(type);
+    if (document.is_object() && document.contains(base) && document.at(base).is_object()) {
+        model->setJSON(document);
+        return;
+    }
+    if (!document.is_null()) {
+        messenger_->showInvalidConfigurationFile(type);
+    }
+    model->setJSON(defaultJson(type));
+}
+
+const nlohmann::json& JSONEditWidget::configuration(FileType type) const { return modelForFileType(type)->json(); }
+
+}  // namespace gui

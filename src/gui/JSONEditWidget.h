@@ -1,0 +1,66 @@
+#ifndef TORREX_GUI_JSONEDITWIDGET_H
+#define TORREX_GUI_JSONEDITWIDGET_H
+
+#include "gui/AboutTorrexDialog.h"
+#include "gui/EditView.h"
+#include "gui/JSONEditMessenger.h"
+#include "gui/JsonPreviewModel.h"
+#include "gui/SimulationHardwareModel.h"
+#include "gui/Types.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace gui {
+
+// The editor area: the welcome page and one page per command file, the documents
+// behind them, and the run state of the page whose program runs.
+class JSONEditWidget : public QWidget {
+    Q_OBJECT
+public:
+    // The item models are the documents' single owners; each page shows its model.
+    JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> welcome, std::unique_ptr<EditView> setupView,
+                   std::unique_ptr<JsonPreviewModel> setupModel, std::unique_ptr<EditView> simulationView,
+                   std::unique_ptr<JsonPreviewModel> simulationModel, std::unique_ptr<EditView> resultsView,
+                   std::unique_ptr<JsonPreviewModel> resultsModel, std::unique_ptr<StackedEditView> stackedView,
+                   std::unique_ptr<SimulationHardwareModel> hardwareModel,
+                   std::unique_ptr<JSONEditMessenger> messenger);
+    explicit JSONEditWidget(QWidget* parent);
+    ~JSONEditWidget() override;
+
+    virtual void showViewType(ViewType type) const;
+    virtual void showProcessRunning(ProcessType type) const;
+    virtual void showProcessStopped() const;
+    virtual void showAppendedStdOut(const QString& text, ProcessType type) const;
+    virtual void showAppendedStdErr(const QString& text, ProcessType type) const;
+    virtual void showStatusPercentage(int percentage, ProcessType type) const;
+    virtual void showConfiguration(const SetupJson& setup, const SimulationJson& simulation,
+                                   const ResultsJson& results) const;
+    virtual const nlohmann::json& configuration(FileType type) const;
+
+signals:
+    void runSetup() const;
+    void runSimulation(gui::HardwareType type, gui::PrecisionType precision, int maxCores) const;
+    void runResults() const;
+    void stop() const;
+
+private:
+    EditView* editorForProcess(ProcessType type) const;
+    JsonPreviewModel* modelForFileType(FileType type) const;
+    void setCorrectedJson(JsonPreviewModel* model, const nlohmann::json& document, FileType type) const;
+
+    StackedEditView* stackedView_;
+    EditView* setupView_;
+    std::unique_ptr<JsonPreviewModel> setupModel_;
+    EditView* simulationView_;
+    std::unique_ptr<JsonPreviewModel> simulationModel_;
+    EditView* resultsView_;
+    std::unique_ptr<JsonPreviewModel> resultsModel_;
+    std::unique_ptr<SimulationHardwareModel> hardwareModel_;
+    std::unique_ptr<JSONEditMessenger> messenger_;
+};
+
+}  // namespace gui
+
+#endif

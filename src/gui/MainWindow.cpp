@@ -1,0 +1,147 @@
+#include "gui/MainWindow.h"
+
+#include "gui/SharedWidgets.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QImage>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QUrl>
+
+static void initialiseResources() { Q_INIT_RESOURCE(resources); }
+
+namespace {
+// Registered once at program start, and again by every window.
+const bool RESOURCES_REGISTERED = (initialiseResources(), true);
+}  // namespace
+
+namespace gui {
+
+namespace {
+
+const int SPLIT_LEFT_WIDTH = 150;
+const int WINDOW_ICON_SIZE = 256;
+const char* const MANUAL_NAME = "manual.pdf";
+
+const char* const STYLE_SHEET =
+    "gui--TypeSelectorButton {padding: 10px; border-top: 1px solid palette(dark);border-bottom: 1px solid "
+    "palette(dark);text-align: left;background-color: palette(light);}gui--TypeSelectorButton:checked "
+    "{background-color: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0, stop: 0 rgb(250, 200, 50) stop: 1 "
+    "transparent);color: black}gui--ExecutionStatusView {background-color: palette(light);}";
+
+std::unique_ptr<QWidget> createSplitWidget(std::unique_ptr<QWidget> left, std::unique_ptr<QWidget> right)
+{
+    auto widget = std::make_unique<QWidget>();
+    auto layout = std::make_unique<ZeroMarginHorizontalLayout>();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    left->setFixedWidth(SPLIT_LEFT_WIDTH);
+    layout->addWidget(left.release());
+    layout->addWidget(new StyledPanelLine);
+    layout->addWidget(right.release());
+    widget->setLayout(layout.release());
+    return widget;
+}
+
+}  // namespace
+
+QString manualPath(const QString& applicationDirectory)
+{
+    QDir directory(applicationDirectory);
+    if (directory.cdUp() && directory.cd("share")) {
+        directory.cd("torrex");
+    }
+    return QDir(directory.absolutePath()).absoluteFilePath(MANUAL_NAME);
+}
+
+MainWindow::MainWindow(QWidget* parent, std::unique_ptr<LogoToolbarWidget> logo,
+                       std::unique_ptr<ScenarioDirectoryWidget> scenarioDirectory,
+                       std::unique_ptr<TypeSelectorWidget> typeSelector, std::unique_ptr<JSONEditWidget> editor)
+    : QMainWindow(parent),
+      logo_(logo.get()),
+      scenarioDirectory_(scenarioDirectory.get()),
+      typeSelector_(typeSelector.get()),
+      editor_(editor.get())
+{
+    initialiseResources();
+    registerMetaTypes();
+    setWindowTitle(tr("TORREX"));
+    setWindowIcon(QPixmap::fromImage(QImage(SMALL_LOGO_RESOURCE))
+                      .scaled(WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    createAboutMenu();
+    createHelpMenu();
+    setStyleSheet(STYLE_SHEET);
+    setCentralWidget(createSplitWidget(std::move(typeSelector), std::move(editor)).release());
+    auto toolbar = std::make_unique<ZeroSpacingToolBar>(nullptr);
+    toolbar->addWidget(createSplitWidget(std::move(logo), std::move(scenarioDirectory)).release());
+    toolbar->setMovable(false);
+    addToolBar(toolbar.release());
+
+    auto* S = scenarioDirectory_;
+    auto* T = typeSelector_;
+    auto* J = editor_;
+    connect(logo_, &LogoToolbarWidget::clicked, T, [T]() { T->setType(ViewType::Welcome); });
+    connect(T, &TypeSelectorWidget::typeChanged, J, &JSONEditWidget::showViewType);
+    connect(J, &JSONEditWidget::runSetup, this, [S, J]() {
+        if (S->save(J->configuration(FileType::Setup), FileType::Setup)) {
+            S->startSetup();
+        }
+    });
+    connect(J, &JSONEditWidget::runSimulation, this,
+            [S, J](HardwareType type, PrecisionType precision, int maxCores) {
+                if (S->save(J->configuration(FileType::Simulation), FileType::Simulation)) {
+                    S->startSimulation(type, precision, maxCores);
+                }
+            });
+    connect(J, &JSONEditWidget::runResults, this, [S, J]() {
+        if (S->save(J->configuration(FileType::Results), FileType::Results)) {
+            S->startResults();
+        }
+    });
+    connect(J, &JSONEditWidget::stop, S, &ScenarioDirectoryWidget::abort);
+    connect(S, &ScenarioDirectoryWidget::saveClicked, this, [S, J]() {
+        for (FileType type : {FileType::Setup, FileType::Simulation, FileType::Results}) {
+            S->save(J->configuration(type), type);
+        }
+    });
+    connect(S, &ScenarioDirectoryWidget::processStarted, J, &JSONEditWidget::showProcessRunning);
+    connect(S, &ScenarioDirectoryWidget::processStopped, J, [J]() { J->showProcessStopped(); });
+    connect(S, &ScenarioDirectoryWidget::newStdOutText, J, &JSONEditWidget::showAppendedStdOut);
+    connect(S, &ScenarioDirectoryWidget::newStdErrText, J, &JSONEditWidget::showAppendedStdErr);
+    connect(S, &ScenarioDirectoryWidget::newStatusPercentage, J, &JSONEditWidget::showStatusPercentage);
+    connect(S, &ScenarioDirectoryWidget::configurationPathsChanged, J, &JSONEditWidget::showConfiguration);
+    connect(S, &ScenarioDirectoryWidget::directoryValidityChanged, T, &TypeSelectorWidget::setSetupAvailability);
+    connect(S, &ScenarioDirectoryWidget::setupOutputValidityChanged, T,
+            &TypeSelectorWidget::setSimulationAvailability);
+    connect(S, &ScenarioDirectoryWidget::simulationOutputValidityChanged, T,
+            &TypeSelectorWidget::setResultsAvailability);
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : MainWindow(parent, std::make_unique<LogoToolbarWidget>(nullptr),
+                 std::make_unique<ScenarioDirectoryWidget>(nullptr), std::make_unique<TypeSelectorWidget>(nullptr),
+                 std::make_unique<JSONEditWidget>(nullptr))
+{
+}
+
+void MainWindow::createAboutMenu()
+{
+    QMenu* menu = menuBar()->addMenu(tr("&About"));
+    QAction* about = menu->addAction(QIcon(QPixmap::fromImage(QImage(SMALL_LOGO_RESOURCE))), tr("About &TORREX"));
+    connect(about, &QAction::triggered, this, [this]() {
+        AboutTorrexDialog dialog(this);
+        dialog.exec();
+    });
+}
+
+void MainWindow::createHelpMenu()
+{
+    const QString manual = manualPath(QCoreApplication::applicationDirPath());
+    QMenu* menu = menuBar()->addMenu(tr("&Help"));
+    QAction* open = menu->addAction(tr("Open &Manual"));
+    connect(open, &QAction::triggered, this, [manual]() { QDesktopServices::openUrl(QUrl::fromLocalFile(manual)); });
+}
+
+}  // namespace gui

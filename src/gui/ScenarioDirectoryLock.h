@@ -1,0 +1,38 @@
+#ifndef TORREX_GUI_SCENARIODIRECTORYLOCK_H
+#define TORREX_GUI_SCENARIODIRECTORYLOCK_H
+
+#include <QDir>
+#include <QLockFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace gui {
+
+// Holds the lock file "scenario_directory.lock" of the current scenario directory, so
+// that two front ends never work in one directory. The user is reached only through
+// the two callbacks: whether another holder's lock may be removed, and that it failed.
+class ScenarioDirectoryLock {
+public:
+    using OverrideRequester = std::function<bool(qint64 pid, const QString& hostname, const QString& appname)>;
+
+    void setOverrideRequester(OverrideRequester requester);
+    void setLockFailedHandler(std::function<void()> handler);
+
+    // True when the directory is now locked by this object; the earlier lock is
+    // released only after the new one is held.
+    bool tryLock(const QDir& directory);
+    bool removeAndTryLock(QLockFile* lockFile);
+
+    static const char* const LOCK_FILE_NAME;
+
+private:
+    std::unique_ptr<QLockFile> lockFile_;
+    OverrideRequester overrideRequester_;
+    std::function<void()> lockFailedHandler_;
+};
+
+}  // namespace gui
+
+#endif

@@ -1,0 +1,74 @@
+#include "gui/ScenarioDirectoryToolbar.h"
+
+#include "gui/SharedWidgets.h"
+
+#include <QStyle>
+
+namespace gui {
+
+ScenarioPathView::ScenarioPathView(QWidget* parent, std::unique_ptr<QLabel> label, std::unique_ptr<QLineEdit> lineEdit)
+    : QWidget(parent), lineEdit_(lineEdit.get())
+{
+    lineEdit_->setReadOnly(true);
+    lineEdit_->setPlaceholderText(tr("Please choose a directory for the configuration and result files."));
+    label->setText(tr("Scenario Directory:"));
+    auto layout = std::make_unique<ZeroMarginHorizontalLayout>();
+    layout->addWidget(label.release());
+    layout->addWidget(lineEdit.release());
+    setLayout(layout.release());
+}
+
+ScenarioPathView::ScenarioPathView(QWidget* parent)
+    : ScenarioPathView(parent, std::make_unique<QLabel>(), std::make_unique<QLineEdit>())
+{
+}
+
+void ScenarioPathView::showDirectoryName(const QString& directory) const { lineEdit_->setText(directory); }
+
+void ScenarioPathView::showValidity(bool isValid)
+{
+    if (!isValid && warning_ == nullptr) {
+        warning_ = lineEdit_->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                        QLineEdit::TrailingPosition);
+        warning_->setToolTip("This directory does not exist.");
+    } else if (isValid && warning_ != nullptr) {
+        lineEdit_->removeAction(warning_);
+        delete warning_;
+        warning_ = nullptr;
+    }
+}
+
+ScenarioToolButton::ScenarioToolButton(ButtonType type, QWidget* parent) : QToolButton(parent)
+{
+    setIcon(style()->standardIcon(type == ButtonType::Load ? QStyle::SP_DirIcon : QStyle::SP_DialogSaveButton));
+}
+
+LoadScenarioButton::LoadScenarioButton(QWidget* parent) : ScenarioToolButton(ButtonType::Load, parent) {}
+
+SaveScenarioButton::SaveScenarioButton(QWidget* parent) : ScenarioToolButton(ButtonType::Save, parent) {}
+
+ScenarioDirectoryToolbar::ScenarioDirectoryToolbar(QWidget* parent, std::unique_ptr<ScenarioPathView> pathView,
+                                                   std::unique_ptr<ScenarioToolButton> loadButton,
+                                                   std::unique_ptr<ScenarioToolButton> saveButton)
+    : QToolBar(parent), pathView_(pathView.get()), loadButton_(loadButton.get()), saveButton_(saveButton.get())
+{
+    addWidget(pathView.release());
+    addWidget(loadButton.release());
+    addWidget(saveButton.release());
+    setMovable(false);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    connect(loadButton_, &QToolButton::clicked, this, &ScenarioDirectoryToolbar::loadClicked);
+    connect(saveButton_, &QToolButton::clicked, this, &ScenarioDirectoryToolbar::saveClicked);
+}
+
+ScenarioDirectoryToolbar::ScenarioDirectoryToolbar(QWidget* parent)
+    : ScenarioDirectoryToolbar(parent, std::make_unique<ScenarioPathView>(nullptr),
+                               std::make_unique<LoadScenarioButton>(nullptr), std::make_unique<SaveScenarioButton>(nullptr))
+{
+}
+
+void ScenarioDirectoryToolbar::showDirectory(const QString& directory) { pathView_->showDirectoryName(directory); }
+
+void ScenarioDirectoryToolbar::showDirectoryValidity(bool isValid) const { pathView_->showValidity(isValid); }
+
+}  // namespace gui

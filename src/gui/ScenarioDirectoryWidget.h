@@ -1,0 +1,79 @@
+#ifndef TORREX_GUI_SCENARIODIRECTORYWIDGET_H
+#define TORREX_GUI_SCENARIODIRECTORYWIDGET_H
+
+#include "gui/FilePathGeneratorModel.h"
+#include "gui/JsonPersistor.h"
+#include "gui/ScenarioDirectoryLock.h"
+#include "gui/ScenarioDirectoryMessenger.h"
+#include "gui/ScenarioDirectoryToolbar.h"
+#include "gui/StatusMonitors.h"
+#include "gui/TorrexProcessesController.h"
+#include "gui/Types.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace gui {
+
+// The scenario directory: chosen and locked here, its command files read and written
+// here, its output files watched here, and its programs started here, with the
+// directory as their working directory.
+class ScenarioDirectoryWidget : public QWidget {
+    Q_OBJECT
+public:
+    ScenarioDirectoryWidget(QWidget* parent, std::unique_ptr<ScenarioDirectoryToolbar> toolbar,
+                            std::unique_ptr<ScenarioDirectoryMessenger> messenger,
+                            std::unique_ptr<FilePathGeneratorModel> pathModel,
+                            std::unique_ptr<ScenarioDirectoryLock> lock,
+                            std::unique_ptr<PathValidityMonitor> directoryMonitor,
+                            std::unique_ptr<PathValidityMonitor> setupOutputMonitor,
+                            std::unique_ptr<PathValidityMonitor> simulationOutputMonitor,
+                            std::unique_ptr<TorrexProcessesController> processController,
+                            std::unique_ptr<JsonPersistor> persistor);
+    explicit ScenarioDirectoryWidget(QWidget* parent);
+    ~ScenarioDirectoryWidget() override;
+
+    virtual void startSetup() const;
+    virtual void startSimulation(HardwareType type, PrecisionType precision, int maxCores) const;
+    virtual void startResults() const;
+    virtual void abort() const;
+    // Writes the document to the command file of its type; false (after telling the
+    // user why) when no directory is chosen yet or the file could not be written.
+    virtual bool save(const nlohmann::json& json, FileType type) const;
+
+signals:
+    void configurationPathsChanged(const gui::SetupJson& setup, const gui::SimulationJson& simulation,
+                                   const gui::ResultsJson& results) const;
+    void directoryValidityChanged(bool isValid);
+    void setupOutputValidityChanged(bool isValid);
+    void simulationOutputValidityChanged(bool isValid);
+    void saveClicked();
+    void newStdOutText(const QString& text, gui::ProcessType type);
+    void newStdErrText(const QString& text, gui::ProcessType type);
+    void newStatusPercentage(int percentage, gui::ProcessType type);
+    void processStarted(gui::ProcessType type);
+    void processStopped(gui::ProcessType type) const;
+
+private:
+    void configureMonitorConnections() const;
+    void configureMonitorSignalForwarding() const;
+    void configureToolbarConnections(ScenarioDirectoryToolbar* toolbar) const;
+    void configureButtonResponse(ScenarioDirectoryToolbar* toolbar, ScenarioDirectoryMessenger* messenger) const;
+    void configureProcessControllerSignalForwarding() const;
+    void reCheckMonitors() const;
+    void loadConfigurations() const;
+
+    std::unique_ptr<ScenarioDirectoryMessenger> messenger_;
+    std::unique_ptr<FilePathGeneratorModel> pathModel_;
+    std::unique_ptr<ScenarioDirectoryLock> lock_;
+    std::unique_ptr<PathValidityMonitor> directoryMonitor_;
+    std::unique_ptr<PathValidityMonitor> setupOutputMonitor_;
+    std::unique_ptr<PathValidityMonitor> simulationOutputMonitor_;
+    std::unique_ptr<TorrexProcessesController> processController_;
+    std::unique_ptr<JsonPersistor> persistor_;
+};
+
+}  // namespace gui
+
+#endif

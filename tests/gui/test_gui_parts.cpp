@@ -1,0 +1,523 @@
+// The front end's parts one by one: command-file format, lock, monitors, progress
+// reading, program names, page selector, pages and console, and the messengers' texts.
+#include "GuiTestSupport.h"
+
+#include "gui/AboutTorrexDialog.h"
+#include "gui/EditView.h"
+#include "gui/JSONEditMessenger.h"
+#include "gui/JSONEditWidget.h"
+#include "gui/JsonPersistor.h"
+#include "gui/ScenarioDirectoryLock.h"
+#include "gui/ScenarioDirectoryMessenger.h"
+#include "gui/StatusMonitors.h"
+#include "gui/TorrexProcessesController.h"
+#include "gui/TypeSelectorWidget.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+
+using namespace gui;
+
+Q_DECLARE_METATYPE(nlohmann::json)
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QList<int> percentages(const QSignalSpy& spy)
+{
+    QList<int> values;
+    for (const auto& signal : spy) {
+        values << signal[0].toInt();
+    }
+    return values;
+}
+
+// Emits output as if a program wrote it, without a process.
+class ScriptedController : public ProcessController {
+public:
+    ScriptedController() : ProcessController(nullptr) {}
+    void start(const QString&, const QStringList&) override { emit processStarted(); }
+};
+
+}  // namespace
+
+class Parts : public QObject {
+    Q_OBJECT
+private slots:
+    // --- command files ---------------------------------------------------------------
+    void commandFilesAreWrittenSortedIndentedByTwoWithoutAFinalLineBreak()
+    {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).absoluteFilePath("model.json");
+        JsonPersistor persistor;
+        QVERIFY(persistor.save(path, nlohmann::json::parse(R"({"b": 1, "a": {}})")));
+        QCOMPARE(readBytes(path), QByteArray("{\n  \"a\": {},\n  \"b\": 1\n}"));
+        QVERIFY(persistor.save(path, nlohmann::json::parse(u8R"({"SETUP": {"simulation_name": "Aarmündung"}})")));
+        QCOMPARE(readBytes(path), QByteArray(u8"{\n  \"SETUP\": {\n    \"simulation_name\": \"Aarmündung\"\n  }\n}"));
+        // Only the command file is left: the temporary file was renamed over it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"model.json"});
+    }
+
+    void savingIntoAMissingDirectoryFailsAndCreatesNothing()
+    {
+        QTemporaryDir dir;
+        const QString missing = QDir(dir.path()).absoluteFilePath("gone");
+        QVERIFY(!JsonPersistor().save(QDir(missing).absoluteFilePath("model.json"), nlohmann::json::object()));
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void aFailedSaveLeavesTheEarlierFileIntact()
+    {
+        QTemporaryDir dir;
+        // A directory in the place of the temporary file's target cannot be replaced.
+        const QString path = QDir(dir.path()).absoluteFilePath("model.json");
+        QVERIFY(QDir().mkpath(QDir(path).absoluteFilePath("keep")));
+        QVERIFY(!JsonPersistor().save(path, nlohmann::json::object()));
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void loadingTellsMissingFromUnparseable_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing file") << QByteArray() << "null";
+        QTest::newRow("empty file") << QByteArray("") << "discarded";
+        QTest::newRow("white space only") << QByteArray(" \n\t") << "discarded";
+        QTest::newRow("two values") << QByteArray("{} {}") << "discarded";
+        QTest::newRow("broken object") << QByteArray("{") << "discarded";
+        QTest::newRow("object") << QByteArray(R"( {"RESULTS": {}} )") << R"({"RESULTS":{}})";
+    }
+
+    void loadingTellsMissingFromUnparseable()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).absoluteFilePath("results.json");
+        if (!content.isNull()) {
+            writeBytes(path, content);
+        }
+        const nlohmann::json loaded = JsonPersistor().load(path);
+        const QString shown = loaded.is_discarded() ? "discarded" : QString::fromStdString(loaded.dump());
+        QCOMPARE(shown, expected);
+    }
+
+    // --- lock ------------------------------------------------------------------------
+    void lockingMovesTheLockFileOnlyAfterTheNewDirectoryIsHeld()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        const QString firstLock = QDir(first.path()).absoluteFilePath("scenario_directory.lock");
+        const QString secondLock = QDir(second.path()).absoluteFilePath("scenario_directory.lock");
+        ScenarioDirectoryLock lock;
+        QVERIFY(lock.tryLock(QDir(first.path())));
+        QVERIFY(QFile::exists(firstLock));
+
+        QLockFile foreign(secondLock);
+        QVERIFY(foreign.tryLock(0));
+        QVERIFY(!lock.tryLock(QDir(second.path())));
+        QVERIFY(QFile::exists(firstLock));
+        foreign.unlock();
+
+        QVERIFY(lock.tryLock(QDir(second.path())));
+        QVERIFY(QFile::exists(secondLock));
+        QVERIFY(!QFile::exists(firstLock));
+    }
+
+    void decliningTheOverrideQuestionKeepsTheOtherLockWithoutAnError()
+    {
+        QTemporaryDir dir;
+        ScenarioDirectoryLock holder;
+        QVERIFY(holder.tryLock(QDir(dir.path())));
+        ScenarioDirectoryLock other;
+        qint64 askedPid = 0;
+        QString askedApp;
+        int failures = 0;
+        other.setOverrideRequester([&](qint64 pid, const QString&, const QString& app) {
+            askedPid = pid;
+            askedApp = app;
+            return false;
+        });
+        other.setLockFailedHandler([&]() { ++failures; });
+        QVERIFY(!other.tryLock(QDir(dir.path())));
+        QCOMPARE(askedPid, QCoreApplication::applicationPid());
+        QCOMPARE(askedApp, QCoreApplication::applicationName());
+        QCOMPARE(failures, 0);
+    }
+
+    void aDirectoryThatCannotHoldALockIsRefusedWithoutAQuestion()
+    {
+        QTemporaryDir dir;
+        ScenarioDirectoryLock lock;
+        bool asked = false;
+        lock.setOverrideRequester([&](qint64, const QString&, const QString&) { return asked = true; });
+        QVERIFY(!lock.tryLock(QDir(QDir(dir.path()).absoluteFilePath("missing"))));
+        QVERIFY(!asked);
+    }
+
+    // --- monitors --------------------------------------------------------------------
+    void aMonitorReportsAtOnceAndThenOnlyChanges()
+    {
+        PeriodicStatusMonitor monitor(nullptr);
+        QSignalSpy spy(&monitor, &PeriodicStatusMonitor::newStatus);
+        monitor.reCheck();
+        QCOMPARE(spy.count(), 0);
+        bool answer = true;
+        monitor.setChecker([&]() { return answer; });
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy[0][0].toBool(), true);
+        monitor.reCheck();
+        QCOMPARE(spy.count(), 1);
+        answer = false;
+        monitor.reCheck();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(monitor.status(), int(PeriodicStatusMonitor::FALSE_STATUS));
+    }
+
+    void aMonitorPollsEveryTenSecondsByDefault()
+    {
+        auto timer = std::make_unique<QTimer>();
+        QTimer* shown = timer.get();
+        PeriodicStatusMonitor monitor(nullptr, std::move(timer));
+        QCOMPARE(shown->interval(), 10000);
+        QVERIFY(!shown->isActive());
+        monitor.setChecker([]() { return true; });
+        QVERIFY(shown->isActive());
+        monitor.setChecker({});
+        QVERIFY(!shown->isActive());
+    }
+
+    void aDeletedFileIsReportedOnceByThePathMonitor()
+    {
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).absoluteFilePath("setup.h5");
+        writeBytes(file, "x");
+        auto periodic = std::make_unique<PeriodicStatusMonitor>(nullptr);
+        periodic->setRefreshInMs(50);
+        PathValidityMonitor monitor(nullptr, std::move(periodic));
+        QSignalSpy spy(&monitor, &PathValidityMonitor::validityChanged);
+        monitor.setPath(file, PathValidityMonitor::PathType::File);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(monitor.isValid());
+        QVERIFY(QFile::remove(file));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 2000);
+        QCOMPARE(spy[1][0].toBool(), false);
+        QTest::qWait(200);
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void aPathOfTheOtherKindIsInvalid()
+    {
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).absoluteFilePath("results.h5");
+        writeBytes(file, "x");
+        PathValidityMonitor monitor(nullptr);
+        monitor.setPath(file, PathValidityMonitor::PathType::Directory);
+        QVERIFY(!monitor.isValid());
+        monitor.setPath(dir.path(), PathValidityMonitor::PathType::File);
+        QVERIFY(!monitor.isValid());
+        monitor.setPath(dir.path(), PathValidityMonitor::PathType::Directory);
+        QVERIFY(monitor.isValid());
+    }
+
+    // --- process control ---------------------------------------------------------------
+    void progressLinesInStandardOutputBecomePercentages_data()
+    {
+        QTest::addColumn<QStringList>("chunks");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("two lines in one chunk")
+            << QStringList{" -> Progress: 10/100, dt = 1 [s]\n -> Progress: 20/100, dt = 1 [s]\n"}
+            << QList<int>{0, 10, 20};
+        QTest::newRow("a line split across chunks") << QStringList{" -> Progr", "ess: 30/100\n"} << QList<int>{0};
+        QTest::newRow("three digits pass unchanged") << QStringList{"Progress: 999/100"} << QList<int>{0, 999};
+        QTest::newRow("four digits do not match") << QStringList{"Progress: 1000/100"} << QList<int>{0};
+    }
+
+    void progressLinesInStandardOutputBecomePercentages()
+    {
+        QFETCH(QStringList, chunks);
+        QFETCH(QList<int>, expected);
+        auto scripted = std::make_unique<ScriptedController>();
+        ScriptedController* process = scripted.get();
+        TorrexProcessesController controller(nullptr, std::move(scripted));
+        QSignalSpy spy(&controller, &TorrexProcessesController::newStatusPercentage);
+        QSignalSpy text(&controller, &TorrexProcessesController::newStdOutText);
+        controller.startResults("results.json", "results.h5", "results.xdmf");
+        for (const auto& chunk : chunks) {
+            emit process->newStdOutText(chunk);
+        }
+        QCOMPARE(percentages(spy), expected);
+        QCOMPARE(text.count(), chunks.size());
+        QCOMPARE(spy[0][1].value<ProcessType>(), ProcessType::Results);
+    }
+
+    void aStartWhileAProgramRunsIsIgnoredAndTheRunKeepsItsType()
+    {
+        std::vector<guitest::ProgramStart> starts;
+        auto recording = std::make_unique<guitest::RecordingProcessController>(&starts);
+        qputenv("TORREX_FAKE_MODE", "wait");
+        TorrexProcessesController controller(nullptr, std::move(recording));
+        QSignalSpy stopped(&controller, &TorrexProcessesController::processStopped);
+        controller.startSimulation("s.json", "setup.h5", "results.h5", HardwareType::omp, PrecisionType::Double, 2);
+        controller.startResults("r.json", "results.h5", "results.xdmf");
+        QCOMPARE(starts.size(), std::size_t(1));
+        QCOMPARE(controller.runningType(), ProcessType::Simulation);
+        controller.abort();
+        QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 5000);
+        QCOMPARE(stopped[0][0].value<ProcessType>(), ProcessType::None);
+        QCOMPARE(controller.runningType(), ProcessType::None);
+        qputenv("TORREX_FAKE_MODE", "ok");
+    }
+
+    void simulationProgramsAreNamedByBuildAndPrecision_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("seq") << 0 << 0 << "QZv3_Velmaro_seq";
+        QTest::newRow("omp") << 1 << 0 << "QZv3_Velmaro_omp";
+        QTest::newRow("cuda single") << 2 << 1 << "QZv3_Velmaro_cuda_single";
+        QTest::newRow("cudaC single") << 3 << 1 << "QZv3_Velmaro_cudaC_single";
+        QTest::newRow("cudaO single") << 4 << 1 << "QZv3_Velmaro_cudaO_single";
+        QTest::newRow("unknown build") << 7 << 0 << "QZv3_Velmaro_seq";
+    }
+
+    void simulationProgramsAreNamedByBuildAndPrecision()
+    {
+        QFETCH(int, type);
+        QFETCH(int, precision);
+        QFETCH(QString, name);
+        QCOMPARE(simulationProgramName(static_cast<HardwareType>(type), static_cast<PrecisionType>(precision)), name);
+    }
+
+    // --- page selector -------------------------------------------------------------------
+    void thePageSelectorMovesOnlyWhenTheModelConfirms()
+    {
+        TypeSelectorWidget selector(nullptr);
+        QSignalSpy changed(&selector, &TypeSelectorWidget::typeChanged);
+        auto buttons = selector.findChildren<TypeSelectorButton*>();
+        auto button = [&](const QString& text) {
+            for (auto* b : buttons) {
+                if (b->text() == text) return b;
+            }
+            return static_cast<TypeSelectorButton*>(nullptr);
+        };
+        button("TORREX")->click();
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(button("TORREX")->isChecked());
+
+        selector.setResultsAvailability(true);
+        QVERIFY(button("Results")->isEnabled());
+        QCOMPARE(changed.count(), 0);
+        selector.setSetupAvailability(true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].value<ViewType>(), ViewType::Setup);
+        button("Setup")->click();
+        QVERIFY(button("Setup")->isChecked());
+        QCOMPARE(changed.count(), 1);
+
+        button("Results")->click();
+        QVERIFY(button("Results")->isChecked());
+        QVERIFY(!button("Setup")->isChecked());
+        selector.setResultsAvailability(false);
+        QVERIFY(button("Results")->isChecked());
+        QVERIFY(!button("Results")->isEnabled());
+        selector.setSetupAvailability(true);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // --- pages, status and console ---------------------------------------------------------
+    void aNewPageShowsOnlyItsEditTabAndItsOwnButton()
+    {
+        SetupEditView page(nullptr);
+        auto* tabs = page.findChild<QTabWidget*>();
+        QCOMPARE(tabs->count(), 1);
+        QCOMPARE(page.editTitle(), QString("Define Scenario Parameters"));
+        QCOMPARE(page.fromFile(), QString("Configuration File: model.json"));
+        QCOMPARE(page.toFile(), QString("Setup File: setup.h5"));
+        QCOMPARE(page.buttonText(), QString("Write"));
+        QCOMPARE(ResultsEditView(nullptr).toFile(), QString("Exported File: results.xdmf"));
+        QCOMPARE(SimulationEditView(nullptr).buttonText(), QString("Run"));
+    }
+
+    void runStatesDriveTheButtonTheBarAndTheConsoleTab()
+    {
+        SimulationEditView page(nullptr);
+        auto* tabs = page.findChild<QTabWidget*>();
+        auto* bar = page.findChild<QProgressBar*>();
+        auto* button = page.findChild<ExecutionStatusView*>()->findChild<QPushButton*>();
+        QVERIFY(!bar->isEnabled());
+        page.showRunningStatus();
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(page.buttonText(), QString("Abort"));
+        QVERIFY(bar->isEnabled());
+        page.showAppendedConsoleText("first ");
+        page.showRunningStatus();
+        page.showAppendedConsoleText("second");
+        auto* out = page.findChildren<TitledTextBrowser*>().value(0)->findChild<QTextBrowser*>();
+        QCOMPARE(out->toPlainText(), QString("first second"));
+
+        page.showStatusPercentage(150);
+        QCOMPARE(bar->value(), 100);
+        page.showStatusPercentage(-5);
+        QCOMPARE(bar->value(), 0);
+
+        page.showJsonErrorStatus(true);
+        QVERIFY(button->isEnabled());
+        page.showNotRunningStatus();
+        QCOMPARE(page.buttonText(), QString("Run"));
+        QVERIFY(!button->isEnabled());
+        page.showJsonErrorStatus(false);
+        QVERIFY(button->isEnabled());
+        page.showBlockedStatus();
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(page.buttonText(), QString("Run"));
+
+        // Closing the console hides it; the next run brings it back emptied.
+        page.showNotRunningStatus();
+        emit tabs->tabCloseRequested(1);
+        QCOMPARE(tabs->count(), 1);
+        page.showRunningStatus();
+        QCOMPARE(tabs->count(), 2);
+        QVERIFY(out->toPlainText().isEmpty());
+    }
+
+    void consoleOutputGoesToTheEndWhateverTheUserSelected()
+    {
+        TitledTextBrowser pane(nullptr);
+        auto* browser = pane.findChild<QTextBrowser*>();
+        pane.appendText("line one\nline two\n");
+        QTextCursor cursor(browser->document());
+        cursor.setPosition(2);
+        cursor.setPosition(6, QTextCursor::KeepAnchor);
+        browser->setTextCursor(cursor);
+        pane.appendText("line three");
+        QCOMPARE(browser->toPlainText(), QString("line one\nline two\nline three"));
+        QCOMPARE(browser->textCursor().selectedText(), QString("ne o"));
+    }
+
+    // --- About and welcome ------------------------------------------------------------------
+    void theAboutDialogShowsTheLicenceAsUtf8TextBesideTheSmallLogo()
+    {
+        AboutTorrexDialog dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QString("About TORREX"));
+        const QString licence = dialog.findChild<QTextBrowser*>()->toPlainText();
+        QVERIFY(licence.startsWith("TORREX END-USER LICENCE AGREEMENT"));
+        QVERIFY(licence.contains(QString::fromUtf8("\u00a9 2019 The TORREX developers")));
+        QVERIFY(licence.contains("nlohmann-json"));
+        const auto labels = dialog.findChildren<QLabel*>();
+        bool logo = false;
+        bool text = false;
+        for (auto* label : labels) {
+            logo = logo || (label->pixmap(Qt::ReturnByValue).width() == 48);
+            text = text || label->text().startsWith("<h3>About TORREX</h3><b>Version:</b><br/>3.0.1<br/>");
+        }
+        QVERIFY(logo);
+        QVERIFY(text);
+        QVERIFY(dialog.findChild<QPushButton*>()->isDefault());
+    }
+
+    void theWelcomeScreenShowsTheLargeLogo250PixelsWide()
+    {
+        WelcomeScreen welcome(nullptr);
+        bool logo = false;
+        for (auto* label : welcome.findChildren<QLabel*>()) {
+            logo = logo || (label->pixmap(Qt::ReturnByValue).width() == 250);
+        }
+        QVERIFY(logo);
+    }
+
+    // --- messengers ------------------------------------------------------------------------
+    void theLockQuestionNamesTheApplicationAndItsProcess()
+    {
+        guitest::DialogRecorder dialogs;
+        ScenarioDirectoryMessenger messenger(nullptr, dialogs.folderDialog(), dialogs.messageBox());
+        dialogs.answers = {QMessageBox::Cancel, QMessageBox::Ok};
+        QVERIFY(!messenger.mayExistingLockBeDeleted(4711, "host", "Torrex"));
+        QVERIFY(messenger.mayExistingLockBeDeleted(4711, "host", "Torrex"));
+        QCOMPARE(dialogs.boxes[0].text,
+                 QString("The chosen scenario directory has been locked by the application 'Torrex'."));
+        QCOMPARE(dialogs.boxes[0].informativeText,
+                 QString("The process ID of the locking application was 4711. Do you want to proceed?"));
+        messenger.showSaveConfigurationFailed(FileType::Simulation);
+        QCOMPARE(dialogs.boxes[2].text, QString("Saving the simulation configuration file failed."));
+        QCOMPARE(dialogs.boxes[2].icon, QMessageBox::Critical);
+        QCOMPARE(messenger.selectDirectory(), QString());
+    }
+
+    void theEditorAsksOnceBeforeDeletingChildren()
+    {
+        guitest::DialogRecorder dialogs;
+        JSONEditMessenger messenger(nullptr, dialogs.messageBox());
+        dialogs.answers = {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Escape};
+        QVERIFY(messenger.requestRecursiveDeletePermission());
+        QVERIFY(!messenger.requestRecursiveDeletePermission());
+        QVERIFY(!messenger.requestRecursiveDeletePermission());
+        QCOMPARE(dialogs.boxes[0].text, QString("Deleting this item will also delete its child items."));
+        QCOMPARE(dialogs.boxes[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(dialogs.boxes[0].parent, static_cast<QWidget*>(nullptr));
+    }
+
+    void loadedDocumentsAreKeptOrReplacedByTheirDefault_data()
+    {
+        QTest::addColumn<nlohmann::json>("document");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("received");
+        const QString invalid =
+            "Importing the results configuration file failed because the \"RESULTS\" object is missing.";
+        QTest::newRow("missing file") << nlohmann::json() << QString() << R"({"RESULTS":{}})";
+        QTest::newRow("not JSON") << nlohmann::json(nlohmann::json::value_t::discarded)
+                                  << "Parsing the results configuration file failed." << R"({"RESULTS":{}})";
+        QTest::newRow("base item with more members")
+            << nlohmann::json::parse(R"({"RESULTS": {"EXPORT": []}, "NOTE": 1})") << QString()
+            << R"({"NOTE":1,"RESULTS":{"EXPORT":[]}})";
+        QTest::newRow("no base item") << nlohmann::json::parse(R"({"EXPORT": []})") << invalid << R"({"RESULTS":{}})";
+        QTest::newRow("base item null") << nlohmann::json::parse(R"({"RESULTS": null})") << invalid
+                                        << R"({"RESULTS":{}})";
+        QTest::newRow("top-level array") << nlohmann::json::array() << invalid << R"({"RESULTS":{}})";
+    }
+
+    void loadedDocumentsAreKeptOrReplacedByTheirDefault()
+    {
+        QFETCH(nlohmann::json, document);
+        QFETCH(QString, box);
+        QFETCH(QString, received);
+        guitest::DialogRecorder dialogs;
+        auto owned = guitest::makeEditor(dialogs);
+        JSONEditWidget& editor = *owned;
+        editor.showConfiguration(SetupJson(), SimulationJson(), ResultsJson(document));
+        QCOMPARE(dialogs.boxes.size(), std::size_t(box.isEmpty() ? 0 : 1));
+        if (!box.isEmpty()) {
+            QCOMPARE(dialogs.boxes[0].text, box);
+            QCOMPARE(dialogs.boxes[0].parent, static_cast<QWidget*>(&editor));
+            QCOMPARE(dialogs.boxes[0].informativeText, QString("A default results configuration will be loaded."));
+        }
+        QCOMPARE(QString::fromStdString(editor.configuration(FileType::Results).dump()), received);
+        QCOMPARE(QString::fromStdString(editor.configuration(FileType::Setup).dump()), QString(R"({"SETUP":{}})"));
+    }
+};
+
+QTEST_MAIN(Parts)
+#include "test_gui_parts.moc"
