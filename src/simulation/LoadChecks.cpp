@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "api/Codes.h"
 #include "api/IH5Reader.h"
 #include "api/IModel.h"
 #include "frame/BaseException.h"
@@ -11,7 +12,6 @@
 #include "op2/op2.h"
 #include "simulation/Kessil.h"
 #include "simulation/Kessil_op.h"
-#include "simulation/kernels/KernelSupport.h"
 
 namespace simulation {
 
@@ -24,7 +24,7 @@ bool isSign(double v) { return v == 1.0 || v == -1.0; }
 bool isPositive(double v) { return v > 0.0; }
 bool isNotNegative(double v) { return v >= 0.0; }
 bool isSwitch(double v) { return v == 0.0 || v == 1.0; }
-bool isFrictionLaw(double v) { return v >= kernels::FRICTION_MANNING && v <= kernels::FRICTION_BEZZOLA; }
+bool isFrictionLaw(double v) { return v >= model::friction::MANNING && v <= model::friction::BEZZOLA; }
 bool isNotNaN(double v) { return !std::isnan(v); }
 
 const ValueRule SIGN = {"-1 or +1", isSign};
