@@ -115,6 +115,7 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   }
   initializeParameters();
   checkLoadedValues(*this);
+  checkKernelsBuilt();
   if (reRun)
     m_results = dataio::Factory::createH5Writer(dataio::H5FileNameDefinitions::getResultFileName(outputFile), "rw");
   else
@@ -190,6 +191,16 @@ void Kessil::checkKernelInputs(bool reRun) {
                                           ", which the runfile does not hold"));
     }
   }
+}
+
+// A kernel this build lacks would stop the run when first due, after the results file had
+// been started: the model that needs it is refused here instead.
+void Kessil::checkKernelsBuilt() {
+  const std::vector<model::KernelID> kernels = m_model->getKernels();
+  for (const auto& entry : m_kernels)
+    TORREX_CHECK(!contains(kernels, entry.first) || isBuilt(entry.first), "the kernel ",
+                 m_model->getKernel(entry.first)->getName(), " is not built in this version; a model that needs it "
+                 "cannot run");
 }
 
 void Kessil::initializeSolutionData() {

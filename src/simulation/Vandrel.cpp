@@ -1,5 +1,7 @@
 #include "simulation/Vandrel.h"
 
+#include <set>
+
 #include "simulation/Kessil_op.h"
 
 namespace simulation {
@@ -40,6 +42,19 @@ Vandrel::Vandrel(const std::string& commandFile, const std::string& runFile) : K
   add(K::HydFlood, &Vandrel::kernel_HYDRAULICS_FloodTracking);
   add(K::HydSource, &Vandrel::kernel_HYDRAULICS_Source);
   add(K::MorSource, &Vandrel::kernel_MORPHOLOGY_Source);
+}
+
+bool Vandrel::isBuilt(model::KernelID id) const {
+  // Kernels whose loops are not written yet; their members stop the run when first due. A
+  // kernel leaves this list when its loop is written.
+  using K = model::KernelID;
+  static const std::set<K> notBuilt = {
+      K::InitCellMorFeatures,   K::NodeStringStateCalc,  K::EdgeDataInterpolation, K::CellDataInterpolation,
+      K::EdgeDataModification,  K::CellDataModification, K::CalCCurvature,         K::CalcBedGradient,
+      K::HydBoundaryFluxes,     K::MorBoundaryFluxes,    K::MorWallBFluxes,        K::LocalBedSlope,
+      K::MorBedloadTransport,   K::MorInternalFluxes,    K::MorFixBedCorrection,   K::HydSource,
+      K::MorSource};
+  return notBuilt.count(id) == 0;
 }
 
 Vandrel::~Vandrel() {

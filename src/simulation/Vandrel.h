@@ -21,6 +21,7 @@ class Vandrel : public Kessil {
   void onBeforeOutput() override;
   void onAfterOutput() override;
   std::string stepLimit() const override;
+  bool isBuilt(model::KernelID id) const override;
 
   void kernel_HYDRAULICS_InitializeCellFeatures();   // InitCellHydFeatures
   void kernel_MORPHOLOGY_InitializeCellFeatures();   // InitCellMorFeatures

@@ -167,6 +167,19 @@ TEST(OutputsKept, TheSimulationChecksEverythingBeforeItTouchesTheResultsFile) {
   }
 }
 
+TEST(OutputsKept, AModelThatNeedsAKernelThisBuildLacksIsRefusedBeforeTheResultsFile) {
+  Scenario s;
+  s.runAll();
+  s.write("model.json", seriesModel(s.read("model.json")));
+  s.write("q.txt", "0 1\n10 2\n");
+  ASSERT_EQ(s.setup().status, 0);
+  const auto before = s.snapshot();
+  safety::expectFailure(s.simulate(), 1,
+                        " -> the kernel NodeStringStateCalc is not built in this version; a model that needs it cannot "
+                        "run");
+  safety::expectSame(before, s.snapshot());
+}
+
 TEST(OutputsKept, AReRunThatFailsKeepsEveryStoredOutputAndTheRestartState) {
   Scenario s("dambreak");
   s.runAll();

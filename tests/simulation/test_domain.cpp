@@ -341,8 +341,15 @@ TEST(SimulationDomain, ParametersFillTheGlobalConstants) {
   {
     simulation::Vandrel* d = simulation::Vandrel::getInstance(run.command(), run.setup());
     testing::internal::CaptureStdout();
-    d->init(0, false, false, run.results());
+    testing::internal::CaptureStderr();
+    // The morphology's kernels are not built yet: the set-up fills the constants, then
+    // refuses the model before a results file is started.
+    EXPECT_THROW(d->init(0, false, false, run.results()), BaseException);
     testing::internal::GetCapturedStdout();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(" -> the kernel InitCellMorFeatures is not built in this "
+                                                          "version; a model that needs it cannot run"),
+              std::string::npos);
+    EXPECT_FALSE(std::ifstream(run.results()).good());
     EXPECT_EQ(G_REAL[3], real(1e-4));
     EXPECT_EQ(G_REAL[4], real(9.81));
     EXPECT_EQ(G_REAL[5], real(1) / real(9.81));
