@@ -237,8 +237,11 @@ TEST(OutputsKept, TheExportReadsTheResultsFileWhileAViewerHoldsIt) {
   const auto r = s.exportResults();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(s.read("results.xdmf").empty());
-  // A new simulation refuses to empty the file the viewer holds.
-  safety::expectFailure(s.simulate(), 1,
+  // A new simulation refuses to empty the file the viewer holds (HDF5 locks its files
+  // unless told otherwise).
+  const auto r2 = testutil::runProcess({safety::SEQ, "-f", "simulation.json", "-r", "setup.h5"}, s.path(),
+                                       {"HDF5_USE_FILE_LOCKING=TRUE"});
+  safety::expectFailure(r2, 1,
                         " -> Unable to create file results.h5: Resource temporarily unavailable (the file is locked: "
                         "another program has it open)");
   ::close(fd);
