@@ -4,7 +4,7 @@
 # (results.xdmf with results_aux.h5) in the scenario's folder, and prints where the XDMF file
 # is for a viewer.
 #
-#     bash scripts/run-example.sh [dambreak|channel]      (default: dambreak)
+#     bash scripts/run-example.sh [river|dambreak|channel]      (default: river)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -12,15 +12,15 @@ build="${TORREX_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel "$(nproc)" \
   --target QZv3_Velmaro_setup QZv3_Velmaro_omp QZv3_Velmaro_results
-name="${1:-dambreak}"
+name="${1:-river}"
 case "$name" in
-  dambreak|channel) ;;
-  *) echo " -> unknown example <$name>: dambreak or channel" >&2; exit 1 ;;
+  river|dambreak|channel) ;;
+  *) echo " -> unknown example <$name>: river, dambreak or channel" >&2; exit 1 ;;
 esac
 scenario="$root/examples/$name"
 cd "$scenario"
 "$build/src/setup/QZv3_Velmaro_setup" --file model.json --output setup.h5 --nthreads "$(nproc)"
-# One thread: the example's 1,000 cells are done faster by one thread than by many.
+# One thread: meshes of a few thousand cells are done faster by one thread than by many.
 "$build/src/simulation/QZv3_Velmaro_omp" --progress --file simulation.json --runfile setup.h5 \
   --output results.h5 --nthreads 1
 "$build/src/results/QZv3_Velmaro_results" --file results.json --results results.h5 --output results.xdmf

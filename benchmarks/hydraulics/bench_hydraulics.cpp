@@ -40,7 +40,7 @@ double triad(int threads) {
 }
 
 template <class T>
-double run(const hydtest::TriangleMesh& mesh, const hydtest::CellState& init, int steps) {
+double run(const testmesh::TriangleMesh& mesh, const hydtest::CellState& init, int steps) {
   hydtest::Parameters p;
   p.cfl = 0.5;
   p.minDepth = 1e-3;
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   const double millions = argc > 1 ? std::atof(argv[1]) : 1.0;
   const int steps = argc > 2 ? std::atoi(argv[2]) : 100;
   const int nx = static_cast<int>(std::lround(std::sqrt(millions * 1e6)));
-  const hydtest::TriangleMesh mesh = hydtest::rectangle(nx, nx / 2, 1.0, 1.0);
+  const testmesh::TriangleMesh mesh = testmesh::rectangle(nx, nx / 2, 1.0, 1.0);
   hydtest::CellState init;
   for (int c = 0; c < mesh.cells(); ++c) {
     const double bed = 300.0 + 0.001 * mesh.centX[c];

@@ -130,6 +130,8 @@ inline constexpr std::int32_t VALID[] = {EQUILIBRIUM_IN,           EQUILIBRIUM_O
 
 // Boundary codes step by two from their class base.
 inline constexpr std::int32_t BOUNDARY_TYPE_STEP = 2;
+// Orientation of a boundary or nodestring edge: +1 along the nodestring, -1 against it.
+inline constexpr std::int32_t ORIENTATION_SIGNS[] = {-1, 1};
 
 namespace source {
 // Source codes: the type's base plus the sink behaviour, so the last digit is the sink.

@@ -11,7 +11,7 @@ const int CONSOLE_TAB = 1;
 }  // namespace
 
 EditView::EditView(QWidget* parent, std::unique_ptr<QTabWidget> tabs, std::unique_ptr<CompositeWidget> editArea,
-                   std::unique_ptr<QTreeView> tree, std::unique_ptr<ConsoleView> console,
+                   std::unique_ptr<ExtendedTreeView> tree, std::unique_ptr<ConsoleView> console,
                    std::unique_ptr<ExecutionStatusView> status)
     : QWidget(parent),
       tabs_(tabs.get()),
@@ -20,8 +20,6 @@ EditView::EditView(QWidget* parent, std::unique_ptr<QTabWidget> tabs, std::uniqu
       console_(console.get()),
       status_(status.get())
 {
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     editArea_->addWidget(std::move(tree));
     tabs_->addTab(editArea.release(), tr("Edit"));
     // The console lives on as a hidden child of the tab widget until a program starts.
@@ -37,7 +35,7 @@ EditView::EditView(QWidget* parent, std::unique_ptr<QTabWidget> tabs, std::uniqu
 
 EditView::EditView(QWidget* parent)
     : EditView(parent, std::make_unique<QTabWidget>(), std::make_unique<CompositeWidget>(nullptr),
-               std::make_unique<QTreeView>(), std::make_unique<ConsoleView>(nullptr),
+               std::make_unique<ExtendedTreeView>(nullptr), std::make_unique<ConsoleView>(nullptr),
                std::make_unique<ExecutionStatusView>(nullptr))
 {
 }

@@ -3,13 +3,13 @@
 
 #include "gui/ConsoleView.h"
 #include "gui/ExecutionStatusView.h"
+#include "gui/ExtendedTreeView.h"
 #include "gui/SharedWidgets.h"
 #include "gui/Types.h"
 
 #include <QAbstractItemModel>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QWidget>
 
 #include <memory>
@@ -21,9 +21,9 @@ namespace gui {
 class EditView : public QWidget {
     Q_OBJECT
 public:
-    // The tree shows the page's item model; a plain tree view shows it read-only.
+    // The tree shows the page's item model and edits it.
     EditView(QWidget* parent, std::unique_ptr<QTabWidget> tabs, std::unique_ptr<CompositeWidget> editArea,
-             std::unique_ptr<QTreeView> tree, std::unique_ptr<ConsoleView> console,
+             std::unique_ptr<ExtendedTreeView> tree, std::unique_ptr<ConsoleView> console,
              std::unique_ptr<ExecutionStatusView> status);
     explicit EditView(QWidget* parent);
 
@@ -58,7 +58,7 @@ private:
 
     QTabWidget* tabs_;
     CompositeWidget* editArea_;
-    QTreeView* tree_;
+    ExtendedTreeView* tree_;
     ConsoleView* console_;
     ExecutionStatusView* status_;
     RunState state_ = RunState::NotRunning;

@@ -1,6 +1,9 @@
 #include "gui/JSONEditWidget.h"
 
 #include "gui/DialogFunctions.h"
+#include "gui/ResultsItemModel.h"
+#include "gui/SetupItemModel.h"
+#include "gui/SimulationItemModel.h"
 #include "gui/SharedWidgets.h"
 
 namespace gui {
@@ -12,10 +15,10 @@ nlohmann::json defaultJson(FileType type) { return nlohmann::json{{baseItemName(
 }  // namespace
 
 JSONEditWidget::JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> welcome,
-                               std::unique_ptr<EditView> setupView, std::unique_ptr<JsonPreviewModel> setupModel,
+                               std::unique_ptr<EditView> setupView, std::unique_ptr<JsonItemModel> setupModel,
                                std::unique_ptr<EditView> simulationView,
-                               std::unique_ptr<JsonPreviewModel> simulationModel,
-                               std::unique_ptr<EditView> resultsView, std::unique_ptr<JsonPreviewModel> resultsModel,
+                               std::unique_ptr<JsonItemModel> simulationModel,
+                               std::unique_ptr<EditView> resultsView, std::unique_ptr<JsonItemModel> resultsModel,
                                std::unique_ptr<StackedEditView> stackedView,
                                std::unique_ptr<SimulationHardwareModel> hardwareModel,
                                std::unique_ptr<JSONEditMessenger> messenger)
@@ -45,6 +48,15 @@ JSONEditWidget::JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> w
     connect(setupView_, &EditView::stopClicked, this, &JSONEditWidget::stop);
     connect(simulationView_, &EditView::stopClicked, this, &JSONEditWidget::stop);
     connect(resultsView_, &EditView::stopClicked, this, &JSONEditWidget::stop);
+    // A page's start button stays disabled while its file has schema errors.
+    connect(setupModel_.get(), &JsonItemModel::jsonHasErrors, setupView_, &EditView::showJsonErrorStatus);
+    connect(simulationModel_.get(), &JsonItemModel::jsonHasErrors, simulationView_, &EditView::showJsonErrorStatus);
+    connect(resultsModel_.get(), &JsonItemModel::jsonHasErrors, resultsView_, &EditView::showJsonErrorStatus);
+
+    // All three trees ask the same question before an item with children goes.
+    for (JsonItemModel* model : {setupModel_.get(), simulationModel_.get(), resultsModel_.get()}) {
+        model->setRecursiveDeleteRequester([this]() { return messenger_->requestRecursiveDeletePermission(); });
+    }
 
     stackedView_->addWelcomeWidget(std::move(welcome));
     stackedView_->addSetupWidget(std::move(setupView));
@@ -58,11 +70,11 @@ JSONEditWidget::JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> w
 
 JSONEditWidget::JSONEditWidget(QWidget* parent)
     : JSONEditWidget(parent, std::make_unique<WelcomeScreen>(nullptr), std::make_unique<SetupEditView>(nullptr),
-                     std::make_unique<JsonPreviewModel>(nullptr, baseItemName(FileType::Setup)),
+                     std::make_unique<SetupItemModel>(nullptr),
                      std::make_unique<SimulationEditView>(nullptr),
-                     std::make_unique<JsonPreviewModel>(nullptr, baseItemName(FileType::Simulation)),
+                     std::make_unique<SimulationItemModel>(nullptr),
                      std::make_unique<ResultsEditView>(nullptr),
-                     std::make_unique<JsonPreviewModel>(nullptr, baseItemName(FileType::Results)),
+                     std::make_unique<ResultsItemModel>(nullptr),
                      std::make_unique<StackedEditView>(nullptr), std::make_unique<SimulationHardwareModel>(),
                      std::make_unique<JSONEditMessenger>(nullptr))
 {
@@ -92,7 +104,7 @@ EditView* JSONEditWidget::editorForProcess(ProcessType type) const
     return nullptr;
 }
 
-JsonPreviewModel* JSONEditWidget::modelForFileType(FileType type) const
+JsonItemModel* JSONEditWidget::modelForFileType(FileType type) const
 {
     switch (type) {
     case FileType::Setup: return setupModel_.get();
@@ -154,7 +166,7 @@ void JSONEditWidget::showConfiguration(const SetupJson& setup, const SimulationJ
     setCorrectedJson(resultsModel_.get(), results.value(), FileType::Results);
 }
 
-void JSONEditWidget::setCorrectedJson(JsonPreviewModel* model, const nlohmann::json& document, FileType type) const
+void JSONEditWidget::setCorrectedJson(JsonItemModel* model, const nlohmann::json& document, FileType type) const
 {
     if (document.is_discarded()) {
         messenger_->showUnparseableConfigurationFile(type);

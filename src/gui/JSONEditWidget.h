@@ -4,7 +4,7 @@
 #include "gui/AboutTorrexDialog.h"
 #include "gui/EditView.h"
 #include "gui/JSONEditMessenger.h"
-#include "gui/JsonPreviewModel.h"
+#include "gui/JsonItemModel.h"
 #include "gui/SimulationHardwareModel.h"
 #include "gui/Types.h"
 
@@ -21,9 +21,9 @@ class JSONEditWidget : public QWidget {
 public:
     // The item models are the documents' single owners; each page shows its model.
     JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> welcome, std::unique_ptr<EditView> setupView,
-                   std::unique_ptr<JsonPreviewModel> setupModel, std::unique_ptr<EditView> simulationView,
-                   std::unique_ptr<JsonPreviewModel> simulationModel, std::unique_ptr<EditView> resultsView,
-                   std::unique_ptr<JsonPreviewModel> resultsModel, std::unique_ptr<StackedEditView> stackedView,
+                   std::unique_ptr<JsonItemModel> setupModel, std::unique_ptr<EditView> simulationView,
+                   std::unique_ptr<JsonItemModel> simulationModel, std::unique_ptr<EditView> resultsView,
+                   std::unique_ptr<JsonItemModel> resultsModel, std::unique_ptr<StackedEditView> stackedView,
                    std::unique_ptr<SimulationHardwareModel> hardwareModel,
                    std::unique_ptr<JSONEditMessenger> messenger);
     explicit JSONEditWidget(QWidget* parent);
@@ -47,16 +47,16 @@ signals:
 
 private:
     EditView* editorForProcess(ProcessType type) const;
-    JsonPreviewModel* modelForFileType(FileType type) const;
-    void setCorrectedJson(JsonPreviewModel* model, const nlohmann::json& document, FileType type) const;
+    JsonItemModel* modelForFileType(FileType type) const;
+    void setCorrectedJson(JsonItemModel* model, const nlohmann::json& document, FileType type) const;
 
     StackedEditView* stackedView_;
     EditView* setupView_;
-    std::unique_ptr<JsonPreviewModel> setupModel_;
+    std::unique_ptr<JsonItemModel> setupModel_;
     EditView* simulationView_;
-    std::unique_ptr<JsonPreviewModel> simulationModel_;
+    std::unique_ptr<JsonItemModel> simulationModel_;
     EditView* resultsView_;
-    std::unique_ptr<JsonPreviewModel> resultsModel_;
+    std::unique_ptr<JsonItemModel> resultsModel_;
     std::unique_ptr<SimulationHardwareModel> hardwareModel_;
     std::unique_ptr<JSONEditMessenger> messenger_;
 };

@@ -8,6 +8,7 @@
 #include "api/ISimulation.h"
 #include "api/ModelIDs.h"
 #include "op2/op2.h"
+#include "simulation/LoopData.h"
 
 namespace api {
 class ICommandFileReader;
@@ -43,12 +44,20 @@ class Kessil : public api::ISimulation {
   virtual void onStateLoaded() {}
   virtual void onBeforeOutput() {}
   virtual void onAfterOutput() {}
+  // Checks of the loaded setup values that the kernels use as slots, counts or codes; runs
+  // before the results file is touched, so that a bad file stops the run (status 2) with
+  // every earlier output intact.
+  virtual void checkSetupValues() {}
   // Where the concrete domain sees the stable time step limited, for the warning about a
-  // step below the minimum (" by cell 17"); empty when it cannot say.
+  // step below the minimum (", limited by cell 17"); empty when it cannot say.
   virtual std::string stepLimit() const { return ""; }
   // Whether the concrete domain has the kernel's loop; one without it stops the run when the
   // kernel is first due, so a model that needs it is refused at set-up.
   virtual bool isBuilt(model::KernelID) const { return true; }
+  // Simulation-only data that carry state from step to step (the switch states of the data
+  // modifications): stored with every regular output and read back by a re-run, so that a
+  // re-run goes on exactly as the earlier run went.
+  virtual std::vector<model::DataID> restartData() const { return {}; }
 
   // Time settings of the command file, read anew at every call.
   double startTime();
@@ -63,24 +72,17 @@ class Kessil : public api::ISimulation {
   void printProgressMessage(const double& increment, const std::chrono::steady_clock::time_point& clockStart,
                             const double& dtShown);
 
-  // Declared loop-library objects. set() and map() end the run with a range error for an
-  // id that was never declared; dat() gives a null handle for absent optional data.
-  op_set set(model::SetID id) const;
-  op_map map(model::MapID id) const;
-  op_dat dat(model::DataID id) const;
-  // Enumeration of the set's elements in debug mode, else a null handle.
-  op_dat debugDat(model::SetID id) const;
-  bool hasDat(model::DataID id) const;
-  // Name of the kernel component, the loop name that timing reports use.
-  const char* kernelName(model::KernelID id) const;
-
+  // The declared loop-library objects that the kernels work on.
+  const Declared& declared() const { return m_declared; }
   api::IModel* getModel() const { return m_model; }
-  double getTime() const { return m_t; }
-  double getTimeStep() const { return m_dt; }
+  double getTime() const { return m_loop.t; }
+  double getTimeStep() const { return m_loop.dt; }
   int getOutputIndex() const { return m_outputIndex; }
   const std::map<model::KernelID, Kernel>& getKernelTable() const { return m_kernels; }
   const std::vector<model::DataID>& getRegularOutputData() const { return m_regularOutputData; }
   const std::vector<model::DataID>& getTrackedOutputData() const { return m_trackedOutputData; }
+  // Solution data and the restart data of the model: what a re-run loads from the results file.
+  const std::vector<model::DataID>& getReRunData() const { return m_reRunData; }
 
  protected:
   // Set-up steps of init, in their order.
@@ -128,21 +130,14 @@ class Kessil : public api::ISimulation {
   int m_laterOutputsFrom = -1;
   api::IModel* m_model = nullptr;
   std::vector<model::DataID> m_solutionData;
-  int m_logLevel = 0;
+  std::vector<model::DataID> m_reRunData;
   std::map<model::VariableID, int*> m_intVariables;
   std::map<model::VariableID, double*> m_realVariables;
   std::vector<void*> m_buffers;
-  std::map<model::SetID, op_set> m_sets;
-  std::map<model::MapID, op_map> m_maps;
-  std::map<model::DataID, op_dat> m_dats;
-  std::map<model::SetID, op_dat> m_debugDats;
+  Declared m_declared;
   std::map<model::KernelID, Kernel> m_kernels;
 
-  // Loop state: current time, time step, initial time step, first-step flag.
-  double m_t = 0.0;
-  double m_dt = 0.0;
-  double m_dtInit = 0.0;
-  bool m_firstStep = true;
+  LoopState m_loop;
   bool m_progress = false;
   bool m_smallStepReported = false;
   int m_progressCount = 100;

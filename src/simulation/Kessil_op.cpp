@@ -22,7 +22,7 @@
 #include "model/Relations.h"
 #include "simulation/Factory.h"
 #include "simulation/Kessil.h"
-#include "simulation/LoadChecks.h"
+#include "simulation/SetupChecks.h"
 
 real G_REAL[simulation::NR_GLOBALS] = {};
 int G_INT[simulation::NR_GLOBALS] = {};
@@ -86,14 +86,14 @@ void Kessil::printHash(const std::string& file) {
 
 void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, const std::string& outputFile) {
   m_progress = progress;
-  m_logLevel = logLevel;
+  m_loop.logLevel = logLevel;
   if (debug) {
     G_Debug = 1;
     std::cout << " -> DEBUG MODE ACTIVATED" << std::endl;
   } else {
     G_Debug = 0;
   }
-  op_init(0, nullptr, m_logLevel);
+  op_init(0, nullptr, m_loop.logLevel);
   m_opInitialised = true;
   const std::string fileName = m_runFile->getFilename();
   initializeSetsAndKernels(fileName);
@@ -107,14 +107,14 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   checkKernelSchedule(m_runFile);
   checkTimeSettings();
   initializeSolutionData();
-  if (reRun) {
-    initializeReRunData(outputFile, startTime());
-    initializeData(fileName, true);
-  } else {
-    initializeData(fileName, false);
-  }
+  // The data of the run file come first; a re-run takes its solution data from the results
+  // file, which it only reads until the run is under way.
+  initializeData(fileName, reRun);
+  if (reRun) initializeReRunData(outputFile, startTime());
   initializeParameters();
-  checkLoadedValues(*this);
+  checkSetupCodes(*this);
+  checkSetupNumbers(*this);
+  checkSetupValues();
   checkKernelsBuilt();
   if (reRun)
     m_results = dataio::Factory::createH5Writer(dataio::H5FileNameDefinitions::getResultFileName(outputFile), "rw");
@@ -131,11 +131,21 @@ void Kessil::checkTimeSettings() {
   TORREX_CHECK(dtMin() > DT_GUARD, "Minimum integration timestep must be larger than <", DT_GUARD / 2, ">");
 }
 
+// A kernel this build lacks would stop the run when first due, after the results file had
+// been started: the model that needs it is refused here instead.
+void Kessil::checkKernelsBuilt() {
+  const std::vector<model::KernelID> kernels = m_model->getKernels();
+  for (const auto& entry : m_kernels)
+    TORREX_CHECK(!contains(kernels, entry.first) || isBuilt(entry.first), "the kernel ",
+                 m_model->getKernel(entry.first)->getName(), " is not built in this version; a model that needs it "
+                 "cannot run");
+}
+
 void Kessil::initializeSetsAndKernels(const std::string& fileName) {
   for (const model::SetID id : m_model->getSets()) {
     api::ISet* component = m_model->getSet(id);
     op_set set = op_decl_set_hdf5(fileName.c_str(), component->getH5Path().c_str());
-    m_sets[id] = set;
+    m_declared.sets[id] = set;
     component->setSize(set->size);
     if (G_Debug) createDebugData(id);
   }
@@ -144,10 +154,11 @@ void Kessil::initializeSetsAndKernels(const std::string& fileName) {
   for (const auto& entry : m_kernels) {
     if (!contains(kernels, entry.first)) continue;
     const model::SetID setId = m_model->getKernel(entry.first)->getSet()->getID();
-    if (m_sets.at(setId)->size == 0) idle.push_back(entry.first);
+    if (m_declared.sets.at(setId)->size == 0) idle.push_back(entry.first);
   }
   for (const model::KernelID id : idle) {
-    if (m_logLevel >= 1) std::cout << " -> de-activating the kernel " << m_model->getKernel(id)->getName() << std::endl;
+    if (m_loop.logLevel >= 1)
+      std::cout << " -> de-activating the kernel " << m_model->getKernel(id)->getName() << std::endl;
     m_kernels.erase(id);
   }
 }
@@ -157,13 +168,13 @@ void Kessil::initializeMaps(const std::string& fileName) {
     api::IMap* component = m_model->getMap(id);
     const std::string path = component->getH5Path();
     if (!m_runFile->existDataset(path)) {
-      if (m_logLevel >= 1) std::cout << " -> map " << path << " not found in runfile" << std::endl;
+      if (m_loop.logLevel >= 1) std::cout << " -> map " << path << " not found in runfile" << std::endl;
       continue;
     }
-    if (m_logLevel > 2) std::cout << " -> loading map " << path << " ..." << std::endl;
-    m_maps[id] = op_decl_map_hdf5(m_sets.at(component->getSet()->getID()),
-                                  m_sets.at(component->getSetMapped()->getID()), component->getSize(),
-                                  fileName.c_str(), path.c_str());
+    if (m_loop.logLevel > 2) std::cout << " -> loading map " << path << " ..." << std::endl;
+    m_declared.maps[id] = op_decl_map_hdf5(m_declared.sets.at(component->getSet()->getID()),
+                                           m_declared.sets.at(component->getSetMapped()->getID()),
+                                           component->getSize(), fileName.c_str(), path.c_str());
   }
 }
 
@@ -178,7 +189,7 @@ void Kessil::checkKernelInputs(bool reRun) {
     const auto maps = model::Kernel2Maps.find(id);
     if (maps != model::Kernel2Maps.end()) {
       for (const model::MapID mapId : maps->second) {
-        if (m_maps.count(mapId) == 0)
+        if (m_declared.maps.count(mapId) == 0)
           op2::detail::fatal(torrex::concat("the kernel ", kernel, " needs the map ",
                                             m_model->getMap(mapId)->getH5Path(), ", which the runfile does not hold"));
       }
@@ -193,33 +204,31 @@ void Kessil::checkKernelInputs(bool reRun) {
   }
 }
 
-// A kernel this build lacks would stop the run when first due, after the results file had
-// been started: the model that needs it is refused here instead.
-void Kessil::checkKernelsBuilt() {
-  const std::vector<model::KernelID> kernels = m_model->getKernels();
-  for (const auto& entry : m_kernels)
-    TORREX_CHECK(!contains(kernels, entry.first) || isBuilt(entry.first), "the kernel ",
-                 m_model->getKernel(entry.first)->getName(), " is not built in this version; a model that needs it "
-                 "cannot run");
-}
-
 void Kessil::initializeSolutionData() {
-  for (const model::DataID id : m_model->getDats()) {
+  const std::vector<model::DataID> dats = m_model->getDats();
+  for (const model::DataID id : dats) {
     if (!m_model->getData(id)->isSolution()) continue;
     m_solutionData.push_back(id);
+    m_regularOutputData.push_back(id);
+  }
+  m_reRunData = m_solutionData;
+  for (const model::DataID id : restartData()) {
+    if (std::find(dats.begin(), dats.end(), id) == dats.end()) continue;
+    if (m_declared.set(m_model->getData(id)->getSet()->getID())->size == 0) continue;
+    m_reRunData.push_back(id);
     m_regularOutputData.push_back(id);
   }
 }
 
 void Kessil::initializeData(const std::string& fileName, bool skipSolution) {
+  // A re-run takes these from the results file.
   const auto isKeptSolution = [&](model::DataID id) {
-    return skipSolution &&
-           std::find(m_solutionData.begin(), m_solutionData.end(), id) != m_solutionData.end();
+    return skipSolution && std::find(m_reRunData.begin(), m_reRunData.end(), id) != m_reRunData.end();
   };
   for (const model::KernelID kernel : m_model->getKernels()) {
     for (const model::DataID id : m_model->getKernel(kernel)->getOptionalData()) {
-      if (m_logLevel > 4) std::cout << " -> assign (empty) optional data " << id << " ..." << std::endl;
-      if (!isKeptSolution(id)) m_dats[id] = nullptr;
+      if (m_loop.logLevel > 4) std::cout << " -> assign (empty) optional data " << id << " ..." << std::endl;
+      if (!isKeptSolution(id)) m_declared.dats[id] = nullptr;
     }
   }
   for (const model::DataID id : m_model->getDats()) {
@@ -236,13 +245,13 @@ void Kessil::initializeData(const std::string& fileName, bool skipSolution) {
     } else if (data->isSetupOnly()) {
       dat = nullptr;
     } else if (m_runFile->existDataset(path)) {
-      if (m_logLevel > 2) std::cout << " -> loading data " << path << " ..." << std::endl;
-      dat = op_decl_dat_hdf5(m_sets.at(data->getSet()->getID()), data->getSize(),
+      if (m_loop.logLevel > 2) std::cout << " -> loading data " << path << " ..." << std::endl;
+      dat = op_decl_dat_hdf5(m_declared.sets.at(data->getSet()->getID()), data->getSize(),
                              isRealType(type) ? REAL_TYPE : type.c_str(), fileName.c_str(), path.c_str());
-    } else if (m_logLevel >= 1) {
+    } else if (m_loop.logLevel >= 1) {
       std::cout << " -> data " << path << " not found in runfile" << std::endl;
     }
-    m_dats[id] = dat;
+    m_declared.dats[id] = dat;
   }
 }
 
@@ -263,17 +272,17 @@ op_dat createLocal(api::IData* data, op_set set, const char* type, std::vector<v
 
 op_dat Kessil::createLocalIntData(model::DataID id) {
   api::IData* data = m_model->getData(id);
-  return createLocal<int>(data, m_sets.at(data->getSet()->getID()), "int", m_buffers);
+  return createLocal<int>(data, m_declared.sets.at(data->getSet()->getID()), "int", m_buffers);
 }
 
 op_dat Kessil::createLocalRealData(model::DataID id) {
   api::IData* data = m_model->getData(id);
-  return createLocal<real>(data, m_sets.at(data->getSet()->getID()), REAL_TYPE, m_buffers);
+  return createLocal<real>(data, m_declared.sets.at(data->getSet()->getID()), REAL_TYPE, m_buffers);
 }
 
 void Kessil::createDebugData(model::SetID id) {
   const std::string path = m_model->getSet(id)->getH5Path();
-  const int n = m_sets.at(id)->size;
+  const int n = m_declared.sets.at(id)->size;
   int* values = nullptr;
   if (n >= 1) {
     values = static_cast<int*>(std::calloc(n, sizeof(int)));
@@ -281,7 +290,7 @@ void Kessil::createDebugData(model::SetID id) {
     for (int i = 0; i < n; ++i) values[i] = i;
     m_buffers.push_back(values);
   }
-  m_debugDats[id] = op_decl_dat(m_sets.at(id), 1, "int", values, path.c_str());
+  m_declared.debugDats[id] = op_decl_dat(m_declared.sets.at(id), 1, "int", values, path.c_str());
   std::cout << " -> ENUMERATOR DATA FOR SET <" << path << "> CREATED" << std::endl;
 }
 
@@ -384,7 +393,7 @@ void Kessil::initKernelPlans(const double& t0) {
 void Kessil::printProgressMessage(const double& increment, const std::chrono::steady_clock::time_point& clockStart,
                                   const double& dtShown) {
   if (!m_progress) return;
-  const double elapsedTime = m_t - startTime();
+  const double elapsedTime = m_loop.t - startTime();
   // A run without duration is complete at once; nothing is divided by its zero interval.
   const int k = increment > 0.0 ? static_cast<int>(elapsedTime / increment) : m_progressCount;
   const double wall =
@@ -405,38 +414,39 @@ void Kessil::run() {
   api::IExecutionPlan* progressPlan = createProgressPlan(t0, tEnd);
   try {
     initKernelPlans(t0);
-    m_dt = 1e12;
-    m_t = t0;
-    m_dtInit = dtInit();
+    m_loop.dt = 1e12;
+    m_loop.t = t0;
+    m_loop.dtInit = dtInit();
     archive();
     copyMinDepthParameter();
-    if (outputPlan->execute(m_t, m_dt)) writeRegularOutput(m_t);
+    if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);
     const auto clockStart = std::chrono::steady_clock::now();
-    if (progressPlan->execute(m_t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_dtInit);
-    while (tEnd > m_t) {
+    if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dtInit);
+    while (tEnd > m_loop.t) {
       for (auto& entry : m_kernelPlans) {
-        if (entry.second->execute(m_t)) m_kernels.at(entry.first)();
+        if (entry.second->execute(m_loop.t)) m_kernels.at(entry.first)();
       }
       // A step that does not move time forward would never end the loop.
-      TORREX_CHECK(m_dt > 0.0 && m_t + m_dt > m_t, "invalid time step dt = ", m_dt, " [s] at t = ", m_t,
-                   " [s]: the simulation cannot advance");
+      TORREX_CHECK(m_loop.dt > 0.0 && m_loop.t + m_loop.dt > m_loop.t, "invalid time step dt = ", m_loop.dt,
+                   " [s] at t = ", m_loop.t, " [s]: the simulation cannot advance");
       // Said once whatever the log level, with where the step comes from; from level 1 on at
       // every such step.
-      if (m_dt < minimumStep && (!m_smallStepReported || m_logLevel >= 1)) {
-        const std::string where =
-            m_smallStepReported ? "" : torrex::concat(" (dt = ", m_dt, " [s] at t = ", m_t, " [s]", stepLimit(), ")");
+      if (m_loop.dt < minimumStep && (!m_smallStepReported || m_loop.logLevel >= 1)) {
+        const std::string where = m_smallStepReported ? ""
+                                                      : torrex::concat(" (dt = ", m_loop.dt, " [s] at t = ", m_loop.t,
+                                                                       " [s]", stepLimit(), ")");
         std::cout << " -> time step smaller than allowed minimal " << minimumStep << ". check for stability..." << where
                   << std::endl;
         m_smallStepReported = true;
       }
-      m_t += m_dt;
+      m_loop.t += m_loop.dt;
       if (m_laterOutputsFrom >= 0) invalidateLaterOutputs();
-      if (m_logLevel > 2) std::cout << " -> time: " << m_t << std::endl;
-      if (progressPlan->execute(m_t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_dt);
-      m_dt = 1e12;
-      if (outputPlan->execute(m_t, m_dt)) writeRegularOutput(m_t);
+      if (m_loop.logLevel > 2) std::cout << " -> time: " << m_loop.t << std::endl;
+      if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dt);
+      m_loop.dt = 1e12;
+      if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);
     }
-    writeTrackingOutput(m_t);
+    writeTrackingOutput(m_loop.t);
     const double wall =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() /
         1e9;
@@ -475,7 +485,7 @@ void Kessil::checkSetupCopies() {
 
 void Kessil::initializeResultsFile(const std::string& outputFile) {
   const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
-  if (m_logLevel > 1)
+  if (m_loop.logLevel > 1)
     std::cout << " -> creating a new file container to store the simulation results: " << name << std::endl;
   m_results = dataio::Factory::createH5Writer(name);
   for (const model::DataID id : setupCopies()) writeSetupOutput(id, m_runFile, m_results);
@@ -487,7 +497,7 @@ void Kessil::writeSetupOutput(model::DataID id, api::IH5Reader* reader, api::IH5
   api::IData* data = m_model->getData(id);
   const std::vector<int> dimension = data->getDimension();
   if (dimension[0] == 0) {
-    if (m_logLevel > 2) std::cout << " -> data " << data->getH5Path() << " not found in runfile..." << std::endl;
+    if (m_loop.logLevel > 2) std::cout << " -> data " << data->getH5Path() << " not found in runfile..." << std::endl;
     return;
   }
   writer->writeIntScalar(data->getSet()->getH5Path(), dimension[0]);
@@ -498,7 +508,7 @@ void Kessil::writeSetupOutput(model::ParameterID id, api::IH5Reader* reader, api
   api::IParameter* parameter = m_model->getParameter(id);
   const int n = parameter->getSize();
   if (n == 0) {
-    if (m_logLevel > 2)
+    if (m_loop.logLevel > 2)
       std::cout << " -> parameter " << parameter->getH5Path() << " not found in runfile..." << std::endl;
     return;
   }
@@ -510,7 +520,8 @@ void Kessil::copySetupOutput(Component* component, int rows, int columns, api::I
                              api::IH5Writer* writer) {
   const std::string path = component->getH5Path();
   const std::string type = component->getType();
-  if (m_logLevel > 1) std::cout << " -> reading data " << path << " from runfile and writing to result file." << std::endl;
+  if (m_loop.logLevel > 1)
+    std::cout << " -> reading data " << path << " from runfile and writing to result file." << std::endl;
   const bool scalar = rows < 2 && columns <= 1;
   if (type == "int") {
     if (scalar)
@@ -534,7 +545,7 @@ void Kessil::copySetupOutput(Component* component, int rows, int columns, api::I
 void Kessil::initializeOutputData() {
   for (const model::OutputID id : m_model->getOuts()) {
     api::IOutput* output = m_model->getOutput(id);
-    if (m_logLevel >= 1) std::cout << " -> init output " << output->getName() << std::endl;
+    if (m_loop.logLevel >= 1) std::cout << " -> init output " << output->getName() << std::endl;
     for (const model::DataID data : output->getData()) {
       if (output->isTracking())
         m_trackedOutputData.push_back(data);
@@ -548,7 +559,7 @@ void Kessil::initializeOutputData() {
 
 void Kessil::writeOutput(const double& t, model::DataID id, const int& index) {
   const std::string dataPath = m_model->getData(id)->getH5Path();
-  op_dat dat = m_dats.at(id);
+  op_dat dat = m_declared.dats.at(id);
   TORREX_CHECK(dat != nullptr, "output data ", dataPath, " was not declared: the runfile does not hold it");
   const std::string path = dataio::ResultReader::getOutputPath(dataPath, index);
   op_fetch_data_hdf5_file_path(dat, m_results->getFilename().c_str(), path.c_str());
@@ -562,7 +573,7 @@ void Kessil::writeRegularOutput(const double& t) {
     ++m_outputIndex;
     return;
   }
-  if (m_logLevel > 1) std::cout << " -> writing output at t = " << t << " ..." << std::endl;
+  if (m_loop.logLevel > 1) std::cout << " -> writing output at t = " << t << " ..." << std::endl;
   onBeforeOutput();
   for (const model::DataID id : m_regularOutputData) writeOutput(t, id, m_outputIndex);
   onAfterOutput();
@@ -571,7 +582,7 @@ void Kessil::writeRegularOutput(const double& t) {
 
 void Kessil::writeTrackingOutput(const double& t) {
   (void)t;
-  if (m_logLevel > 1) std::cout << " -> writing tracked output ..." << std::endl;
+  if (m_loop.logLevel > 1) std::cout << " -> writing tracked output ..." << std::endl;
   onBeforeOutput();
   for (const model::DataID id : m_trackedOutputData) writeOutput(0.0, id, 0);
   onAfterOutput();
@@ -588,12 +599,12 @@ void Kessil::copyMinDepthParameter() {
 
 void Kessil::initializeReRunData(const std::string& outputFile, const double& start) {
   const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
-  if (m_logLevel > 1)
+  if (m_loop.logLevel > 1)
     std::cout << " -> opening the existing solution file " << name << " to setup the RE-RUN simulation" << std::endl;
   // Read-only: the stored outputs stay untouched until the re-run is under way.
   const std::unique_ptr<api::IResultReader> reader(dataio::Factory::createResultReader(name, "r"));
   std::vector<std::string> paths;
-  for (const model::DataID id : m_solutionData) paths.push_back(m_model->getData(id)->getH5Path());
+  for (const model::DataID id : m_reRunData) paths.push_back(m_model->getData(id)->getH5Path());
   const int index = reader->findTime(paths, start, RERUN_TIME_PRECISION);
   if (index < 0) {
     std::cout << " -> Restart time " << start << " [s] is not available. Please choose among available times:"
@@ -603,12 +614,12 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
     throw BaseException();
   }
   m_outputIndex = index;
-  for (const model::DataID id : m_solutionData) {
+  for (const model::DataID id : m_reRunData) {
     api::IData* data = m_model->getData(id);
     const std::string type = data->getType();
     const std::string path = dataio::ResultReader::getOutputPath(data->getH5Path(), index);
-    m_dats[id] = op_decl_dat_hdf5(m_sets.at(data->getSet()->getID()), data->getSize(),
-                                  isRealType(type) ? REAL_TYPE : type.c_str(), name.c_str(), path.c_str());
+    m_declared.dats[id] = op_decl_dat_hdf5(m_declared.sets.at(data->getSet()->getID()), data->getSize(),
+                                           isRealType(type) ? REAL_TYPE : type.c_str(), name.c_str(), path.c_str());
   }
   // The outputs after the restart are invalidated only once the run is under way
   // (invalidateLaterOutputs): a re-run that fails keeps every stored output.
@@ -619,7 +630,7 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
 void Kessil::invalidateLaterOutputs() {
   // Every series of the file continues from the restart, so none may keep outputs of the
   // earlier run beyond it: they would mix two runs.
-  std::vector<model::DataID> series = m_solutionData;
+  std::vector<model::DataID> series = m_reRunData;
   for (const model::OutputID output : m_model->getOuts())
     for (const model::DataID id : m_model->getOutput(output)->getData()) series.push_back(id);
   sortVector(&series);
@@ -627,24 +638,5 @@ void Kessil::invalidateLaterOutputs() {
     dataio::ResultReader::invalidateResults(m_results, m_model->getData(id)->getH5Path(), m_laterOutputsFrom);
   m_laterOutputsFrom = -1;
 }
-
-// ---------------------------------------------------------------- declared objects
-
-op_set Kessil::set(model::SetID id) const { return m_sets.at(id); }
-op_map Kessil::map(model::MapID id) const { return m_maps.at(id); }
-
-op_dat Kessil::dat(model::DataID id) const {
-  const auto found = m_dats.find(id);
-  return found == m_dats.end() ? nullptr : found->second;
-}
-
-op_dat Kessil::debugDat(model::SetID id) const {
-  const auto found = m_debugDats.find(id);
-  return found == m_debugDats.end() ? nullptr : found->second;
-}
-
-bool Kessil::hasDat(model::DataID id) const { return dat(id) != nullptr; }
-
-const char* Kessil::kernelName(model::KernelID id) const { return m_model->getKernel(id)->getNameC(); }
 
 }  // namespace simulation

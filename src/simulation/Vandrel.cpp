@@ -44,16 +44,17 @@ Vandrel::Vandrel(const std::string& commandFile, const std::string& runFile) : K
   add(K::MorSource, &Vandrel::kernel_MORPHOLOGY_Source);
 }
 
+// Each physics group checks the setup values its kernels index with.
+void Vandrel::checkSetupValues() { checkDataRowValues(); }
+
 bool Vandrel::isBuilt(model::KernelID id) const {
-  // Kernels whose loops are not written yet; their members stop the run when first due. A
+  // Kernels whose loops are not written yet (their loop functions call loops::notBuilt); a
   // kernel leaves this list when its loop is written.
   using K = model::KernelID;
-  static const std::set<K> notBuilt = {
-      K::InitCellMorFeatures,   K::NodeStringStateCalc,  K::EdgeDataInterpolation, K::CellDataInterpolation,
-      K::EdgeDataModification,  K::CellDataModification, K::CalCCurvature,         K::CalcBedGradient,
-      K::HydBoundaryFluxes,     K::MorBoundaryFluxes,    K::MorWallBFluxes,        K::LocalBedSlope,
-      K::MorBedloadTransport,   K::MorInternalFluxes,    K::MorFixBedCorrection,   K::HydSource,
-      K::MorSource};
+  static const std::set<K> notBuilt = {K::InitCellMorFeatures, K::CalCCurvature,       K::CalcBedGradient,
+                                       K::MorBoundaryFluxes,   K::MorWallBFluxes,      K::LocalBedSlope,
+                                       K::MorBedloadTransport, K::MorInternalFluxes,   K::MorFixBedCorrection,
+                                       K::MorSource};
   return notBuilt.count(id) == 0;
 }
 

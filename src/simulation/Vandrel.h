@@ -1,14 +1,16 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "api/Real.h"
 #include "simulation/Kessil.h"
 
 namespace simulation {
 
 // The two-dimensional domain: the program's singleton, with one member function per
-// kernel of the kernel table. Each kernel member builds its loop arguments from the
-// declared data (dat, map, set, debugDat) and the loop state (m_t, m_dt, m_dtInit,
-// m_firstStep, m_logLevel) and runs its loop under the kernel's name (kernelName).
+// kernel of the kernel table. Each kernel member runs the loop function of its kernel
+// (simulation/loops, one header per physics group) on the declared data (m_declared) and
+// the loop state (m_loop); the members live in one file per group, Vandrel<Group>.cpp.
 class Vandrel : public Kessil {
  public:
   // Creates the domain on the first call; later calls return it whatever they pass.
@@ -20,8 +22,11 @@ class Vandrel : public Kessil {
   void onStateLoaded() override;
   void onBeforeOutput() override;
   void onAfterOutput() override;
+  void checkSetupValues() override;
   std::string stepLimit() const override;
   bool isBuilt(model::KernelID id) const override;
+  // The switch states of the edge data modifications.
+  std::vector<model::DataID> restartData() const override;
 
   void kernel_HYDRAULICS_InitializeCellFeatures();   // InitCellHydFeatures
   void kernel_MORPHOLOGY_InitializeCellFeatures();   // InitCellMorFeatures
@@ -53,6 +58,12 @@ class Vandrel : public Kessil {
   Vandrel(const std::string& commandFile, const std::string& runFile);
 
  private:
+  // Data rows (VandrelDataModification.cpp) and nodestring states (VandrelNodeStrings.cpp).
+  void checkDataRowValues() const;
+  void restoreUnsetMarkers();
+  void initializeNodeStringStates();
+  void shiftNodeStringStates(real dz);
+
   static Vandrel* s_instance;
 };
 

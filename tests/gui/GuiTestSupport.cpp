@@ -2,6 +2,9 @@
 
 #include "gui/EditView.h"
 #include "gui/JSONEditWidget.h"
+#include "gui/ResultsItemModel.h"
+#include "gui/SetupItemModel.h"
+#include "gui/SimulationItemModel.h"
 #include "gui/ScenarioDirectoryWidget.h"
 #include "gui/TypeSelectorWidget.h"
 
@@ -59,9 +62,9 @@ std::unique_ptr<JSONEditWidget> makeEditor(DialogRecorder& dialogs)
 {
     return std::make_unique<JSONEditWidget>(
         nullptr, std::make_unique<WelcomeScreen>(nullptr), std::make_unique<SetupEditView>(nullptr),
-        std::make_unique<JsonPreviewModel>(nullptr, "SETUP"), std::make_unique<SimulationEditView>(nullptr),
-        std::make_unique<JsonPreviewModel>(nullptr, "SIMULATION"), std::make_unique<ResultsEditView>(nullptr),
-        std::make_unique<JsonPreviewModel>(nullptr, "RESULTS"), std::make_unique<StackedEditView>(nullptr),
+        std::make_unique<SetupItemModel>(nullptr), std::make_unique<SimulationEditView>(nullptr),
+        std::make_unique<SimulationItemModel>(nullptr), std::make_unique<ResultsEditView>(nullptr),
+        std::make_unique<ResultsItemModel>(nullptr), std::make_unique<StackedEditView>(nullptr),
         std::make_unique<SimulationHardwareModel>(), std::make_unique<JSONEditMessenger>(nullptr, dialogs.messageBox()));
 }
 

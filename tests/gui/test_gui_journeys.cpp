@@ -39,6 +39,16 @@ QString programBesideTheFrontEnd(const QString& name)
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(name);
 }
 
+// The dam-break example's command files: a start button is enabled only while its
+// file passes its schema.
+void writeValidCommandFiles(const QString& directory)
+{
+    const QDir example(QStringLiteral(TORREX_TEST_SOURCE_DIR "/examples/dambreak"));
+    for (const char* name : {"model.json", "simulation.json", "results.json"}) {
+        QVERIFY(QFile::copy(example.absoluteFilePath(name), QDir(directory).absoluteFilePath(name)));
+    }
+}
+
 const nlohmann::json& configuration(TestWindow& w, FileType type)
 {
     return w.window().findChild<JSONEditWidget*>()->configuration(type);
@@ -195,6 +205,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QDir scenario(QDir(dir.path()).canonicalPath());
+        writeValidCommandFiles(scenario.path());
         TestWindow w;
         w.chooseDirectory(scenario.path());
         QSignalSpy setupProgress(w.progressBar(ViewType::Setup), &QProgressBar::valueChanged);
@@ -284,6 +295,7 @@ private slots:
     void abortKillsTheRunningProgramAndReleasesThePages()
     {
         QTemporaryDir dir;
+        writeValidCommandFiles(dir.path());
         TestWindow w;
         w.chooseDirectory(dir.path());
         qputenv("TORREX_FAKE_MODE", "wait");
@@ -321,6 +333,7 @@ private slots:
         QFETCH(bool, missing);
         QFETCH(QString, message);
         QTemporaryDir dir;
+        writeValidCommandFiles(dir.path());
         TestWindow w;
         w.chooseDirectory(dir.path());
         qputenv("TORREX_FAKE_MODE", mode);
@@ -345,6 +358,7 @@ private slots:
         QTemporaryDir parent;
         const QString path = QDir(parent.path()).absoluteFilePath("scenario");
         QVERIFY(QDir().mkpath(path));
+        writeValidCommandFiles(path);
         TestWindow w(shortPeriodMs);
         w.chooseDirectory(path);
         auto* line = w.window().findChild<ScenarioPathView*>()->findChild<QLineEdit*>();

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "hydraulics/HydroHarness.h"
-#include "hydraulics/TriangleMesh.h"
+#include "common/TriangleMesh.h"
 
 namespace hydtest {
 

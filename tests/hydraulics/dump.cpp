@@ -14,7 +14,7 @@
 namespace {
 
 template <class T> void run(const std::string& file) {
-  const hydtest::TriangleMesh mesh = hydtest::rectangle(80, 40, 0.5, 0.5);
+  const testmesh::TriangleMesh mesh = testmesh::rectangle(80, 40, 0.5, 0.5);
   hydtest::CellState s;
   for (int c = 0; c < mesh.cells(); ++c) {
     const double x = mesh.centX[c], y = mesh.centY[c];

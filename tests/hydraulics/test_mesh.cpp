@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "hydraulics/TriangleMesh.h"
+#include "common/TriangleMesh.h"
 
-using hydtest::TriangleMesh;
+using testmesh::TriangleMesh;
 
 TEST(GeneratedMesh, CountsAndClosedCells) {
-  const TriangleMesh m = hydtest::rectangle(4, 3, 2.0, 1.5);
+  const TriangleMesh m = testmesh::rectangle(4, 3, 2.0, 1.5);
   ASSERT_EQ(m.cells(), 24);
   EXPECT_EQ(m.edges(), 4 * 4 + 5 * 3 + 12);  // horizontal, vertical, diagonal
   EXPECT_EQ(m.wallEdges.size(), 14u);
@@ -38,7 +38,7 @@ TEST(GeneratedMesh, CountsAndClosedCells) {
 }
 
 TEST(GeneratedMesh, EdgeNormalsPointFromLeftToRight) {
-  const TriangleMesh m = hydtest::rectangle(3, 3, 1.0, 1.0);
+  const TriangleMesh m = testmesh::rectangle(3, 3, 1.0, 1.0);
   for (int e = 0; e < m.edges(); ++e) {
     const int l = m.edgeCells[2 * e], r = m.edgeCells[2 * e + 1];
     EXPECT_NEAR(std::hypot(m.normal[2 * e], m.normal[2 * e + 1]), 1.0, 1e-15);

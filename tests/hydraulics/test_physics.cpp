@@ -18,7 +18,7 @@ using hydtest::CellState;
 using hydtest::DamBreak;
 using hydtest::Hydro;
 using hydtest::Parameters;
-using hydtest::TriangleMesh;
+using testmesh::TriangleMesh;
 
 constexpr double G = 9.81;
 
@@ -31,7 +31,7 @@ struct LakeCase {
 class LakeAtRest : public ::testing::TestWithParam<LakeCase> {};
 
 template <class T> void checkLake(const LakeCase& lc) {
-  const TriangleMesh mesh = hydtest::rectangle(24, 24, 1.0, 1.0);
+  const TriangleMesh mesh = testmesh::rectangle(24, 24, 1.0, 1.0);
   const CellState init = hydtest::lakeState(mesh, lc.z0);
   Parameters p;
   p.minDepth = 1e-3;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Elevations, LakeAtRest,
                                            LakeCase{0.0, true, 1e-4, 1e-5}, LakeCase{500.0, true, 1e-4, 1e-5}));
 
 template <class T> double volumeDrift(double z0, int frictionType) {
-  const TriangleMesh mesh = hydtest::rectangle(40, 10, 1.0, 1.0);
+  const TriangleMesh mesh = testmesh::rectangle(40, 10, 1.0, 1.0);
   CellState init = hydtest::basinDamBreak(mesh, z0, 12.0);
   init.friction.assign(mesh.cells(), 0.03);
   Parameters p;
@@ -119,7 +119,7 @@ double l1Relative(const TriangleMesh& m, const std::vector<double>& d, const Dam
 }
 
 TEST(DamBreak, StokerPlateauAndProfile) {
-  const TriangleMesh mesh = hydtest::rectangle(200, 1, 1.0, 1.0);
+  const TriangleMesh mesh = testmesh::rectangle(200, 1, 1.0, 1.0);
   const DamBreak exact(1.0, 0.1, G);
   ASSERT_NEAR(exact.middleDepth(), 0.396, 0.001);
   const double t = 20.0;
@@ -152,7 +152,7 @@ TEST(DamBreak, RitterOnDryBedConvergesUnderRefinement) {
   const double t = 10.0;
   double previous = 1.0;
   for (int k : {1, 2, 4}) {
-    const TriangleMesh mesh = hydtest::rectangle(200 * k, k, 1.0 / k, 1.0 / k);
+    const TriangleMesh mesh = testmesh::rectangle(200 * k, k, 1.0 / k, 1.0 / k);
     const double l1 = l1Relative(mesh, stripDamBreak<double>(mesh, 1.0, 0.0, t), exact, t);
     EXPECT_LE(l1, 0.05) << "dx = " << 1.0 / k;
     EXPECT_LT(l1, previous) << "dx = " << 1.0 / k;
@@ -161,7 +161,7 @@ TEST(DamBreak, RitterOnDryBedConvergesUnderRefinement) {
 }
 
 TEST(FloodTracking, FollowsTheDryBedDamBreakFront) {
-  const TriangleMesh mesh = hydtest::rectangle(200, 1, 1.0, 1.0);
+  const TriangleMesh mesh = testmesh::rectangle(200, 1, 1.0, 1.0);
   const DamBreak exact(1.0, 0.0, G);
   const double tEnd = 10.0, out = 1.0, hmin = 1e-3;
   std::vector<double> flood;
@@ -192,7 +192,7 @@ TEST(FloodTracking, FollowsTheDryBedDamBreakFront) {
 }
 
 TEST(ReRun, ContinuingFromTheMiddleOutputReproducesTheEndBitForBit) {
-  const TriangleMesh mesh = hydtest::rectangle(30, 10, 1.0, 1.0);
+  const TriangleMesh mesh = testmesh::rectangle(30, 10, 1.0, 1.0);
   CellState init = hydtest::basinDamBreak(mesh, 437.3, 12.0);
   init.friction.assign(mesh.cells(), 0.03);
   Parameters p;

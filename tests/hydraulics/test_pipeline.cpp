@@ -17,7 +17,7 @@
 namespace {
 
 using hydtest::CellState;
-using hydtest::TriangleMesh;
+using testmesh::TriangleMesh;
 
 std::string program(const std::string& name) { return std::string(TORREX_TEST_BINARY_DIR) + "/src/simulation/" + name; }
 
@@ -93,7 +93,7 @@ double volume(const TriangleMesh& m, const CellState& s, const std::vector<std::
 
 TEST(Pipeline, DamBreakAtTerrainElevationConservesVolumeAndBackEndsAgree) {
   // Enough cells for the OpenMP loops to share them out among three threads.
-  const TriangleMesh mesh = hydtest::rectangle(60, 20, 0.5, 0.5);
+  const TriangleMesh mesh = testmesh::rectangle(60, 20, 0.5, 0.5);
   const CellState init = hydtest::basinDamBreak(mesh, 512.5, 10.0);
   double v0 = 0.0;
   for (int c = 0; c < mesh.cells(); ++c) v0 += mesh.area[c] * (init.H[c] - init.zb[c]);
@@ -111,7 +111,7 @@ TEST(Pipeline, DamBreakAtTerrainElevationConservesVolumeAndBackEndsAgree) {
 }
 
 TEST(Pipeline, ReRunFromTheMiddleOutputReproducesTheEndBitForBit) {
-  const TriangleMesh mesh = hydtest::rectangle(30, 10, 1.0, 1.0);
+  const TriangleMesh mesh = testmesh::rectangle(30, 10, 1.0, 1.0);
   const CellState init = hydtest::basinDamBreak(mesh, 512.5, 10.0);
   const Results whole = simulate("QZv3_Velmaro_seq", mesh, init, 0.0, 20.0, 10.0);
   const auto end = whole.state(2);
@@ -123,7 +123,7 @@ TEST(Pipeline, ReRunFromTheMiddleOutputReproducesTheEndBitForBit) {
 }
 
 TEST(Pipeline, SinglePrecisionKeepsALakeAtRestAt500Metres) {
-  const TriangleMesh mesh = hydtest::rectangle(24, 24, 1.0, 1.0);
+  const TriangleMesh mesh = testmesh::rectangle(24, 24, 1.0, 1.0);
   const CellState lake = hydtest::lakeState(mesh, 500.0);
   // About a thousand steps.
   const Results run = simulate("QZv3_Velmaro_seq_single", mesh, lake, 0.0, 75.0, 75.0);
@@ -137,7 +137,7 @@ TEST(Pipeline, SinglePrecisionKeepsALakeAtRestAt500Metres) {
 
 TEST(Pipeline, NegativeDepthEndsTheRunInSafeMode) {
   // CFL 1 overshoots the dry-bed front: negative depths appear.
-  const TriangleMesh mesh = hydtest::rectangle(200, 1, 1.0, 1.0);
+  const TriangleMesh mesh = testmesh::rectangle(200, 1, 1.0, 1.0);
   const CellState init = hydtest::damBreakState(mesh, 0.0, 100.0, 1.0, 0.0);
   for (int safe : {0, 1}) {
     const std::string dir = testutil::makeTempDir();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "jsv/AnnotationCollection.h"
+#include "jsv/AnnotationTypeRange.h"
 #include "jsv/Exceptions.h"
 #include "jsv/JsonTypes.h"
 #include "jsv/SchemaValidator.h"
@@ -118,6 +119,27 @@ TEST(Collections, OrderAndUniqueness) {
   EXPECT_TRUE(c.empty());
   EXPECT_EQ(c.size(), 0u);
   EXPECT_TRUE(c.begin() == c.end());
+}
+
+TEST(Collections, TypeRangeHoldsOneKindAtExactlyOnePointerInCollectionOrder) {
+  AnnotationCollection c;
+  c.addAnnotation(P(""), DescriptionAnnotation{"root"});
+  c.addAnnotation(P("/a"), DescriptionAnnotation{"second"});
+  c.addAnnotation(P("/a"), DescriptionAnnotation{"first"});
+  c.addAnnotation(P("/a"), MissingItem{});
+  c.addAnnotation(P("/a"), ValidAdditionalKeyAnnotation{"k"});
+  c.addAnnotation(P("/a/b"), DescriptionAnnotation{"below"});
+  c.addAnnotation(P("/a!"), DescriptionAnnotation{"beside, sorted before /a/b"});
+  std::vector<std::string> found;
+  for (const auto& e : annotationTypeRange<DescriptionAnnotation>(P("/a"), c))
+    found.push_back(absl::get<DescriptionAnnotation>(e.second).description());
+  EXPECT_EQ(found, (std::vector<std::string>{"first", "second"}));
+  const auto missing = annotationTypeRange<MissingItem>(P("/a"), c);
+  EXPECT_EQ(std::distance(missing.begin(), missing.end()), 1);
+  EXPECT_TRUE(annotationTypeRange<DefaultValueAnnotation>(P("/a"), c).empty());
+  EXPECT_TRUE(annotationTypeRange<DescriptionAnnotation>(P("/b"), c).empty());
+  EXPECT_TRUE(annotationTypeRange<DescriptionAnnotation>(P("/a"), AnnotationCollection()).empty());
+  EXPECT_EQ(annotationTypeRange<DescriptionAnnotation>(P(""), c).begin(), c.begin());
 }
 
 TEST(Collections, FilteredKeepsOnlyItsSeverities) {

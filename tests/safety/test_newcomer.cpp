@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "safety/Safety.h"
 
 namespace {
@@ -25,25 +27,18 @@ std::vector<std::string> argv(const std::string& line) {
       {"QZv3_Velmaro_setup", safety::SETUP},
       {"QZv3_Velmaro_omp", TORREX_OMP_PROGRAM},
       {"QZv3_Velmaro_results", safety::RESULTS},
-      {"python3", "/usr/bin/python3"},
-      {"scripts/gmsh-to-2dm.py", std::string(TORREX_TEST_SOURCE_DIR) + "/scripts/gmsh-to-2dm.py"}};
+      {"python3", "/usr/bin/python3"}};
+  const std::string converter = "/scripts/gmsh-to-2dm.py";
   std::vector<std::string> words;
   std::istringstream in(line);
-  for (std::string word; in >> word;) words.push_back(where.count(word) ? where.at(word) : word);
+  for (std::string word; in >> word;) {
+    const bool isConverter =
+        word.size() > converter.size() && word.compare(word.size() - converter.size(), converter.size(), converter) == 0;
+    if (isConverter) word = std::string(TORREX_TEST_SOURCE_DIR) + converter;
+    words.push_back(where.count(word) ? where.at(word) : word);
+  }
   return words;
 }
-
-// Two materials (1 upstream, 2 downstream) and the nodestrings inflow and outflow.
-const char* const RIVER_GEO = R"(lc = 4;
-Point(1) = {0, 0, 0, lc}; Point(2) = {50, 0, 0, lc}; Point(3) = {100, 0, 0, lc};
-Point(4) = {100, 20, 0, lc}; Point(5) = {50, 20, 0, lc}; Point(6) = {0, 20, 0, lc};
-Line(1) = {1, 2}; Line(2) = {2, 3}; Line(3) = {3, 4}; Line(4) = {4, 5}; Line(5) = {5, 6}; Line(6) = {6, 1};
-Line(7) = {2, 5};
-Curve Loop(1) = {1, 7, 5, 6}; Plane Surface(1) = {1};
-Curve Loop(2) = {2, 3, 4, -7}; Plane Surface(2) = {2};
-Physical Surface(1) = {1}; Physical Surface(2) = {2};
-Physical Curve("inflow") = {6}; Physical Curve("outflow") = {3};
-)";
 
 }  // namespace
 
@@ -53,21 +48,24 @@ TEST(Newcomer, TheOwnScenarioCommandsOfTheReadmeRunFromDrawingToViewerFile) {
   for (const char* schema : {"src/schemas/setup.json", "src/schemas/simulation.json", "src/schemas/results.json"}) {
     EXPECT_TRUE(std::ifstream(std::string(TORREX_TEST_SOURCE_DIR) + "/" + schema).good()) << schema;
   }
-  safety::Scenario s("dambreak");
-  s.write("river.geo", RIVER_GEO);
-  std::string model = s.read("model.json");
-  model.replace(model.find("dambreak.2dm"), 12, "river.2dm");
-  s.write("model.json", model);
+  // The river example, its mesh made anew from its drawing; two minutes of its flood wave.
+  safety::Scenario s("river");
+  std::filesystem::remove(s / "river.2dm");
+  nlohmann::json simulation = nlohmann::json::parse(s.read("simulation.json"));
+  simulation["SIMULATION"]["TIME"] = {{"start", 0}, {"end", 120}, {"out", 60}};
+  s.write("simulation.json", simulation.dump());
   for (const std::string& line : lines) {
     const auto r = testutil::runProcess(argv(line), s.path());
     ASSERT_EQ(r.status, 0) << line << "\n" << r.out << r.err;
   }
   for (const char* file : {"river.2dm", "setup.h5", "results.h5", "results.xdmf", "results_aux.h5"})
     EXPECT_FALSE(s.read(file).empty()) << file;
-  EXPECT_NE(s.read("river.2dm").find(" inflow\n"), std::string::npos);
+  const std::string mesh = s.read("river.2dm");
+  EXPECT_NE(mesh.find(" inflow\n"), std::string::npos);
+  EXPECT_NE(mesh.find(" outflow\n"), std::string::npos);
 }
 
-TEST(Newcomer, TheExampleRunsItsThousandCellsOnOneThread) {
+TEST(Newcomer, TheExampleRunsItsFewThousandCellsOnOneThread) {
   const std::string script = testutil::readFile(std::string(TORREX_TEST_SOURCE_DIR) + "/scripts/run-example.sh");
   const auto simulation = script.find("QZv3_Velmaro_omp\" ");
   ASSERT_NE(simulation, std::string::npos);

@@ -147,9 +147,11 @@ TEST(OutputsKept, TheSimulationChecksEverythingBeforeItTouchesTheResultsFile) {
   const std::string good = R"({"SIMULATION":{"TIME":{"start":0,"end":2,"out":1},"OUTPUT":["water_depth"]}})";
   const std::vector<Case> cases = {
       {"sign 0", [](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", std::vector<std::vector<int>>(6, {1, 0, 1})); },
-       good, 2, "data CellsAll/EdgeSign holds 0 for element 0 of set CellsAll (value 1 of 3), but it must be -1 or +1"},
+       good, 2,
+       "the setup file holds the value 0 at element 0 of the set CellsAll (CellsAll/EdgeSign, column 1), which is not an "
+       "orientation sign (+1 or -1)"},
       {"gravity 0", [](api::IH5Writer& w) { w.writeDoubleScalar("Parameters/Gravity", 0.0); }, good, 2,
-       "the runfile's parameter Parameters/Gravity is 0, but it must be above 0"},
+       "the setup file holds the value 0 for the parameter Parameters/Gravity, which is not above 0"},
       {"minimum step at the guard",
        [](api::IH5Writer&) {},
        R"({"SIMULATION":{"TIME":{"start":0,"end":2,"out":1},"TIMESTEP":{"init":0.02,"minimum":1e-12},"OUTPUT":["water_depth"]}})",
@@ -170,12 +172,24 @@ TEST(OutputsKept, TheSimulationChecksEverythingBeforeItTouchesTheResultsFile) {
 TEST(OutputsKept, AModelThatNeedsAKernelThisBuildLacksIsRefusedBeforeTheResultsFile) {
   Scenario s;
   s.runAll();
-  s.write("model.json", seriesModel(s.read("model.json")));
-  s.write("q.txt", "0 1\n10 2\n");
+  // Bedload over a fixed bed: the morphology's loops are not built yet.
+  nlohmann::json m = nlohmann::json::parse(s.read("model.json"));
+  auto& v = m["SETUP"]["DOMAIN"]["VELMARO_2D"];
+  v["HYDRAULICS"]["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
+  v["GEOMETRY"]["REGIONDEF"] = {{{"name", "rock"}, {"index", {1}}}};
+  v["MORPHOLOGY"] = nlohmann::json::parse(R"({
+    "PARAMETER": {"morphodynamic_start": 0.0, "sediment_porosity": 0.4, "sediment_density": 2650.0},
+    "INITIAL": {"type": "mesh"},
+    "BEDMATERIAL": {"GRAIN_CLASS": {"diameters": [0.03]},
+                    "FIXED_BED": {"type": "region_defined", "regions": [{"region_name": "rock", "z_rel": -0.5}],
+                                  "correction_accuracy": 0.001, "max_iteration": 10}},
+    "BEDLOAD": {"FORMULA": {"type": "MPM", "factor": 1.0}},
+    "INCIPIENT_MOTION": {"type_bed": "van_rijn", "repose_angle": 35.0}})");
+  s.write("model.json", m.dump(2));
   ASSERT_EQ(s.setup().status, 0);
   const auto before = s.snapshot();
   safety::expectFailure(s.simulate(), 1,
-                        " -> the kernel NodeStringStateCalc is not built in this version; a model that needs it cannot "
+                        " -> the kernel InitCellMorFeatures is not built in this version; a model that needs it cannot "
                         "run");
   safety::expectSame(before, s.snapshot());
 }

@@ -75,23 +75,26 @@ TEST(SetupFileValues, AreCheckedOnLoadWithStatusTwo) {
   };
   const std::vector<Case> cases = {
       {[&](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", signs(0)); },
-       "data CellsAll/EdgeSign holds 0 for element 4 of set CellsAll (value 2 of 3), but it must be -1 or +1"},
-      {[&](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", signs(-2)); }, "holds -2 for element 4"},
-      {[&](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", signs(1000000)); }, "holds 1e+06 for element 4"},
+       "the setup file holds the value 0 at element 4 of the set CellsAll (CellsAll/EdgeSign, column 2), which is not an "
+       "orientation sign (+1 or -1)"},
+      {[&](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", signs(-2)); }, "holds the value -2 at element 4"},
+      {[&](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", signs(1000000)); }, "holds the value 1000000 at element 4"},
       {[](api::IH5Writer& w) { w.writeDoubleVecVec("CellsAll/GeomArea", rowsWith(6, {50}, 3, {-50})); },
-       "data CellsAll/GeomArea holds -50 for element 3 of set CellsAll (value 0 of 1), but it must be above 0"},
+       "the setup file holds the value -50 at element 3 of the set CellsAll (CellsAll/GeomArea, column 0), which is not "
+       "above 0"},
       {[](api::IH5Writer& w) { w.writeDoubleVecVec("EdgesAll/GeomLeng", rowsWith(13, {10}, 12, {0})); },
-       "data EdgesAll/GeomLeng holds 0 for element 12 of set EdgesAll"},
+       "holds the value 0 at element 12 of the set EdgesAll (EdgesAll/GeomLeng, column 0)"},
       {[](api::IH5Writer& w) { w.writeDoubleVecVec("EdgesAll/CharSize", rowsWith(13, {5, 5}, 7, {NaN, 5})); },
-       "data EdgesAll/CharSize holds nan for element 7 of set EdgesAll (value 0 of 2), but it must be a finite number"},
+       "the setup file holds the value nan at element 7 of the set EdgesAll (EdgesAll/CharSize, column 0), which is not a "
+       "finite number"},
       {[](api::IH5Writer& w) { w.writeDoubleVecVec("CellsAll/HydState", rowsWith(6, {1, 0, 0}, 2, {1, INF, 0})); },
-       "data CellsAll/HydState holds inf for element 2 of set CellsAll (value 1 of 3)"},
+       "the setup file holds the value inf at element 2 of the set CellsAll (CellsAll/HydState, column 1)"},
       {[](api::IH5Writer& w) { w.writeDoubleScalar("Parameters/Gravity", -9.81); },
-       "the runfile's parameter Parameters/Gravity is -9.81, but it must be above 0"},
+       "the setup file holds the value -9.81 for the parameter Parameters/Gravity, which is not above 0"},
       {[](api::IH5Writer& w) { w.writeDoubleScalar("Parameters/CFLnumber", NaN); },
-       "the runfile's parameter Parameters/CFLnumber is nan, but it must be above 0"},
+       "the setup file holds the value nan for the parameter Parameters/CFLnumber, which is not a finite number"},
       {[](api::IH5Writer& w) { w.writeIntScalar("Parameters/SafeMode", 2); },
-       "the runfile's parameter Parameters/SafeMode is 2, but it must be 0 or 1"},
+       "the setup file holds the value 2 for the parameter Parameters/SafeMode, which is not 0 or 1"},
   };
   Scenario s;
   s.runAll();
@@ -104,8 +107,8 @@ TEST(SetupFileValues, FrictionTypeIsACodeOfTheFrictionTable) {
   ASSERT_EQ(s.setup().status, 0);
   overwrite(s / "setup.h5", [](api::IH5Writer& w) { w.writeIntScalar("Parameters/FrictionType", 5); });
   safety::expectFailure(s.simulate(), 2,
-                        "the runfile's parameter Parameters/FrictionType is 5, but it must be a friction law code from "
-                        "1 to 4");
+                        "the setup file holds the value 5 for the parameter Parameters/FrictionType, which is not a "
+                        "friction law code");
 }
 
 TEST(SetupFileValues, ExtentsAreCheckedAgainstSizeAttributeAndSetSizesBeforeAllocation) {
@@ -115,16 +118,16 @@ TEST(SetupFileValues, ExtentsAreCheckedAgainstSizeAttributeAndSetSizesBeforeAllo
   // One row fewer than the set has elements.
   replaceRows(s / "setup.h5", "CellsAll/GeomArea", std::vector<std::vector<double>>(5, {50.0}));
   safety::expectFailure(s.simulate(), 2,
-                        "the runfile's dataset CellsAll/GeomArea holds 5 rows, but set CellsAll has 6 elements");
+                        "the setup file's dataset CellsAll/GeomArea holds 5 rows, but the set CellsAll has 6 elements");
   // A set that claims far more elements than its data hold: refused before any allocation.
   s.write("setup.h5", good);
   overwrite(s / "setup.h5", [](api::IH5Writer& w) { w.writeIntScalar("EdgesAll/set", 2000000000); });
-  safety::expectFailure(s.simulate(), 2, "holds 13 rows, but set EdgesAll has 2000000000 elements");
+  safety::expectFailure(s.simulate(), 2, "holds 13 rows, but the set EdgesAll has 2000000000 elements");
   // A "size" attribute that disagrees with the extents.
   s.write("setup.h5", good);
   setSizeAttribute(s / "setup.h5", "kernels/execution", 7);
   safety::expectFailure(s.simulate(), 2,
-                        " -> the runfile's dataset kernels/execution cannot be used: dataset <kernels/execution> in file "
+                        " -> the setup file's dataset kernels/execution cannot be used: dataset <kernels/execution> in file "
                         "setup.h5 holds 15 values, but its attribute \"size\" says 7");
 }
 

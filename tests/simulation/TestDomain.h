@@ -20,28 +20,30 @@ OP_FUN void trackSurface(const real* state, real* flood) {
 class TestDomain : public simulation::Kessil {
  public:
   using K = model::KernelID;
+  using D = model::DataID;
+  using S = model::SetID;
 
   TestDomain(const std::string& commandFile, const std::string& runFile, double step)
       : Kessil(commandFile, runFile), m_step(step) {
     m_kernels[K::InitCellHydFeatures] = [this] { calls.push_back(K::InitCellHydFeatures); };
     m_kernels[K::TimeStepCalculation] = [this] {
       calls.push_back(K::TimeStepCalculation);
-      const double step = m_t >= m_tinyFrom ? 1e-300 : m_step;
-      if (step < m_dt || step != step) m_dt = step;
-      m_firstStep = false;
+      const double step = m_loop.t >= m_tinyFrom ? 1e-300 : m_step;
+      if (step < m_loop.dt || step != step) m_loop.dt = step;
+      m_loop.firstStep = false;
     };
     m_kernels[K::HydWallBFluxes] = [this] { calls.push_back(K::HydWallBFluxes); };
     m_kernels[K::HydInternalFluxes] = [this] { calls.push_back(K::HydInternalFluxes); };
     m_kernels[K::Update] = [this] {
       calls.push_back(K::Update);
-      op_par_loop(raiseSurface, "Update", set(model::SetID::CellsAll), op_arg_gbl(&m_dt, 1, "double", OP_READ),
-                  op_arg_dat(dat(model::DataID::CellsAll_HydState), -1, OP_ID, 3, simulation::REAL_TYPE, OP_RW));
+      op_par_loop(raiseSurface, "Update", m_declared.set(S::CellsAll), op_arg_gbl(&m_loop.dt, 1, "double", OP_READ),
+                  op_arg_dat(m_declared.dat(D::CellsAll_HydState), -1, OP_ID, 3, simulation::REAL_TYPE, OP_RW));
     };
     m_kernels[K::HydFlood] = [this] {
       calls.push_back(K::HydFlood);
-      op_par_loop(trackSurface, "HydFlood", set(model::SetID::CellsAll),
-                  op_arg_dat(dat(model::DataID::CellsAll_HydState), -1, OP_ID, 3, simulation::REAL_TYPE, OP_READ),
-                  op_arg_dat(dat(model::DataID::CellsAll_FloodVar), -1, OP_ID, 4, simulation::REAL_TYPE, OP_RW));
+      op_par_loop(trackSurface, "HydFlood", m_declared.set(S::CellsAll),
+                  op_arg_dat(m_declared.dat(D::CellsAll_HydState), -1, OP_ID, 3, simulation::REAL_TYPE, OP_READ),
+                  op_arg_dat(m_declared.dat(D::CellsAll_FloodVar), -1, OP_ID, 4, simulation::REAL_TYPE, OP_RW));
     };
     m_kernels[K::HydSource] = [this] { calls.push_back(K::HydSource); };
   }
@@ -53,7 +55,7 @@ class TestDomain : public simulation::Kessil {
 
   void setStep(double step) { m_step = step; }
   void setTinyStepFrom(double t) { m_tinyFrom = t; }
-  bool firstStep() const { return m_firstStep; }
+  bool firstStep() const { return m_loop.firstStep; }
 
   std::vector<K> calls;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <regex>
@@ -30,6 +31,7 @@ const double TOL = sizeof(real) == sizeof(double) ? 1e-9 : 1e-4;
 
 struct Scenario {
   std::string dir = testutil::makeTempDir();
+  ~Scenario() { std::filesystem::remove_all(dir); }
   std::string setup() const { return dir + "/setup.h5"; }
   std::string results() const { return dir + "/results.h5"; }
   std::string command() const { return dir + "/simulation.json"; }
@@ -177,6 +179,48 @@ TEST(SimulationDomain, KernelsOfEmptySetsAreDeactivated) {
   }
 }
 
+TEST(SimulationDomain, CodesOutsideTheirTablesStopTheSetUpBeforeTheResultsFile) {
+  const std::string model =
+      R"({"SETUP":{"DOMAIN":{"VELMARO_2D":{"GEOMETRY":{"REGIONDEF":[{"name":"r"}],"STRINGDEF":[{"name":"in"}]},)"
+      R"("HYDRAULICS":{"PARAMETER":{"CFL":0.5},"BOUNDARY":{"STANDARD":[{"name":"b"}]},"SOURCE":[{"name":"s"}]}}}}})";
+  struct BadCode {
+    std::string path;
+    std::vector<std::vector<int>> rows;
+    std::string message;
+  };
+  const std::vector<BadCode> cases = {
+      {"EdgHydBC/HydBType", {{104, 1}, {117, 1}},
+       "the setup file holds the value 117 at element 1 of the set EdgHydBC (EdgHydBC/HydBType, column 0), which "
+       "is not a hydraulic boundary code"},
+      {"EdgHydBC/HydBType", {{104, 0}, {100, -1}},
+       "the setup file holds the value 0 at element 0 of the set EdgHydBC (EdgHydBC/HydBType, column 1), which is "
+       "not an orientation sign (+1 or -1)"},
+      {"ClHydSrc/SinkType", {{21}, {30}},
+       "the setup file holds the value 30 at element 1 of the set ClHydSrc (ClHydSrc/SinkType, column 0), which is "
+       "not a hydraulic source code"},
+  };
+  for (const BadCode& c : cases) {
+    Scenario run;
+    SetupFile file;
+    file.modelText = model;
+    for (const char* set : {"NodeStrg", "EdgeData", "CellData", "MatIDRgn"}) file.setSizes[set] = 1;
+    file.setSizes["EdgHydBC"] = 2;
+    file.setSizes["ClHydSrc"] = 2;
+    file.intRows["EdgHydBC/HydBType"] = {{104, 1}, {100, -1}};
+    file.intRows["ClHydSrc/SinkType"] = {{21}, {10}};
+    file.intRows[c.path] = c.rows;
+    run.writeSetup(file);
+    run.writeCommand(R"({"start":0,"end":1,"out":0})");
+    EXPECT_EXIT(
+        {
+          auto d = run.domain();
+          d->init(0, false, false, run.results());
+        },
+        testing::ExitedWithCode(2), std::regex_replace(c.message, std::regex(R"([()+])"), R"(\$&)"));
+    EXPECT_FALSE(std::ifstream(run.results()).good()) << "no results file is created";
+  }
+}
+
 TEST(SimulationDomain, DebugModeEnumeratesEverySetAfterItsBanner) {
   Scenario run;
   run.writeSetup();
@@ -193,7 +237,7 @@ TEST(SimulationDomain, DebugModeEnumeratesEverySetAfterItsBanner) {
     EXPECT_GT(at, last) << "sets in ascending id";
     last = at;
   }
-  EXPECT_NE(d->debugDat(model::SetID::CellsAll), nullptr);
+  EXPECT_NE(d->declared().debugDat(model::SetID::CellsAll), nullptr);
 }
 
 TEST(SimulationDomain, AbsentMapOrDataOfAnActiveKernelStopsTheSetUp) {

@@ -3,6 +3,8 @@
 // Per-cell hydraulic kernel bodies: wet flag, roughness closure, friction and
 // flood tracking. Cell state: HydState = [H, qx, qy], BottomEl = zb.
 
+#include <cstdio>
+
 #include "simulation/kernels/KernelSupport.h"
 
 namespace kernels {
@@ -39,6 +41,28 @@ template <class T> OP_FUN T chezySquared(T f, T d) {
     default:
       return T(0);
   }
+}
+
+// After a kernel has moved a cell's water surface: a depth below -EPS is
+// printed and clears the mass flag, leaving the wet flag and the discharges as
+// they are (false); otherwise the wet flag follows the depth and a dry cell
+// loses its discharge (true).
+template <class T> OP_FUN bool settleDepth(T* state, const T* zb, int* wet, int* mass) {
+  const T h = state[0] - *zb;
+  // Written as "not at least -EPS", so that a depth that is not a number fails as well.
+  if (!(h >= -Guard<T>::EPS)) {
+    printf("MASS BALANCE PROBLEM: h = %g < 0.0\n", static_cast<double>(h));
+    if (*mass > 0) *mass = 0;
+    return false;
+  }
+  if (h > realConst<T>(ParameterID::MinWaterDepth)) {
+    *wet = 1;
+  } else {
+    *wet = 0;
+    state[1] = T(0);
+    state[2] = T(0);
+  }
+  return true;
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 // body serve the host loops and the device loops, the global constant blocks,
 // the guard constants of each precision and the guarded arithmetic.
 
+#include <cfloat>
 #include <cmath>
 
 #include "api/Codes.h"
@@ -17,16 +18,23 @@ namespace kernels {
 using model::ParameterID;
 namespace friction = model::friction;
 
-// Small and large guard values: they follow the precision the body runs in.
+// Small and large guard values: they follow the precision the body runs in. UNSET marks a
+// value that was not given: the smallest positive normal number of the precision. In double
+// it is the setup's own marker; a single build cannot hold that value (it reads as 0), so
+// the domain gives the data rows the float marker on load wherever the file holds the
+// double one.
 template <class T> struct Guard;
 template <> struct Guard<double> {
   static constexpr double EPS = 1e-12;
   static constexpr double BIG = 1e12;
+  static constexpr double UNSET = model::UNSET_VALUE;
 };
 template <> struct Guard<float> {
   static constexpr float EPS = 1e-6f;
   static constexpr float BIG = 1e6f;
+  static constexpr float UNSET = FLT_MIN;
 };
+static_assert(Guard<double>::UNSET == DBL_MIN, "the unset marker is the smallest positive normal double");
 
 // The only readers of the constant blocks in kernel bodies, so that a back end that
 // keeps the blocks elsewhere changes these alone. Real constants are read into the
@@ -35,6 +43,12 @@ template <class T> OP_FUN T realConst(ParameterID id) { return static_cast<T>(G_
 OP_FUN int intConst(ParameterID id) { return G_INT[static_cast<int>(id)]; }
 // Debug mode: the kernels name the element of each diagnostic they print.
 OP_FUN bool debugMode() { return G_Debug == 1; }
+// The one writer of a constant once the blocks are declared (the host sets the reference
+// elevation after loading the state): a back end that keeps a copy of the blocks refreshes
+// it here.
+template <class T> inline void setRealConst(ParameterID id, T value) { G_REAL[static_cast<int>(id)] = value; }
+
+template <class T> OP_FUN bool isUnset(T v) { return v == Guard<T>::UNSET; }
 
 template <class T> OP_FUN T maxOf(T a, T b) { return a > b ? a : b; }
 template <class T> OP_FUN T minOf(T a, T b) { return a < b ? a : b; }

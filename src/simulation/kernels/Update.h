@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "simulation/kernels/KernelSupport.h"
+#include "simulation/kernels/HydraulicsCell.h"
 
 namespace kernels {
 
@@ -41,21 +41,7 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
   state[2] -= u * momY;
   if (withBed) *zb -= u * bed;
 
-  const T h = state[0] - *zb;
-  // Written as "not at least -EPS", so that a depth that is not a number fails as well.
-  if (!(h >= -Guard<T>::EPS)) {
-    printf("MASS BALANCE PROBLEM: h = %g < 0.0\n", static_cast<double>(h));
-    if (debugMode()) printf("... in cell %i\n", *enumerator);
-    if (*mass > 0) *mass = 0;
-    return;
-  }
-  if (h > realConst<T>(ParameterID::MinWaterDepth)) {
-    *wet = 1;
-  } else {
-    *wet = 0;
-    state[1] = T(0);
-    state[2] = T(0);
-  }
+  if (!settleDepth(state, zb, wet, mass) && debugMode()) printf("... in cell %i\n", *enumerator);
 }
 
 }  // namespace kernels

@@ -1,10 +1,10 @@
-#include "hydraulics/TriangleMesh.h"
+#include "common/TriangleMesh.h"
 
 #include <cmath>
 #include <map>
 #include <utility>
 
-namespace hydtest {
+namespace testmesh {
 
 TriangleMesh buildMesh(const std::vector<double>& x, const std::vector<double>& y, const std::vector<int>& tri) {
   TriangleMesh m;
@@ -108,4 +108,4 @@ TriangleMesh rectangle(int nx, int ny, double dx, double dy) {
   return buildMesh(x, y, tri);
 }
 
-}  // namespace hydtest
+}  // namespace testmesh

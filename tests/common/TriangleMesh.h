@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace hydtest {
+namespace testmesh {
 
 struct TriangleMesh {
   // Nodes.
@@ -41,4 +41,4 @@ TriangleMesh buildMesh(const std::vector<double>& x, const std::vector<double>& 
 // direction.
 TriangleMesh rectangle(int nx, int ny, double dx, double dy);
 
-}  // namespace hydtest
+}  // namespace testmesh

@@ -1,0 +1,37 @@
+#include "gui/JsonDelegate.h"
+
+#include "gui/AbstractJsonEditor.h"
+#include "gui/JsonDelegateFactory.h"
+#include "gui/JsonItemModel.h"
+#include "gui/JsonText.h"
+
+namespace gui {
+
+JsonDelegate::JsonDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QWidget* JsonDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+  JsonItemType::Variant type = JsonItemType::Unknown{};
+  if (index.isValid())
+    if (const auto* model = dynamic_cast<const JsonItemModel*>(index.model())) type = model->itemType(index);
+  return JsonDelegateFactory(parent).createForType(type).release();
+}
+
+void JsonDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const auto* jsonEditor = dynamic_cast<const AbstractJsonEditor*>(editor);
+  if (!index.isValid() || jsonEditor == nullptr || index.model() == nullptr) return;
+  nlohmann::json value;
+  try {
+    value = nlohmann::json::parse(index.model()->data(index, Qt::DisplayRole).toString().toStdString());
+  } catch (const nlohmann::json::exception&) {
+    return;  // no JSON text (an empty cell): the editor keeps its start state
+  }
+  jsonEditor->fromJSON(value);
+}
+
+void JsonDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  const auto* jsonEditor = dynamic_cast<const AbstractJsonEditor*>(editor);
+  if (!index.isValid() || jsonEditor == nullptr || index.model() == nullptr || model == nullptr) return;
+  model->setData(index, QString::fromStdString(compactJson(jsonEditor->toJSON())), Qt::EditRole);
+}
+
+}  // namespace gui

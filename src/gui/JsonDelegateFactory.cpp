@@ -1,0 +1,48 @@
+#include "gui/JsonDelegateFactory.h"
+
+#include "gui/DefaultJsonEditor.h"
+#include "gui/EnumJsonEditor.h"
+#include "gui/FileJsonEditor.h"
+#include "gui/IntegerJsonEditor.h"
+#include "gui/NumberJsonEditor.h"
+#include "gui/StringJsonEditor.h"
+
+namespace gui {
+
+namespace {
+
+struct EditorForType {
+  QWidget* parent;
+
+  std::unique_ptr<AbstractJsonEditor> operator()(const JsonItemType::Unknown&) const {
+    return std::make_unique<DefaultJsonEditor>(parent);
+  }
+  std::unique_ptr<AbstractJsonEditor> operator()(const JsonItemType::String&) const {
+    return std::make_unique<StringJsonEditor>(parent);
+  }
+  std::unique_ptr<AbstractJsonEditor> operator()(const JsonItemType::File&) const {
+    return std::make_unique<FileJsonEditor>(parent);
+  }
+  std::unique_ptr<AbstractJsonEditor> operator()(const JsonItemType::Enum& type) const {
+    auto editor = std::make_unique<EnumJsonEditor>(parent);
+    for (const std::string& option : type.options) editor->addOption(option);
+    return editor;
+  }
+  std::unique_ptr<AbstractJsonEditor> operator()(const JsonItemType::Numeric<JsonItemType::IntegerTag>&) const {
+    return std::make_unique<IntegerJsonEditor>(parent);
+  }
+  std::unique_ptr<AbstractJsonEditor> operator()(const JsonItemType::Numeric<JsonItemType::NumberTag>&) const {
+    return std::make_unique<NumberJsonEditor>(parent);
+  }
+};
+
+}  // namespace
+
+JsonDelegateFactory::JsonDelegateFactory(QWidget* parent) : m_parent(parent) {}
+
+std::unique_ptr<AbstractJsonEditor> JsonDelegateFactory::createForType(const JsonItemType::Variant& type) const {
+  if (type.valueless_by_exception()) return std::make_unique<DefaultJsonEditor>(m_parent);
+  return absl::visit(EditorForType{m_parent}, type);
+}
+
+}  // namespace gui

@@ -1,0 +1,288 @@
+#pragma once
+
+// Hydraulic boundary fluxes. Each boundary edge carries a type code and a data
+// row that the interpolation and modification kernels keep up to date; the
+// flux follows the inflow, outflow, internal or linked rule of its code:
+//   flux[0]     mass flux along the normal (left/inner -> right/outside)
+//   flux[1..2]  momentum flux leaving the left (inner) cell
+//   flux[3..4]  momentum flux leaving the right cell (0 for one-sided fluxes)
+// A prescribed discharge is taken along the nodestring and turned onto the
+// edge normal by the edge's orientation sign; a rule asked for the other
+// direction than it serves closes the edge for that step.
+
+#include "simulation/kernels/DataRows.h"
+#include "simulation/kernels/HydrodynamicSolver.h"
+
+namespace kernels {
+
+namespace hydbc = model::hydbc;
+
+// Slots of a boundary data row (EdgeData/NumValue) read by the boundary kernel.
+enum BoundaryRow : int {
+  ROW_SLOPE_OUT = 0,        // uniform_out: bed slope
+  ROW_LEVEL = 0,            // zhydrograph, linked z-hydrograph outflow: water surface elevation
+  ROW_SLOPE_IN = 1,         // uniform_in: bed slope
+  ROW_FROUDE = 1,           // froude_in: Froude number
+  ROW_PER_DEPTH = 1,        // rating curves: discharge per unit depth
+  ROW_INFLOW_ALLOWED = 1,   // zhydrograph: 1.0 when water may enter
+  ROW_OPEN = 1,             // dynamic internal wall: open when above 0
+  ROW_DIRECTION = 1,        // linked rating curve inflow: direction test
+  ROW_UNIT_DISCHARGE = 2,   // uniform_in, froude_in, linked rating curve inflow
+  ROW_WEIR = 3,             // weirs: discharge per unit depth
+  ROW_WEIR_DEPTH = 4,       // linked weir inflow: depth the weir value applies to
+  ROW_TWO_WAY = 5,          // linked two-way rating curve: direction test and first factor
+  ROW_TWO_WAY_FACTOR = 6,   // linked two-way rating curve inflow: second factor
+  ROW_LINKED_DISCHARGE = 1  // linked z-hydrograph inflow: unit discharge
+};
+
+// The inner cell of a boundary edge as the one-sided rules see it.
+template <class T> struct BoundaryCell {
+  T H, qx, qy, zb;
+  T h;   // depth, unclipped
+  T qn;  // discharge along the edge normal
+  T qt;  // discharge along the edge tangent
+  T ih;  // 1/h where h >= hmin, else 0
+};
+
+// Hydrostatic pressure term g*eta*(eta/2 - zb) of a water surface eta over bed zb, in
+// the form of the wall and the internal fluxes.
+template <class T> OP_FUN T pressureTerm(T eta, T zb, T g) { return g * eta * (T(0.5) * eta - zb); }
+
+// One-sided flux with mass m, normal momentum P and tangential momentum T.
+template <class T> OP_FUN void oneSidedFlux(const T* n, T m, T P, T Tt, T* flux) {
+  flux[0] = m;
+  flux[1] = n[0] * P - n[1] * Tt;
+  flux[2] = n[1] * P + n[0] * Tt;
+  flux[3] = T(0);
+  flux[4] = T(0);
+}
+
+// |q| / (h sqrt(g h)) above 1: the cell's flow is supercritical.
+template <class T> OP_FUN bool supercritical(const BoundaryCell<T>& c, T g) {
+  const T q = sqrtR(c.qx * c.qx + c.qy * c.qy);
+  return q * guardedInv(c.h * sqrtR(g * maxOf(c.h, T(0)))) > T(1);
+}
+
+// Manning-Strickler normal depth cbrt(q^2 / (g c^2 S)) of unit discharge q on slope S.
+// Without a friction value, or with a zero slope, no normal depth exists: the
+// cell's own depth stands in while the cell is wet, the critical depth
+// cbrt(q^2 / g) while it is dry, so that no rule divides by zero.
+template <class T> OP_FUN T normalDepth(T q2, T slope, const T* chezy, const BoundaryCell<T>& c, T g, T hmin) {
+  const bool withFriction = intConst(ParameterID::FrictionOn) == 1 && chezy != nullptr;
+  const T denominator = withFriction ? g * *chezy * slope : T(0);
+  if (denominator >= Guard<T>::EPS) return cbrtR(q2 / denominator);
+  if (c.h >= hmin) return c.h;
+  return cbrtR(q2 * realConst<T>(ParameterID::InvGravity));
+}
+
+// Inflow with the prescribed (negative) mass flux m at depth d: the advected
+// momentum m^2/d plus the pressure of depth d on the cell's bed.
+template <class T> OP_FUN void inflowAtDepth(const T* n, const BoundaryCell<T>& c, T m, T d, T g, T hmin, T* flux) {
+  const T inv = d >= hmin ? T(1) / d : T(0);
+  oneSidedFlux(n, m, m * m * inv + pressureTerm(c.zb + d, c.zb, g), T(0), flux);
+}
+
+// Outflow of mass m that carries the cell's own velocity out.
+template <class T> OP_FUN void advectiveOutflow(const T* n, const BoundaryCell<T>& c, T m, T g, T* flux) {
+  oneSidedFlux(n, m, m * m * c.ih + pressureTerm(c.H, c.zb, g), c.qt * m * c.ih, flux);
+}
+
+// Mass m without advected momentum: the cell feels only its own pressure.
+template <class T> OP_FUN void pressureOnlyFlux(const T* n, const BoundaryCell<T>& c, T m, T g, T* flux) {
+  oneSidedFlux(n, m, pressureTerm(c.H, c.zb, g), T(0), flux);
+}
+
+// Solver flux against a ghost cell (surface H, discharges qx, qy on bed zg);
+// the wet flags follow the depths, the ghost's own flag as given.
+template <class T>
+OP_FUN void ghostFlux(const T* n, const T* inner, const T* zb, T h, T hmin, T H, T qx, T qy, T zg, int ghostWet,
+                      T* flux) {
+  const T ghost[3] = {H, qx, qy};
+  const int innerWet = h > hmin ? 1 : 0;
+  hydrodynamic_solver(n, inner, zb, &innerWet, ghost, &zg, &ghostWet, flux);
+}
+
+// Internal edge between a left and a right cell: each cell's momentum with its
+// own pressure term, the mass m passing from left to right.
+template <class T>
+OP_FUN void internalFlux(const T* n, T m, T PL, T TL, T PR, T TR, T* flux) {
+  flux[0] = m;
+  flux[1] = n[0] * PL - n[1] * TL;
+  flux[2] = n[1] * PL + n[0] * TL;
+  flux[3] = -(n[0] * PR - n[1] * TR);
+  flux[4] = -(n[1] * PR + n[0] * TR);
+}
+
+// Closed internal edge: no mass, each cell feels its own pressure.
+template <class T>
+OP_FUN void internalWall(const T* n, const T* sl, const T* zl, const T* sr, const T* zr, T g, T* flux) {
+  internalFlux(n, T(0), pressureTerm(sl[0], *zl, g), T(0), pressureTerm(sr[0], *zr, g), T(0), flux);
+}
+
+// type: [0] boundary code, [1] orientation sign; r: the edge's data row;
+// sl, zl: inner (left) cell; sr, zr: right cell (the inner cell again on the
+// outer boundary); chezy: c^2 of the inner cell, passed only with friction;
+// size: CharSize of the edge, [0] the inner cell's.
+template <class T>
+OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, const T* sl, const T* sr,
+                                       const T* zl, const T* zr, const T* chezy, const T* size, T* flux) {
+  const T g = realConst<T>(ParameterID::Gravity);
+  const T hmin = realConst<T>(ParameterID::MinWaterDepth);
+  // Absolute elevations of the data rows in the frame of the cell state.
+  const T ref = realConst<T>(ParameterID::RefBottomEl);
+  const T s = static_cast<T>(type[1]);
+  const T nx = n[0];
+  const T ny = n[1];
+
+  BoundaryCell<T> c;
+  c.H = sl[0];
+  c.qx = sl[1];
+  c.qy = sl[2];
+  c.zb = *zl;
+  c.h = c.H - c.zb;
+  c.qn = c.qx * nx + c.qy * ny;
+  c.qt = c.qy * nx - c.qx * ny;
+  c.ih = c.h >= hmin ? T(1) / c.h : T(0);
+
+  switch (type[0]) {
+    case hydbc::UNIFORM_IN: {
+      const T m = s * r[ROW_UNIT_DISCHARGE];
+      if (m >= T(0)) break;
+      const T d = (c.h >= hmin && !supercritical(c, g)) ? c.h : normalDepth(m * m, r[ROW_SLOPE_IN], chezy, c, g, hmin);
+      inflowAtDepth(n, c, m, d, g, hmin, flux);
+      return;
+    }
+    case hydbc::FROUDE_IN: {
+      const T m = s * r[ROW_UNIT_DISCHARGE];
+      if (m >= T(0)) break;
+      const T fr = r[ROW_FROUDE];
+      const T d = fr >= T(1) ? cbrtR(m * m / (fr * fr * g)) : c.h;
+      inflowAtDepth(n, c, m, d, g, hmin, flux);
+      return;
+    }
+    case hydbc::UNIFORM_OUT: {
+      if (c.qn <= T(0)) break;
+      // Ghost cell one cell length downstream on the prescribed slope.
+      const T zg = c.zb - r[ROW_SLOPE_OUT] * size[0];
+      const T dg = (c.h < hmin || supercritical(c, g))
+                       ? c.h
+                       : normalDepth(c.qx * c.qx + c.qy * c.qy, r[ROW_SLOPE_OUT], chezy, c, g, hmin);
+      ghostFlux(n, sl, zl, c.h, hmin, zg + dg, c.qx, c.qy, zg, ((zg + dg) - zg > hmin) ? 1 : 0, flux);
+      return;
+    }
+    case hydbc::WEIR_OUT_CONSTANT:
+    case hydbc::WEIR_OUT_DYNAMIC:
+    case hydbc::WEIR_LINKED_CONSTANT_OUT:
+    case hydbc::WEIR_LINKED_DYNAMIC_OUT: {
+      const T q = s * r[ROW_WEIR];
+      if (q <= T(0)) break;
+      pressureOnlyFlux(n, c, q * c.h, g, flux);
+      return;
+    }
+    case hydbc::HQRELATION_OUT:
+    case hydbc::HQRELATION_LINKED_OUT: {
+      const T q = s * r[ROW_PER_DEPTH];
+      if (q <= T(0)) break;
+      advectiveOutflow(n, c, q * c.h, g, flux);
+      return;
+    }
+    case hydbc::ZERO_GRADIENT_OUT:
+      if (c.qn <= T(0)) break;
+      oneSidedFlux(n, c.qn, pressureTerm(c.H, c.zb, g) + c.qn * c.qn * c.ih, c.qt * c.qn * c.ih, flux);
+      return;
+    case hydbc::ZHYDROGRAPH: {
+      const T Z = r[ROW_LEVEL] - ref;
+      if (Z - c.zb > hmin) {
+        if (c.qn > T(0)) {
+          ghostFlux(n, sl, zl, c.h, hmin, Z, c.qx, c.qy, c.zb, 1, flux);
+          return;
+        }
+        if (r[ROW_INFLOW_ALLOWED] == T(1)) {
+          ghostFlux(n, sl, zl, c.h, hmin, Z, T(0), T(0), c.zb, 1, flux);
+          return;
+        }
+        break;
+      }
+      if (c.qn <= T(0)) break;
+      // Level below the bed: water may leave against a dry ghost, none enters.
+      ghostFlux(n, sl, zl, c.h, hmin, c.zb, c.qx, c.qy, c.zb, (T(0) > hmin) ? 1 : 0, flux);
+      return;
+    }
+    case hydbc::HQRELATION_INTERNAL: {
+      if (r[ROW_PER_DEPTH] <= T(0)) {
+        internalWall(n, sl, zl, sr, zr, g, flux);
+        return;
+      }
+      const T hL = c.h;
+      const T hR = sr[0] - *zr;
+      const T pL = pressureTerm(c.H, c.zb, g);
+      const T pR = pressureTerm(sr[0], *zr, g);
+      if (s >= T(1)) {
+        // The left cell is upstream.
+        const T m = s * r[ROW_PER_DEPTH] * hL;
+        const T inv = hL >= hmin ? T(1) / hL : T(0);
+        internalFlux(n, m, m * m * inv + pL, c.qt * m * inv, pR, T(0), flux);
+      } else {
+        const T m = s * r[ROW_PER_DEPTH] * hR;
+        const T inv = hR >= hmin ? T(1) / hR : T(0);
+        const T qtR = sr[2] * nx - sr[1] * ny;
+        internalFlux(n, m, pL, T(0), m * m * inv + pR, qtR * m * inv, flux);
+      }
+      return;
+    }
+    case hydbc::DYNAMIC_WALL_INTERNAL: {
+      if (r[ROW_OPEN] <= T(0)) {
+        internalWall(n, sl, zl, sr, zr, g, flux);
+        return;
+      }
+      const int wetL = c.h > hmin ? 1 : 0;
+      const int wetR = sr[0] - *zr > hmin ? 1 : 0;
+      hydrodynamic_solver(n, sl, zl, &wetL, sr, zr, &wetR, flux);
+      return;
+    }
+    case hydbc::WALL_INTERNAL:
+      internalWall(n, sl, zl, sr, zr, g, flux);
+      return;
+    case hydbc::WEIR_LINKED_CONSTANT_IN:
+    case hydbc::WEIR_LINKED_DYNAMIC_IN: {
+      const T q = s * r[ROW_WEIR];
+      if (q >= T(0)) break;
+      advectiveOutflow(n, c, q * r[ROW_WEIR_DEPTH], g, flux);
+      return;
+    }
+    case hydbc::HQRELATION_LINKED_IN:
+      if (s * r[ROW_DIRECTION] >= T(0)) break;
+      pressureOnlyFlux(n, c, s * r[ROW_UNIT_DISCHARGE], g, flux);
+      return;
+    case hydbc::TWO_WAY_HQRELATION_LINKED_IN: {
+      const T q = s * r[ROW_TWO_WAY];
+      if (q >= T(0)) break;
+      pressureOnlyFlux(n, c, q * r[ROW_TWO_WAY_FACTOR], g, flux);
+      return;
+    }
+    case hydbc::TWO_WAY_HQRELATION_LINKED_OUT: {
+      const T q = s * r[ROW_TWO_WAY];
+      if (q <= T(0)) break;
+      advectiveOutflow(n, c, q * c.h, g, flux);
+      return;
+    }
+    case hydbc::ZHYDROGRAPH_LINKED_IN: {
+      const T m = s * r[ROW_LINKED_DISCHARGE];
+      if (m >= T(0)) break;
+      pressureOnlyFlux(n, c, m, g, flux);
+      return;
+    }
+    case hydbc::ZHYDROGRAPH_LINKED_OUT: {
+      if (c.qn <= T(0)) break;
+      const T Z = r[ROW_LEVEL] - ref;
+      ghostFlux(n, sl, zl, c.h, hmin, Z, c.qx, c.qy, c.zb, (Z - c.zb > hmin) ? 1 : 0, flux);
+      return;
+    }
+    default:
+      break;
+  }
+  // Closed for this step, or a code without a rule: a wall.
+  kernel_HYDRAULICS_WallFluxes(sl, zl, n, flux);
+}
+
+}  // namespace kernels

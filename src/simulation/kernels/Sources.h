@@ -1,0 +1,50 @@
+#pragma once
+
+// Hydraulic sources: the water surface of a source cell moves by its rate
+// times the time step; a sink takes what its behaviour allows (exactly the
+// rate, at most the water present, or all of it).
+
+#include "simulation/kernels/DataRows.h"
+#include "simulation/kernels/HydraulicsCell.h"
+
+namespace kernels {
+
+namespace source = model::source;
+
+// Slot of a source data row (CellData/NumValue) that holds the rate of change
+// of the water surface (m/s), positive for a source.
+inline constexpr int SOURCE_RATE = 1;
+
+// r: the cell's source data row; code: source type plus sink behaviour;
+// mass: 0 once any cell ends below its bed by more than EPS.
+template <class T>
+OP_FUN void kernel_HYDRAULICS_Source(const double* dtp, const T* r, const int* code, const T* zb, T* state, int* wet,
+                                     int* mass) {
+  const T d = r[SOURCE_RATE] * static_cast<T>(*dtp);
+  // A sink limited to the water present leaves the surface on the bed itself,
+  // not at H + (zb - H), which may round below it.
+  bool empties = false;
+  switch (*code) {
+    case source::HYD_TOTAL + source::EXACT:
+    case source::HYD_DISTRIBUTED + source::EXACT:
+      state[0] += d;
+      break;
+    case source::HYD_TOTAL + source::AVAILABLE:
+    case source::HYD_DISTRIBUTED + source::AVAILABLE:
+      empties = d < T(0) && d <= *zb - state[0];
+      if (!empties) state[0] += d;
+      break;
+    case source::HYD_TOTAL + source::INFINITY_SINK:
+    case source::HYD_DISTRIBUTED + source::INFINITY_SINK:
+      empties = d < T(0);
+      if (!empties) state[0] += d;
+      break;
+    default:
+      break;
+  }
+  if (empties) state[0] = *zb;
+
+  settleDepth(state, zb, wet, mass);
+}
+
+}  // namespace kernels

@@ -1,0 +1,32 @@
+#pragma once
+// Shared pieces of the loop functions. A loop function runs one kernel body over its set
+// through the loop library: it states the loop's argument list once, for the simulation
+// and for every test and benchmark. Loop functions are templates over the real type T of
+// the data, as the kernel bodies are; the simulation instantiates them with the real type
+// of its build.
+
+#include "frame/Check.h"
+#include "model/Definitions.h"
+#include "op2/op2.h"
+#include "simulation/Kessil_op.h"
+#include "simulation/LoopData.h"
+
+namespace simulation {
+namespace loops {
+
+// Type name of T for the loop library.
+template <class T> struct TypeName;
+template <> struct TypeName<double> { static constexpr const char* value = "double"; };
+template <> struct TypeName<float> { static constexpr const char* value = "float"; };
+
+// Name of the kernel component: the loop name under which timing reports a loop.
+inline const char* kernelName(model::KernelID id) { return model::KernelProps.at(id).name.c_str(); }
+
+// The loop of a kernel that is not built yet: a model that needs it stops the run when
+// the kernel is first due, naming it, rather than running on without it.
+[[noreturn]] inline void notBuilt(const char* kernel) {
+  TORREX_FAIL("the kernel ", kernel, " is not built in this version; a model that needs it cannot run");
+}
+
+}  // namespace loops
+}  // namespace simulation

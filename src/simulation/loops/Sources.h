@@ -1,0 +1,37 @@
+#pragma once
+// Loop of the hydraulic sources and sinks (bodies in simulation/kernels/Sources.h).
+
+#include <iostream>
+
+#include "frame/BaseException.h"
+#include "simulation/kernels/Sources.h"
+#include "simulation/loops/LoopSupport.h"
+
+namespace simulation {
+namespace loops {
+
+// A source that leaves a cell below its bed ends the run in safe mode.
+template <class T> void kernel_HYDRAULICS_Source(const Declared& d, LoopState& s) {
+  using D = model::DataID;
+  using M = model::MapID;
+  const char* real = TypeName<T>::value;
+  const op_map cells = d.map(M::ClHydSrc_CellsAll);
+  double dt = s.dt;
+  int mass = 1;
+  op_par_loop(kernels::kernel_HYDRAULICS_Source<T>, kernelName(model::KernelID::HydSource),
+              d.set(model::SetID::ClHydSrc), op_arg_gbl(&dt, 1, "double", OP_READ),
+              op_arg_dat(d.dat(D::CellData_NumValue), 0, d.map(M::ClHydSrc_CellData), kernels::datarow::CELL_VALUES, real,
+                         OP_READ),
+              op_arg_dat(d.dat(D::ClHydSrc_SinkType), -1, OP_ID, 1, "int", OP_READ),
+              op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_READ),
+              op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW),
+              op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cells, 1, "int", OP_WRITE),
+              op_arg_gbl(&mass, 1, "int", OP_MIN));
+  if (mass == 0 && kernels::intConst(model::ParameterID::SafeMode) == 1) {
+    std::cerr << " -> ERROR in kernel_HYDRAULICS_Source... LIQUID MASS not conserved" << std::endl;
+    throw BaseException();
+  }
+}
+
+}  // namespace loops
+}  // namespace simulation

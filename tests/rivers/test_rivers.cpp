@@ -1,0 +1,319 @@
+// River reaches through the setup and simulation programs: boundary conditions and sources
+// against steady states the hydraulics of open channels give in closed form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "rivers/River.h"
+
+namespace {
+
+using namespace rivers;
+using State = std::vector<std::vector<double>>;
+
+const std::string SEQ = "QZv3_Velmaro_seq";
+const std::string OMP = "QZv3_Velmaro_omp";
+const std::string SINGLE = "_single";
+
+void expectSuccess(const testutil::ProcessResult& r, const std::string& what) {
+  EXPECT_EQ(r.status, 0) << what << "\n" << r.out << r.err;
+  EXPECT_EQ(r.out.find("MASS BALANCE PROBLEM"), std::string::npos) << what;
+}
+
+// ---------------------------------------------------------------- uniform flow
+
+// 1000 m x 20 m at slope 0.001, 2 m2/s: Manning's normal depth (q n / sqrt(S))^(3/5).
+constexpr double REACH = 1000.0, REACH_WIDTH = 20.0, SLOPE = 0.001, UNIT_Q = 2.0, MANNING_N = 0.03;
+const double NORMAL_DEPTH = std::pow(UNIT_Q * MANNING_N / std::sqrt(SLOPE), 0.6);
+
+Channel reach(double z0) {
+  return channel(100, 4, REACH, REACH_WIDTH, [z0](double x) { return z0 - SLOPE * x; });
+}
+
+nlohmann::json uniformFlowModel(const std::string& law, double roughness) {
+  nlohmann::json m = channelModel(1e-3, 0.45);
+  velmaro(m)["GEOMETRY"]["REGIONDEF"] = nlohmann::json::parse(R"([{"name": "all", "index": [1]}])");
+  // Start a metre deep and at rest: the reach has to find its normal depth.
+  hydraulics(m)["INITIAL"] = nlohmann::json::parse(
+      R"({"type": "region_defined", "regions": [{"region_name": "all", "u": 0.0, "v": 0.0, "h": 1.0}]})");
+  hydraulics(m)["FRICTION"] = {{"type", law}, {"default_friction", roughness}};
+  standardBoundaries(m, R"([
+    {"name": "in", "string_name": "inflow", "type": "uniform_in", "discharge": )" +
+                            std::to_string(UNIT_Q * REACH_WIDTH) + R"(, "slope": 0.001},
+    {"name": "out", "string_name": "outflow", "type": "uniform_out", "slope": 0.001}])");
+  return m;
+}
+
+// Long enough for the reach to settle at its normal depth.
+constexpr double SETTLED = 2500.0;
+
+std::vector<double> middleDepths(const River& r, const State& s) {
+  const std::vector<double> h = depths(r, s);
+  std::vector<double> middle;
+  for (int c = 0; c < r.channel.cells(); ++c)
+    if (r.channel.centX[c] > 0.1 * REACH && r.channel.centX[c] < 0.9 * REACH) middle.push_back(h[c]);
+  return middle;
+}
+
+TEST(UniformFlow, ReachSettlesAtTheNormalDepthWithManningOrStricklerAtAnyElevation) {
+  struct Case {
+    const char* what;
+    double z0;
+    std::string law;
+    double roughness;
+    std::string build;
+  };
+  const std::vector<Case> cases = {
+      {"manning at 1 m", 1.0, "manning", MANNING_N, SEQ},
+      {"strickler k = 1/n", 1.0, "strickler", 1.0 / MANNING_N, SEQ},
+      {"manning at 500 m", 500.0, "manning", MANNING_N, SEQ},
+      {"manning at 500 m, single precision", 500.0, "manning", MANNING_N, SEQ + SINGLE},
+  };
+  std::vector<std::vector<double>> middles;
+  for (const Case& c : cases) {
+    River river(reach(c.z0), uniformFlowModel(c.law, c.roughness));
+    expectSuccess(river.simulate(c.build, SETTLED, SETTLED), c.what);
+    const std::vector<double> middle = middleDepths(river, river.output("CellsAll/HydState", 1));
+    ASSERT_EQ(middle.size(), 640u);
+    for (double h : middle) EXPECT_NEAR(h, NORMAL_DEPTH, 0.01 * NORMAL_DEPTH) << c.what;
+    middles.push_back(middle);
+  }
+  // The same reach with Strickler's k = 1/n, and 499 m higher, gives the same depths.
+  for (std::size_t k = 0; k < middles[0].size(); ++k) {
+    EXPECT_NEAR(middles[1][k], middles[0][k], 1e-6) << k;
+    EXPECT_NEAR(middles[2][k], middles[0][k], 1e-6) << k;
+  }
+}
+
+TEST(UniformFlow, OpenMpRunsGiveTheSequentialResultBitForBit) {
+  for (const std::string precision : {"", "_single"}) {
+    River river(reach(1.0), uniformFlowModel("manning", MANNING_N));
+    expectSuccess(river.simulate(SEQ + precision, 300.0, 300.0, {"water_depth"}, "seq.h5"), precision);
+    expectSuccess(river.simulate(OMP + precision, 300.0, 300.0, {"water_depth"}, "omp.h5", {"-n", "3"}), precision);
+    EXPECT_TRUE(river.output("CellsAll/HydState", 1, "seq.h5") == river.output("CellsAll/HydState", 1, "omp.h5"))
+        << precision;
+  }
+}
+
+// ---------------------------------------------------------------- flow over a bump
+
+// 25 m long, frictionless, bed 0.2 - 0.05 (x - 10)^2 on 8 < x < 12.
+Channel bumpChannel() {
+  return channel(100, 1, 25.0, 0.5,
+                 [](double x) { return x > 8.0 && x < 12.0 ? 0.2 - 0.05 * (x - 10.0) * (x - 10.0) : 0.0; });
+}
+constexpr double CREST = 10.0;
+
+// A cell value at the crest: linear between the centroids nearest to it on either side.
+double atCrest(const Channel& c, const std::vector<double>& value) {
+  int left = -1, right = -1;
+  for (int k = 0; k < c.cells(); ++k) {
+    if (c.centX[k] <= CREST && (left < 0 || c.centX[k] > c.centX[left])) left = k;
+    if (c.centX[k] > CREST && (right < 0 || c.centX[k] < c.centX[right])) right = k;
+  }
+  const double w = (CREST - c.centX[left]) / (c.centX[right] - c.centX[left]);
+  return (1.0 - w) * value[left] + w * value[right];
+}
+
+// Starts from still water at surface wse, or dry where wse is below the bed.
+nlohmann::json bumpModel(double unitDischarge, double wse, const std::string& outflow) {
+  nlohmann::json m = channelModel(1e-3, 0.45);
+  if (wse > 0.0)
+    stillWater(m, wse);
+  else
+    hydraulics(m)["INITIAL"] = {{"type", "dry"}};
+  standardBoundaries(m, R"([{"name": "in", "string_name": "inflow", "type": "froude_in", "froude_number": 0.5,
+                             "discharge": )" + std::to_string(unitDischarge * 0.5) + "}, " + outflow + "]");
+  return m;
+}
+
+TEST(Bump, SubcriticalFlowDipsOverTheCrest) {
+  River river(bumpChannel(), bumpModel(4.42, 2.0, R"({"name": "out", "string_name": "outflow", "type": "zhydrograph",
+                                                      "wse": 2.0, "inflowPossible": "true"})"));
+  expectSuccess(river.simulate(SEQ, 200.0, 200.0), "subcritical");
+  std::vector<double> surface;
+  for (const auto& cell : river.output("CellsAll/HydState", 1)) surface.push_back(cell[0]);
+  EXPECT_NEAR(atCrest(river.channel, surface), 1.9073, 0.02);
+}
+
+TEST(Bump, TranscriticalFlowPassesTheCrestAtCriticalDepth) {
+  // From a dry bed the water pours over the crest: the flow becomes supercritical there.
+  River river(bumpChannel(),
+              bumpModel(1.53, -1.0, R"({"name": "out", "string_name": "outflow", "type": "zero_gradient_out"})"));
+  expectSuccess(river.simulate(SEQ, 200.0, 200.0), "transcritical");
+  const std::vector<double> h = depths(river, river.output("CellsAll/HydState", 1));
+  EXPECT_NEAR(atCrest(river.channel, h), 0.6203, 0.02 * 0.6203);
+}
+
+// ---------------------------------------------------------------- weir outflow
+
+// A flat 100 m x 10 m reservoir fed by Q = 2 m3/s spills over a weir at its far end: the
+// level at the weir settles at the crest plus the head (3 Q / (2 mu B sqrt(2 g)))^(2/3).
+TEST(Weir, ReservoirSettlesAtTheCrestPlusTheHeadOfItsInflow) {
+  constexpr double Q = 2.0, B = 10.0, MU = 0.75, CREST_HEIGHT = 1.0;
+  const double head = std::pow(3.0 * Q / (2.0 * MU * B * std::sqrt(2.0 * G)), 2.0 / 3.0);
+  for (const double z0 : {0.0, 500.0}) {
+    for (const std::string precision : {"", "_single"}) {
+      if (z0 == 0.0 && !precision.empty()) continue;
+      const Channel c = channel(10, 2, 100.0, B, [z0](double) { return z0; });
+      nlohmann::json m = channelModel(1e-3, 0.45);
+      stillWater(m, z0 + CREST_HEIGHT);
+      standardBoundaries(m, R"([
+        {"name": "in", "string_name": "inflow", "type": "froude_in", "froude_number": 0.5, "discharge": )" +
+                                std::to_string(Q) + R"(},
+        {"name": "out", "string_name": "outflow", "type": "weir_out_constant", "poleni_factor": 0.75,
+         "weir_elevation": )" + std::to_string(z0 + CREST_HEIGHT) + "}]");
+      River river(c, m);
+      expectSuccess(river.simulate(SEQ + precision, 800.0, 800.0), precision);
+      // The weir sees the mean surface of the cells along its line.
+      const State s = river.output("CellsAll/HydState", 1);
+      const std::vector<int> line = river.channel.cellsOnLine(c.nx);
+      ASSERT_EQ(static_cast<int>(line.size()), c.ny);
+      double level = 0.0;
+      for (int k : line) level += s[k][0];
+      const double n = static_cast<double>(line.size());
+      EXPECT_NEAR(level / n - (z0 + CREST_HEIGHT), head, 0.01 * head) << z0 << precision;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- sources
+
+// A closed basin over a bumpy bed, 2 m deep.
+Channel basin() {
+  Channel c = channel(8, 2, 40.0, 10.0, [](double x) { return 0.3 * std::sin(0.4 * x); });
+  c.lines.clear();
+  return c;
+}
+
+nlohmann::json basinModel(double wse, const std::string& sources, bool safe = false) {
+  nlohmann::json m = channelModel(1e-3, 0.45);
+  velmaro(m)["GEOMETRY"].erase("STRINGDEF");
+  stillWater(m, wse);
+  hydraulics(m)["SOURCE"] = nlohmann::json::parse(sources);
+  hydraulics(m)["PARAMETER"]["safe_mode"] = safe ? "on" : "off";
+  return m;
+}
+
+TEST(Sources, RainOfThirtySixMillimetresPerHourRaisesEveryCellByOneCentimetreInThousandSeconds) {
+  River river(basin(), basinModel(2.0, R"([{"name": "rain", "type": "distributed", "data": 36.0,
+                                            "region_name": "all"}])"));
+  expectSuccess(river.simulate(SEQ, 1000.0, 1000.0), "rain");
+  const State before = river.output("CellsAll/HydState", 0), after = river.output("CellsAll/HydState", 1);
+  EXPECT_EQ(river.outputTime("CellsAll/HydState", 1), 1000.0);
+  for (int c = 0; c < river.channel.cells(); ++c) EXPECT_NEAR(after[c][0] - before[c][0], 0.0100, 1e-9) << c;
+}
+
+TEST(Sources, SinksTakeWhatTheirBehaviourAllows) {
+  // 3.6 m/h over 100 s would take 10 cm from a basin 5 cm deep over its lowest cells.
+  struct Case {
+    std::string sink;
+    bool safe;
+    int status;
+  };
+  for (const Case& c : {Case{"available", true, 0}, Case{"infinity", true, 0}, Case{"exact", false, 0},
+                        Case{"exact", true, 1}}) {
+    Channel flat = basin();
+    flat.bed = [](double) { return 0.0; };
+    River river(flat, basinModel(0.05, R"([{"name": "drain", "type": "distributed", "data": -3600.0,
+                                            "sink": ")" + c.sink + R"(", "region_name": "all"}])",
+                                 c.safe));
+    const auto r = river.simulate(SEQ, 100.0, 10.0);
+    EXPECT_EQ(r.status, c.status) << c.sink << r.out << r.err;
+    const bool overdrawn = r.out.find("MASS BALANCE PROBLEM: h = -") != std::string::npos;
+    EXPECT_EQ(overdrawn, c.sink == "exact") << c.sink;
+    if (c.status == 1) {
+      EXPECT_NE(r.err.find(" -> ERROR in kernel_HYDRAULICS_Source... LIQUID MASS not conserved\n"), std::string::npos)
+          << r.err;
+      continue;
+    }
+    if (c.sink == "exact") continue;
+    // Never below the bed; empty once the sink has had time to take all (infinity: at once).
+    for (int index = 1; index <= 10; ++index) {
+      const std::vector<double> h = depths(river, river.output("CellsAll/HydState", index));
+      for (int k = 0; k < river.channel.cells(); ++k) {
+        EXPECT_GE(h[k], 0.0) << c.sink << " output " << index << " cell " << k;
+        if (c.sink == "infinity" || index >= 6) {
+          EXPECT_EQ(h[k], 0.0) << c.sink << " output " << index << " cell " << k;
+        }
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- internal and linked boundaries
+
+// 40 m x 10 m, an internal line across the middle; water 1 m deep on the left, 0.5 m on the right.
+Channel splitBasin() {
+  Channel c = channel(8, 2, 40.0, 10.0);
+  c.material = [](double x) { return x < 20.0 ? 1 : 2; };
+  c.lines = {{"mid", 4}};
+  return c;
+}
+
+nlohmann::json splitModel(const std::string& internal) {
+  nlohmann::json m = channelModel(1e-3, 0.45);
+  velmaro(m)["GEOMETRY"]["STRINGDEF"] = nlohmann::json::parse(R"([{"name": "mid", "upstream_direction": "left"}])");
+  velmaro(m)["GEOMETRY"]["REGIONDEF"] =
+      nlohmann::json::parse(R"([{"name": "left", "index": [1]}, {"name": "right", "index": [2]}])");
+  hydraulics(m)["INITIAL"] = nlohmann::json::parse(R"({"type": "region_defined", "regions": [
+    {"region_name": "left", "u": 0.0, "v": 0.0, "wse": 1.0},
+    {"region_name": "right", "u": 0.0, "v": 0.0, "wse": 0.5}]})");
+  hydraulics(m)["BOUNDARY"]["INTERNAL"] = nlohmann::json::parse("[" + internal + "]");
+  return m;
+}
+
+double volume(const River& r, const State& s, bool left) {
+  const std::vector<double> h = depths(r, s);
+  double v = 0.0;
+  for (int c = 0; c < r.channel.cells(); ++c)
+    if ((r.channel.centX[c] < 20.0) == left) v += r.channel.area[c] * h[c];
+  return v;
+}
+
+TEST(InternalBoundaries, AnInternalWallSplitsTheBasinUntilADynamicWallCollapses) {
+  River wall(splitBasin(), splitModel(R"({"name": "w", "string_name": "mid", "type": "wall_internal"})"));
+  expectSuccess(wall.simulate(SEQ, 30.0, 30.0), "wall");
+  const State end = wall.output("CellsAll/HydState", 1);
+  EXPECT_NEAR(volume(wall, end, true), 200.0, 1e-9 * 200.0);
+  EXPECT_NEAR(volume(wall, end, false), 100.0, 1e-9 * 100.0);
+  for (int c = 0; c < wall.channel.cells(); ++c) EXPECT_NEAR(end[c][0], wall.channel.centX[c] < 20.0 ? 1.0 : 0.5, 1e-9);
+
+  River dynamic(splitBasin(), splitModel(R"({"name": "w", "string_name": "mid", "type": "dynamic_wall_internal",
+                                              "collapse_time": 10.0})"));
+  expectSuccess(dynamic.simulate(SEQ, 30.0, 5.0), "dynamic wall");
+  EXPECT_NEAR(volume(dynamic, dynamic.output("CellsAll/HydState", 2), true), 200.0, 1e-9 * 200.0) << "closed at 10 s";
+  const State late = dynamic.output("CellsAll/HydState", 6);
+  EXPECT_LT(volume(dynamic, late, true), 180.0) << "open after 10 s";
+  EXPECT_NEAR(volume(dynamic, late, true) + volume(dynamic, late, false), 300.0, 1e-9 * 300.0);
+}
+
+// Basin A (left of the wall) spills over a linked weir at its outer end x = 0 into basin B,
+// where the water re-enters at B's outer end x = 40.
+TEST(InternalBoundaries, ALinkedWeirMovesTheDischargeLeavingOneLineIntoTheOther) {
+  Channel c = splitBasin();
+  c.lines = {{"mid", 4}, {"spill", 0}, {"return", -1}};
+  nlohmann::json m = splitModel(R"({"name": "w", "string_name": "mid", "type": "wall_internal"})");
+  velmaro(m)["GEOMETRY"]["STRINGDEF"] = nlohmann::json::parse(R"([{"name": "mid", "upstream_direction": "left"},
+    {"name": "spill", "upstream_direction": "right"}, {"name": "return", "upstream_direction": "right"}])");
+  hydraulics(m)["BOUNDARY"]["LINKED"] = nlohmann::json::parse(R"([{"name": "link", "string_name": "spill",
+    "string_name_downstream": "return", "type": "weir_linked_constant", "poleni_factor": 0.75,
+    "weir_elevation": 0.8}])");
+  River river(c, m);
+  expectSuccess(river.simulate(SEQ, 60.0, 10.0, {"water_depth", "ns_hyd_discharge"}), "linked weir");
+  for (int index = 1; index <= 6; ++index) {
+    const State s = river.output("CellsAll/HydState", index);
+    EXPECT_NEAR(volume(river, s, true) + volume(river, s, false), 300.0, 1e-9 * 300.0) << index;
+    // The lines in order mid, spill, return: what leaves over the spill enters at the return.
+    const State q = river.output("NodeStrg/StateVar", index);
+    EXPECT_GT(std::fabs(q[1][1]), 0.1) << index;
+    EXPECT_NEAR(std::fabs(q[2][1]), std::fabs(q[1][1]), 1e-9 * std::fabs(q[1][1])) << index;
+  }
+  EXPECT_LT(volume(river, river.output("CellsAll/HydState", 6), true), 190.0);
+}
+
+}  // namespace
