@@ -4,7 +4,7 @@
 # (results.xdmf with results_aux.h5) in the scenario's folder, and prints where the XDMF file
 # is for a viewer.
 #
-#     bash scripts/run-example.sh [river|dambreak|channel]      (default: river)
+#     bash scripts/run-example.sh [river|dambreak|channel|riverbed]      (default: river)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -14,8 +14,8 @@ cmake --build "$build" --parallel "$(nproc)" \
   --target QZv3_Velmaro_setup QZv3_Velmaro_omp QZv3_Velmaro_results
 name="${1:-river}"
 case "$name" in
-  river|dambreak|channel) ;;
-  *) echo " -> unknown example <$name>: river, dambreak or channel" >&2; exit 1 ;;
+  river|dambreak|channel|riverbed) ;;
+  *) echo " -> unknown example <$name>: river, dambreak, channel or riverbed" >&2; exit 1 ;;
 esac
 scenario="$root/examples/$name"
 cd "$scenario"

@@ -1,16 +1,37 @@
 #include "simulation/ExecutionPlan.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace simulation {
 
 namespace {
+// Relative distance below which two times are the same time: far above the
+// round-off of start + k * increment and of t + dt, far below any time step.
+constexpr double TIME_TOLERANCE = 1e-12;
+// Attempts to find a step whose sum with t rounds onto the target exactly.
+constexpr int LANDING_ATTEMPTS = 4;
+
 // Minimum that keeps dt when the candidate is NaN.
 void lowerTo(double& dt, double candidate) {
   if (candidate < dt) dt = candidate;
 }
+
+// The step from t that ends on target itself, not on a neighbour of it.
+double stepOnto(double t, double target) {
+  double dt = target - t;
+  for (int i = 0; i < LANDING_ATTEMPTS && t + dt != target; ++i)
+    dt = std::nextafter(dt, t + dt < target ? HUGE_VAL : -HUGE_VAL);
+  return dt;
+}
 }  // namespace
 
-ExecutionPlan::ExecutionPlan(const double& start, const double& increment, const double& end)
-    : m_start(start), m_increment(increment), m_end(end), m_next(start) {
+bool reached(double t, double target) {
+  return t >= target - TIME_TOLERANCE * std::max(std::fabs(t), std::fabs(target));
+}
+
+ExecutionPlan::ExecutionPlan(const double& start, const double& increment, const double& end, bool endIsDue)
+    : m_start(start), m_increment(increment), m_end(end), m_next(start), m_endIsDue(endIsDue) {
   if (start == end)
     m_once = true;
   else if (increment == 0.0)
@@ -19,24 +40,26 @@ ExecutionPlan::ExecutionPlan(const double& start, const double& increment, const
 
 bool ExecutionPlan::execute(const double& t) {
   if (m_done) return false;
-  if (t < m_start || t > m_end) return false;
+  if (!reached(t, m_start) || (t > m_end && !reached(m_end, t))) return false;
   if (m_everyStep) return true;
-  if (t < m_next) return false;
-  if (m_once) {
+  if (!reached(t, m_next)) return false;
+  if (m_once || (m_endIsDue && m_next == m_end)) {
     m_done = true;
     return true;
   }
-  // A plan that has fallen behind moves one increment per step until it catches up.
-  m_next += m_increment;
+  // A plan that has fallen behind moves one due time per step until it catches up.
+  m_count += 1.0;
+  m_next = m_start + m_count * m_increment;
+  if (m_endIsDue && reached(m_next, m_end)) m_next = m_end;
   return true;
 }
 
 bool ExecutionPlan::execute(const double& t, double& dt) {
   const bool due = execute(t);
-  if (due)
+  if (!m_done && m_next > t)
+    lowerTo(dt, stepOnto(t, m_next));
+  else if (due)
     lowerTo(dt, m_increment);
-  else
-    lowerTo(dt, m_next - t);
   return due;
 }
 

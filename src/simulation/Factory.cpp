@@ -9,4 +9,8 @@ api::IExecutionPlan* Factory::createExecutionPlan(const double& start, const dou
   return new ExecutionPlan(start, increment, end);
 }
 
+api::IExecutionPlan* Factory::createOutputPlan(const double& start, const double& increment, const double& end) {
+  return new ExecutionPlan(start, increment, end, true);
+}
+
 }  // namespace simulation

@@ -51,9 +51,6 @@ class Kessil : public api::ISimulation {
   // Where the concrete domain sees the stable time step limited, for the warning about a
   // step below the minimum (", limited by cell 17"); empty when it cannot say.
   virtual std::string stepLimit() const { return ""; }
-  // Whether the concrete domain has the kernel's loop; one without it stops the run when the
-  // kernel is first due, so a model that needs it is refused at set-up.
-  virtual bool isBuilt(model::KernelID) const { return true; }
   // Simulation-only data that carry state from step to step (the switch states of the data
   // modifications): stored with every regular output and read back by a re-run, so that a
   // re-run goes on exactly as the earlier run went.
@@ -89,7 +86,6 @@ class Kessil : public api::ISimulation {
   void initializeSetsAndKernels(const std::string& fileName);
   void initializeMaps(const std::string& fileName);
   void checkKernelInputs(bool reRun);
-  void checkKernelsBuilt();
   // The time settings the loop refuses: no end time, a minimum step not above the guard.
   void checkTimeSettings();
   void initializeSolutionData();

@@ -20,6 +20,7 @@
 #include "frame/SortVector.h"
 #include "model/Factory.h"
 #include "model/Relations.h"
+#include "simulation/ExecutionPlan.h"
 #include "simulation/Factory.h"
 #include "simulation/Kessil.h"
 #include "simulation/SetupChecks.h"
@@ -115,7 +116,6 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   checkSetupCodes(*this);
   checkSetupNumbers(*this);
   checkSetupValues();
-  checkKernelsBuilt();
   if (reRun)
     m_results = dataio::Factory::createH5Writer(dataio::H5FileNameDefinitions::getResultFileName(outputFile), "rw");
   else
@@ -129,16 +129,6 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
 void Kessil::checkTimeSettings() {
   endTime();
   TORREX_CHECK(dtMin() > DT_GUARD, "Minimum integration timestep must be larger than <", DT_GUARD / 2, ">");
-}
-
-// A kernel this build lacks would stop the run when first due, after the results file had
-// been started: the model that needs it is refused here instead.
-void Kessil::checkKernelsBuilt() {
-  const std::vector<model::KernelID> kernels = m_model->getKernels();
-  for (const auto& entry : m_kernels)
-    TORREX_CHECK(!contains(kernels, entry.first) || isBuilt(entry.first), "the kernel ",
-                 m_model->getKernel(entry.first)->getName(), " is not built in this version; a model that needs it "
-                 "cannot run");
 }
 
 void Kessil::initializeSetsAndKernels(const std::string& fileName) {
@@ -366,8 +356,9 @@ double Kessil::outTime() { return m_commandFile->getOptionalDouble("SIMULATION/T
 double Kessil::dtInit() { return m_commandFile->getOptionalDouble("SIMULATION/TIMESTEP/init", 0.02); }
 double Kessil::dtMin() { return m_commandFile->getOptionalDouble("SIMULATION/TIMESTEP/minimum", 0.0001); }
 
+// Outputs at start + k * out and at the end time; out 0 asks for the start and the end only.
 api::IExecutionPlan* Kessil::createOutputPlan(const double& start, const double& out, const double& end) {
-  return Factory::createExecutionPlan(start, out == 0.0 ? end : out, end);
+  return Factory::createOutputPlan(start, out == 0.0 ? end - start : out, end);
 }
 
 api::IExecutionPlan* Kessil::createProgressPlan(const double& start, const double& end) {
@@ -409,8 +400,7 @@ void Kessil::run() {
   const double tEnd = endTime();
   const double minimumStep = dtMin();
   checkTimeSettings();
-  const double tOut = outTime() == 0.0 ? tEnd : outTime();
-  api::IExecutionPlan* outputPlan = createOutputPlan(t0, tOut, tEnd);
+  api::IExecutionPlan* outputPlan = createOutputPlan(t0, outTime(), tEnd);
   api::IExecutionPlan* progressPlan = createProgressPlan(t0, tEnd);
   try {
     initKernelPlans(t0);
@@ -422,7 +412,8 @@ void Kessil::run() {
     if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);
     const auto clockStart = std::chrono::steady_clock::now();
     if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dtInit);
-    while (tEnd > m_loop.t) {
+    // The output plan cuts the last step to end on tEnd; round-off short of it is the end.
+    while (tEnd > m_loop.t && !reached(m_loop.t, tEnd)) {
       for (auto& entry : m_kernelPlans) {
         if (entry.second->execute(m_loop.t)) m_kernels.at(entry.first)();
       }

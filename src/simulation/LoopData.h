@@ -16,6 +16,9 @@ struct Declared {
   std::map<model::DataID, op_dat> dats;
   // Enumeration of a set's elements, declared in debug mode only.
   std::map<model::SetID, op_dat> debugDats;
+  // The rounding of the water surface that the update carries from step to step, one
+  // real per cell: internal to the loop, never read from or written to a file.
+  op_dat surfaceResidual = nullptr;
 
   // set() and map() end the run with a range error for an id that was never declared;
   // dat() and debugDat() give a null handle for one that is absent.

@@ -1,7 +1,5 @@
 #include "simulation/Vandrel.h"
 
-#include <set>
-
 #include "simulation/Kessil_op.h"
 
 namespace simulation {
@@ -46,17 +44,6 @@ Vandrel::Vandrel(const std::string& commandFile, const std::string& runFile) : K
 
 // Each physics group checks the setup values its kernels index with.
 void Vandrel::checkSetupValues() { checkDataRowValues(); }
-
-bool Vandrel::isBuilt(model::KernelID id) const {
-  // Kernels whose loops are not written yet (their loop functions call loops::notBuilt); a
-  // kernel leaves this list when its loop is written.
-  using K = model::KernelID;
-  static const std::set<K> notBuilt = {K::InitCellMorFeatures, K::CalCCurvature,       K::CalcBedGradient,
-                                       K::MorBoundaryFluxes,   K::MorWallBFluxes,      K::LocalBedSlope,
-                                       K::MorBedloadTransport, K::MorInternalFluxes,   K::MorFixBedCorrection,
-                                       K::MorSource};
-  return notBuilt.count(id) == 0;
-}
 
 Vandrel::~Vandrel() {
   if (s_instance == this) s_instance = nullptr;

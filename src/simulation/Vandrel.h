@@ -24,7 +24,6 @@ class Vandrel : public Kessil {
   void onAfterOutput() override;
   void checkSetupValues() override;
   std::string stepLimit() const override;
-  bool isBuilt(model::KernelID id) const override;
   // The switch states of the edge data modifications.
   std::vector<model::DataID> restartData() const override;
 

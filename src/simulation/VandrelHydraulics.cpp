@@ -1,5 +1,7 @@
 // Kernel members of the hydraulic group and the explicit update, and the moves of the
 // elevations between the internal form the kernels run on and the absolute form of files.
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,14 @@ std::vector<model::DataID> writtenData(const Vandrel& domain) {
 
 void Vandrel::onStateLoaded() {
   restoreUnsetMarkers();
+  const int cells = m_declared.set(model::SetID::CellsAll)->size;
+  real* residual = nullptr;
+  if (cells > 0) {
+    residual = static_cast<real*>(std::calloc(cells, sizeof(real)));
+    if (!residual) throw std::bad_alloc();
+    m_buffers.push_back(residual);
+  }
+  loops::declareSurfaceResidual<real>(m_declared, residual);
   loops::toInternalElevations<real>(m_declared);
   initializeNodeStringStates();
 }
@@ -56,6 +66,7 @@ void Vandrel::onBeforeOutput() {
 void Vandrel::onAfterOutput() {
   loops::backToInternalElevations<real>(m_declared, writtenData(*this));
   shiftNodeStringStates(G_REAL[static_cast<int>(model::ParameterID::RefBottomEl)]);
+  loops::forgetSurfaceResidual<real>(m_declared);
 }
 
 }  // namespace simulation

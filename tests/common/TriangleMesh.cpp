@@ -108,4 +108,22 @@ TriangleMesh rectangle(int nx, int ny, double dx, double dy) {
   return buildMesh(x, y, tri);
 }
 
+TriangleMesh equilateral(int nx, int ny, double side) {
+  const double rowHeight = 0.5 * std::sqrt(3.0) * side;
+  std::vector<double> x, y;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      x.push_back((i + 0.5 * j) * side);
+      y.push_back(j * rowHeight);
+    }
+  auto node = [nx](int i, int j) { return j * (nx + 1) + i; };
+  std::vector<int> tri;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+      tri.insert(tri.end(), {a, b, d, b, c, d});
+    }
+  return buildMesh(x, y, tri);
+}
+
 }  // namespace testmesh

@@ -41,4 +41,9 @@ TriangleMesh buildMesh(const std::vector<double>& x, const std::vector<double>& 
 // direction.
 TriangleMesh rectangle(int nx, int ny, double dx, double dy);
 
+// Parallelogram of nx x ny rhombi with 60-degree corners, each split into two
+// equilateral triangles of the given side: every cell alike, and the walls
+// follow the triangles' edges.
+TriangleMesh equilateral(int nx, int ny, double side);
+
 }  // namespace testmesh

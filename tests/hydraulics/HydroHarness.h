@@ -12,6 +12,7 @@
 
 #include "common/DeclaredMesh.h"
 #include "simulation/ExecutionPlan.h"
+#include "simulation/Factory.h"
 #include "simulation/loops/Hydraulics.h"
 
 namespace hydtest {
@@ -19,7 +20,7 @@ namespace hydtest {
 using testmesh::TriangleMesh;
 
 struct Parameters {
-  double cfl = 0.5;
+  double cfl = 0.9;
   double dtMax = 10.0;
   double dtInit = 0.02;
   double minDepth = 1e-4;
@@ -44,7 +45,10 @@ template <class T> struct HydraulicMesh : testmesh::DeclaredMesh<T> {
     this->data(D::CellsAll_Friction, init.friction);
     for (const D id : {D::CellsAll_IsWetted, D::CellsAll_ChezyCoe, D::CellsAll_FloodVar, D::EdgesAll_FluxesHy})
       this->data(id);
+    residual.assign(mesh.cells(), T(0));
+    simulation::loops::declareSurfaceResidual<T>(this->declared, residual.data());
   }
+  std::vector<T> residual;
 };
 
 template <class T> class Hydro {
@@ -80,11 +84,11 @@ template <class T> class Hydro {
   // seconds); `onOutput` sees the harness with absolute surfaces at every output time.
   void run(double t0, double tEnd, double out, const std::function<void(double, Hydro&)>& onOutput = {}) {
     const std::unique_ptr<api::IExecutionPlan> plan(
-        std::make_unique<simulation::ExecutionPlan>(t0, out == 0.0 ? tEnd : out, tEnd));
+        simulation::Factory::createOutputPlan(t0, out == 0.0 ? tEnd - t0 : out, tEnd));
     double dt = 1e12;
     double t = t0;
     if (plan->execute(t, dt)) output(t, onOutput);
-    while (tEnd > t) {
+    while (tEnd > t && !simulation::reached(t, tEnd)) {
       dt = step(t, dt);
       ++steps;
       t += dt;
@@ -146,6 +150,7 @@ template <class T> class Hydro {
     if (onOutput) onOutput(t, *this);
     m_inOutput = false;
     simulation::loops::backToInternalElevations<T>(declared(), written);
+    simulation::loops::forgetSurfaceResidual<T>(declared());
   }
 
   Parameters m_p;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "simulation/kernels/Hydraulics.h"
 
@@ -102,19 +103,30 @@ TEST(WetFlag, DepthEqualToTheMinimumIsDry) {
 // Pressure of a cell against its own bed: g H (H/2 - zb).
 double wallPressure(double H, double zb) { return G * H * (0.5 * H - zb); }
 
+template <class T> void expectOwnWallPressures(double z0) {
+  const T n[2] = {T(0.6), T(0.8)};
+  const T H = static_cast<T>(z0 + 2.0);
+  const T sl[3] = {H, 0, 0}, sr[3] = {H, 0, 0};
+  const T zl = static_cast<T>(z0 + 0.25), zr = static_cast<T>(z0 + 1.0);
+  const int wet = 1;
+  T f[5];
+  hydrodynamic_solver<T>(n, sl, &zl, &wet, sr, &zr, &wet, f);
+  // Exactly the pressures that the update takes off again, in every precision.
+  const T pl = hydrostaticPressure<T>(H, zl, T(G)), pr = hydrostaticPressure<T>(H, zr, T(G));
+  EXPECT_EQ(f[0], T(0)) << z0;
+  EXPECT_EQ(f[1], n[0] * pl) << z0;
+  EXPECT_EQ(f[2], n[1] * pl) << z0;
+  EXPECT_EQ(f[3], -(n[0] * pr)) << z0;
+  EXPECT_EQ(f[4], -(n[1] * pr)) << z0;
+  EXPECT_NEAR(static_cast<double>(pl), wallPressure(z0 + 2.0, z0 + 0.25), 1e-6 * std::fabs(pl));
+}
+
 TEST(Solver, LakeAtRestOverDifferentBedsGivesEachCellItsOwnWallPressure) {
   setConstants(1e-6, 0);
-  const double n[2] = {0.6, 0.8};
-  const double sl[3] = {2.0, 0, 0}, sr[3] = {2.0, 0, 0};
-  const double zl = 0.25, zr = 1.0;
-  const int wet = 1;
-  double f[5];
-  hydrodynamic_solver<double>(n, sl, &zl, &wet, sr, &zr, &wet, f);
-  EXPECT_EQ(f[0], 0.0);
-  EXPECT_NEAR(f[1], wallPressure(2.0, zl) * n[0], 1e-13);
-  EXPECT_NEAR(f[2], wallPressure(2.0, zl) * n[1], 1e-13);
-  EXPECT_NEAR(f[3], -wallPressure(2.0, zr) * n[0], 1e-13);
-  EXPECT_NEAR(f[4], -wallPressure(2.0, zr) * n[1], 1e-13);
+  for (const double z0 : {0.0, 500.0}) {
+    expectOwnWallPressures<double>(z0);
+    expectOwnWallPressures<float>(z0);
+  }
 }
 
 TEST(Solver, SurfaceBelowTheDryNeighboursBedActsAsAWallOnBothSides) {
@@ -206,13 +218,14 @@ TEST(TimeStep, TransitTimesOfWetAndDryCells) {
   const int wet = 1, dry = 0, other = 2;
   double tau = 1e300;
   kernel_HYDRAULICS_TimeStep<double>(n, size, &wet, &dry, rest, rest, &zb, &zb, &tau);
-  EXPECT_DOUBLE_EQ(tau, 2.0 / (std::sqrt(G * 4.0) + Guard<double>::EPS));
+  // Half the stored size: the distance from the centroid to the edge.
+  EXPECT_DOUBLE_EQ(tau, 1.0 / (std::sqrt(G * 4.0) + Guard<double>::EPS));
   tau = 1e300;
   kernel_HYDRAULICS_TimeStep<double>(n, size, &dry, &other, rest, rest, &zb, &zb, &tau);
   EXPECT_EQ(tau, Guard<double>::BIG);
   tau = 1e300;
   kernel_HYDRAULICS_TimeStep<double>(n, size, &dry, &wet, rest, moving, &zb, &zb, &tau);
-  EXPECT_DOUBLE_EQ(tau, 3.0 / (std::sqrt(G * 2.0) + 1.5 + Guard<double>::EPS));
+  EXPECT_DOUBLE_EQ(tau, 1.5 / (std::sqrt(G * 2.0) + 1.5 + Guard<double>::EPS));
   double lower = 0.01;
   kernel_HYDRAULICS_TimeStep<double>(n, size, &wet, &wet, rest, rest, &zb, &zb, &lower);
   EXPECT_EQ(lower, 0.01);  // never raised
@@ -221,7 +234,9 @@ TEST(TimeStep, TransitTimesOfWetAndDryCells) {
 struct UpdateCell {
   double length[3] = {1.0, 1.0, 1.4142135623730951};
   double flux[3][5] = {};
+  double normal[3][2] = {{0.0, -1.0}, {1.0, 0.0}, {0.7071067811865476, 0.7071067811865476}};
   double sed[3] = {};
+  double residual = 0.0;
   int sign[3] = {1, -1, 1};
   double area = 0.5;
   double state[3] = {1.0, 0.1, 0.2};
@@ -233,9 +248,10 @@ struct UpdateCell {
   double dt = 0.1;
   void run() {
     const double* l[3] = {&length[0], &length[1], &length[2]};
+    const double* n[3] = {normal[0], normal[1], normal[2]};
     const double* f[3] = {flux[0], flux[1], flux[2]};
     const double* m[3] = {&sed[0], &sed[1], &sed[2]};
-    kernel_GLOBAL_Update<double>(&cell, &dt, &morph, &area, l, f, m, sign, state, &zb, &wet, &mass);
+    kernel_GLOBAL_Update<double>(&cell, &dt, &morph, &area, l, n, f, m, sign, state, &zb, &residual, &wet, &mass);
   }
 };
 
@@ -249,10 +265,52 @@ TEST(Update, TakesEachCellsOwnMomentumComponents) {
   const double water = (0.10 * 1.0) - (0.20 * 1.0) + (0.30 * c.length[2]);
   const double mx = 0.11 + 0.23 + 0.31 * c.length[2];  // left [1], right [3], left [1]
   const double my = 0.12 + 0.24 + 0.32 * c.length[2];
+  // The cell's own pressure along its outward normals sums to nothing over the closed cell.
   EXPECT_NEAR(c.state[0], 1.0 - u * water, 1e-15);
-  EXPECT_NEAR(c.state[1], 0.1 - u * mx, 1e-15);
-  EXPECT_NEAR(c.state[2], 0.2 - u * my, 1e-15);
+  EXPECT_NEAR(c.state[1], 0.1 - u * mx, 1e-14);
+  EXPECT_NEAR(c.state[2], 0.2 - u * my, 1e-14);
   EXPECT_EQ(c.mass, 1);
+}
+
+TEST(Update, CellAtRestBetweenItsOwnWallPressuresStaysBitForBit) {
+  setConstants(1e-3, 0);
+  UpdateCell c;
+  c.state[0] = 501.25;
+  c.state[1] = c.state[2] = 0.0;
+  c.zb = 500.0;
+  for (int k = 0; k < 3; ++k) kernel_HYDRAULICS_WallFluxes<double>(c.state, &c.zb, c.normal[k], c.flux[k]);
+  // The middle edge sees the cell as its right cell: its pressure comes through [3], [4].
+  std::swap(c.flux[1][1], c.flux[1][3]);
+  std::swap(c.flux[1][2], c.flux[1][4]);
+  c.flux[1][3] = -c.flux[1][3];
+  c.flux[1][4] = -c.flux[1][4];
+  c.run();
+  EXPECT_EQ(c.state[0], 501.25);
+  EXPECT_EQ(c.state[1], 0.0);
+  EXPECT_EQ(c.state[2], 0.0);
+}
+
+TEST(Update, SurfaceChangesBelowItsRoundingAccumulateInsteadOfVanishing) {
+  setConstants(1e-3, 0);
+  // A thin sheet on ground 110 m up draining 1e-9 m per step: far below the
+  // spacing of single-precision numbers there (about 8e-6 m).
+  float length[3] = {1, 1, 1}, normal[3][2] = {}, flux[3][5] = {}, sed[3] = {};  // no momentum here
+  flux[0][0] = 1e-8f;  // mass leaving over edge 0
+  const int sign[3] = {1, -1, 1};
+  const float area = 0.5f;
+  float state[3] = {110.01f, 0, 0}, zb = 110.0f, residual = 0.0f;
+  int wet = 1, mass = 1, morph = 0, cell = 0;
+  const double dt = 0.05;
+  const float* l[3] = {&length[0], &length[1], &length[2]};
+  const float* n[3] = {normal[0], normal[1], normal[2]};
+  const float* f[3] = {flux[0], flux[1], flux[2]};
+  const float* m[3] = {&sed[0], &sed[1], &sed[2]};
+  const double start = state[0];
+  const int steps = 100000;
+  for (int i = 0; i < steps; ++i)
+    kernel_GLOBAL_Update<float>(&cell, &dt, &morph, &area, l, n, f, m, sign, state, &zb, &residual, &wet, &mass);
+  const double lost = (start - state[0]) - residual;
+  EXPECT_NEAR(lost, steps * 1e-9, 1e-7 * steps * 1e-9 + 1e-9);
 }
 
 TEST(Update, DepthAtTheMinimumDriesTheCellAndBedMovesWithTheSurface) {
@@ -284,7 +342,7 @@ TEST(Update, NegativeDepthIsReportedWithTheCellInDebugMode) {
   EXPECT_EQ(out, "MASS BALANCE PROBLEM: h = -0.5 < 0.0\n... in cell 42\n");
   EXPECT_EQ(c.mass, 0);
   EXPECT_EQ(c.wet, 1);
-  EXPECT_EQ(c.state[1], 0.1);
+  EXPECT_DOUBLE_EQ(c.state[1], 0.1);
 }
 
 TEST(FloodTracking, RecordsArrivalAndMaximaOfWetCellsOnly) {

@@ -54,3 +54,15 @@ TEST(GeneratedMesh, EdgeNormalsPointFromLeftToRight) {
     EXPECT_NEAR(m.charSize[2 * e + 1], 4.0 * m.area[r] / (3.0 * m.length[e]), 1e-14);
   }
 }
+
+TEST(GeneratedMesh, EquilateralCellsAreAlikeUpToTheWalls) {
+  const double side = 2.0;
+  const TriangleMesh m = testmesh::equilateral(5, 4, side);
+  ASSERT_EQ(m.cells(), 40);
+  EXPECT_EQ(m.wallEdges.size(), 18u);
+  const double inradius = side / (2.0 * std::sqrt(3.0));
+  for (int c = 0; c < m.cells(); ++c) EXPECT_NEAR(m.area[c], std::sqrt(3.0) / 4.0 * side * side, 1e-13);
+  // Every centroid lies one inradius from each of its edges, walls included.
+  for (double size : m.charSize) EXPECT_NEAR(size, 2.0 * inradius, 1e-13);
+  for (int e = 0; e < m.edges(); ++e) EXPECT_NEAR(m.length[e], side, 1e-13);
+}

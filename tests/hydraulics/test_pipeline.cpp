@@ -11,8 +11,8 @@
 #include "api/IH5Writer.h"
 #include "common/RunProcess.h"
 #include "dataio/Factory.h"
+#include "hydraulics/MeshSetup.h"
 #include "hydraulics/Scenarios.h"
-#include "simulation/SetupFile.h"
 
 namespace {
 
@@ -20,47 +20,6 @@ using hydtest::CellState;
 using testmesh::TriangleMesh;
 
 std::string program(const std::string& name) { return std::string(TORREX_TEST_BINARY_DIR) + "/src/simulation/" + name; }
-
-std::vector<std::vector<double>> rows(const std::vector<double>& v, int columns) {
-  std::vector<std::vector<double>> r;
-  for (std::size_t i = 0; i < v.size(); i += columns) r.emplace_back(v.begin() + i, v.begin() + i + columns);
-  return r;
-}
-std::vector<std::vector<int>> rows(const std::vector<int>& v, int columns) {
-  std::vector<std::vector<int>> r;
-  for (std::size_t i = 0; i < v.size(); i += columns) r.emplace_back(v.begin() + i, v.begin() + i + columns);
-  return r;
-}
-
-// A closed basin over the generated mesh, written as the setup program would.
-void writeSetup(const std::string& dir, const TriangleMesh& m, const CellState& s, double cfl = 0.5,
-                int safeMode = 0) {
-  simtest::SetupFile f;
-  f.realParameters["Parameters/CFLnumber"] = cfl;
-  f.setSizes = {{"NodesAll", static_cast<int>(m.nodeX.size())}, {"CellsAll", m.cells()}, {"EdgesAll", m.edges()},
-                {"EdgHydWL", static_cast<int>(m.wallEdges.size())}, {"EdgesSWE", static_cast<int>(m.sweEdges.size())}};
-  f.realParameters["Parameters/MinWaterDepth"] = 1e-3;
-  std::vector<double> state;
-  for (int c = 0; c < m.cells(); ++c) state.insert(state.end(), {s.H[c], 0.0, 0.0});
-  f.realRows["CellsAll/HydState"] = rows(state, 3);
-  f.realRows["CellsAll/BottomEl"] = rows(s.zb, 1);
-  f.realRows["CellsAll/GeomArea"] = rows(m.area, 1);
-  f.realRows["EdgesAll/NormVect"] = rows(m.normal, 2);
-  f.realRows["EdgesAll/GeomLeng"] = rows(m.length, 1);
-  f.realRows["EdgesAll/CharSize"] = rows(m.charSize, 2);
-  f.intRows["CellsAll/EdgeSign"] = rows(m.edgeSign, 3);
-  f.intRows["CellsAll/EdgesAll"] = rows(m.cellEdges, 3);
-  f.intRows["EdgesAll/CellsAll"] = rows(m.edgeCells, 2);
-  f.intRows["EdgesSWE/EdgesAll"] = rows(m.sweEdges, 1);
-  f.intRows["EdgesSWE/CellsAll"] = rows(m.sweCells, 2);
-  f.intRows["EdgHydWL/EdgesAll"] = rows(m.wallEdges, 1);
-  f.intRows["EdgHydWL/CellsAll"] = rows(m.wallCells, 1);
-  f.write(dir + "/setup.h5", dir);
-  if (safeMode != 0) {
-    std::unique_ptr<api::IH5Writer> w(dataio::Factory::createH5Writer(dir + "/setup.h5", "rw"));
-    w->writeIntScalar("Parameters/SafeMode", safeMode);
-  }
-}
 
 struct Results {
   std::string dir;
@@ -74,7 +33,7 @@ struct Results {
 
 Results simulate(const std::string& exe, const TriangleMesh& m, const CellState& s, double start, double end, double out,
              const std::string& dir = testutil::makeTempDir(), const std::vector<std::string>& extra = {}) {
-  if (start == 0.0) writeSetup(dir, m, s);
+  if (start == 0.0) hydtest::writeSetup(dir, m, s);
   testutil::writeFile(dir + "/simulation.json", "{\"SIMULATION\":{\"TIME\":{\"start\":" + std::to_string(start) +
                                                     ",\"end\":" + std::to_string(end) + ",\"out\":" +
                                                     std::to_string(out) + "},\"OUTPUT\":[\"water_depth\"]}}");
@@ -136,12 +95,15 @@ TEST(Pipeline, SinglePrecisionKeepsALakeAtRestAt500Metres) {
 }
 
 TEST(Pipeline, NegativeDepthEndsTheRunInSafeMode) {
-  // CFL 1 overshoots the dry-bed front: negative depths appear.
+  // CFL 2 (twice the stable limit) overshoots the dry-bed front: negative depths appear.
   const TriangleMesh mesh = testmesh::rectangle(200, 1, 1.0, 1.0);
   const CellState init = hydtest::damBreakState(mesh, 0.0, 100.0, 1.0, 0.0);
   for (int safe : {0, 1}) {
     const std::string dir = testutil::makeTempDir();
-    writeSetup(dir, mesh, init, 1.0, safe);
+    hydtest::SetupOptions o;
+    o.cfl = 2.0;
+    o.safeMode = safe;
+    hydtest::writeSetup(dir, mesh, init, o);
     testutil::writeFile(dir + "/simulation.json",
                         R"({"SIMULATION":{"TIME":{"start":0,"end":10,"out":10},"OUTPUT":["water_depth"]}})");
     const auto r = testutil::runProcess({program("QZv3_Velmaro_seq"), "-f", "simulation.json", "-r", "setup.h5"}, dir);

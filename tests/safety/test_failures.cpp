@@ -86,9 +86,11 @@ TEST(FailuresAreReported, FilesThatCannotBeUsedEndTheRunWithOneLine) {
 
 TEST(FailuresAreReported, SafeModeEndsARunWhoseDepthsBecomeNaN) {
   Scenario s("dambreak");
-  // A velocity whose discharge is finite but whose momentum flux is not.
+  // Velocities whose discharges are finite but whose momentum fluxes are not: their
+  // differences make the first depths not a number.
   std::string model = s.read("model.json");
-  model.replace(model.find("\"region_name\": \"reservoir\", \"u\": 0.0"), 36, "\"region_name\": \"reservoir\", \"u\": 1e200");
+  const std::string still = "\"region_name\": \"reservoir\", \"u\": 0.0, \"v\": 0.0";
+  model.replace(model.find(still), still.size(), "\"region_name\": \"reservoir\", \"u\": 1e154, \"v\": 1e154");
   s.write("model.json", model);
   ASSERT_EQ(s.setup().status, 0);
   const auto r = s.simulate();

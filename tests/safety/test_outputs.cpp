@@ -169,31 +169,6 @@ TEST(OutputsKept, TheSimulationChecksEverythingBeforeItTouchesTheResultsFile) {
   }
 }
 
-TEST(OutputsKept, AModelThatNeedsAKernelThisBuildLacksIsRefusedBeforeTheResultsFile) {
-  Scenario s;
-  s.runAll();
-  // Bedload over a fixed bed: the morphology's loops are not built yet.
-  nlohmann::json m = nlohmann::json::parse(s.read("model.json"));
-  auto& v = m["SETUP"]["DOMAIN"]["VELMARO_2D"];
-  v["HYDRAULICS"]["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
-  v["GEOMETRY"]["REGIONDEF"] = {{{"name", "rock"}, {"index", {1}}}};
-  v["MORPHOLOGY"] = nlohmann::json::parse(R"({
-    "PARAMETER": {"morphodynamic_start": 0.0, "sediment_porosity": 0.4, "sediment_density": 2650.0},
-    "INITIAL": {"type": "mesh"},
-    "BEDMATERIAL": {"GRAIN_CLASS": {"diameters": [0.03]},
-                    "FIXED_BED": {"type": "region_defined", "regions": [{"region_name": "rock", "z_rel": -0.5}],
-                                  "correction_accuracy": 0.001, "max_iteration": 10}},
-    "BEDLOAD": {"FORMULA": {"type": "MPM", "factor": 1.0}},
-    "INCIPIENT_MOTION": {"type_bed": "van_rijn", "repose_angle": 35.0}})");
-  s.write("model.json", m.dump(2));
-  ASSERT_EQ(s.setup().status, 0);
-  const auto before = s.snapshot();
-  safety::expectFailure(s.simulate(), 1,
-                        " -> the kernel InitCellMorFeatures is not built in this version; a model that needs it cannot "
-                        "run");
-  safety::expectSame(before, s.snapshot());
-}
-
 TEST(OutputsKept, AReRunThatFailsKeepsEveryStoredOutputAndTheRestartState) {
   Scenario s("dambreak");
   s.runAll();

@@ -2,11 +2,14 @@
 // plans and the time loop, the results file and the re-run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iomanip>
 #include <limits>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,7 +125,8 @@ struct TimeCase {
 
 TEST(SimulationDomain, OutputPlanOfTheTimeSettings) {
   const std::vector<TimeCase> cases = {
-      {R"({"start":0,"end":10,"out":3})", {0, 3, 6, 9}, true},
+      // the end time is always written, also off the output interval
+      {R"({"start":0,"end":10,"out":3})", {0, 3, 6, 9, 10}, true},
       {R"({"start":0,"end":10,"out":0})", {0, 10}, true},
       {R"({"start":0,"end":0,"out":5})", {0}, false},
       {R"({"start":0,"end":-1,"out":5})", {}, false},
@@ -138,6 +142,44 @@ TEST(SimulationDomain, OutputPlanOfTheTimeSettings) {
     auto r = run.reader();
     EXPECT_EQ(outputTimes(*r, "CellsAll/HydState"), c.outputs) << c.time;
     EXPECT_EQ(outputTimes(*r, "CellsAll/FloodVar"), (std::vector<double>{0.0})) << c.time;
+  }
+}
+
+// Output intervals whose running sum misses the end time by one unit of round-off:
+// over it (the last output lost), or short of it (one more step past the end).
+TEST(SimulationDomain, OutputsFallOnMultiplesOfTheIntervalAndTheLastOnTheEndTime) {
+  struct IntervalCase {
+    double end, out;
+  };
+  const std::vector<IntervalCase> cases = {{1.2, 0.12}, {2.1, 0.14}, {400.0, 66.67}, {1.0, 0.1}};
+  double sum = 0.0;
+  for (int k = 0; k < 10; ++k) sum += 0.1;
+  ASSERT_LT(sum, 1.0) << "the running sum of ten 0.1 falls short of 1";
+  for (const auto& c : cases) {
+    std::vector<double> expected;
+    for (int k = 0; k * c.out < c.end * (1.0 - 1e-9); ++k) expected.push_back(k * c.out);
+    expected.push_back(c.end);
+    // A step longer than the interval (each step cut onto the next output) and a shorter one.
+    for (const double step : {1e6, 0.37 * c.out}) {
+      Scenario run;
+      run.writeSetup();
+      std::ostringstream time;
+      time << std::setprecision(17) << R"({"start":0,"end":)" << c.end << R"(,"out":)" << c.out << "}";
+      run.writeCommand(time.str());
+      auto d = run.domain(step);
+      run.simulate(*d);
+      const std::string what = time.str() + " step " + std::to_string(step);
+      EXPECT_EQ(d->getTime(), c.end) << what;
+      if (step > c.end) {
+        const auto updates = std::count(d->calls.begin(), d->calls.end(), K::Update);
+        EXPECT_EQ(updates, static_cast<long>(expected.size()) - 1) << what << ": one step per interval, none beyond";
+      }
+      d.reset();
+      auto r = run.reader();
+      EXPECT_EQ(outputTimes(*r, "CellsAll/HydState"), expected) << what;
+      const auto last = r->readDoubleVecVec(outputPath("CellsAll/HydState", static_cast<int>(expected.size()) - 1));
+      EXPECT_NEAR(last[1][0], H0 + c.end, TOL * c.end) << what << ": the state written is the state at the end";
+    }
   }
 }
 
@@ -182,7 +224,8 @@ TEST(SimulationDomain, KernelsOfEmptySetsAreDeactivated) {
 TEST(SimulationDomain, CodesOutsideTheirTablesStopTheSetUpBeforeTheResultsFile) {
   const std::string model =
       R"({"SETUP":{"DOMAIN":{"VELMARO_2D":{"GEOMETRY":{"REGIONDEF":[{"name":"r"}],"STRINGDEF":[{"name":"in"}]},)"
-      R"("HYDRAULICS":{"PARAMETER":{"CFL":0.5},"BOUNDARY":{"STANDARD":[{"name":"b"}]},"SOURCE":[{"name":"s"}]}}}}})";
+      R"("HYDRAULICS":{"PARAMETER":{"CFL":0.5},"BOUNDARY":{"STANDARD":[{"name":"b"}]},"SOURCE":[{"name":"s"}]},)"
+      R"("MORPHOLOGY":{"BEDLOAD":{"BOUNDARY":{"STANDARD":[{"name":"m"}]}},"SOURCE":[{"name":"t"}]}}}}})";
   struct BadCode {
     std::string path;
     std::vector<std::vector<int>> rows;
@@ -198,6 +241,15 @@ TEST(SimulationDomain, CodesOutsideTheirTablesStopTheSetUpBeforeTheResultsFile) 
       {"ClHydSrc/SinkType", {{21}, {30}},
        "the setup file holds the value 30 at element 1 of the set ClHydSrc (ClHydSrc/SinkType, column 0), which is "
        "not a hydraulic source code"},
+      {"EdgMorBC/MorBType", {{400, 1}, {401, -1}},
+       "the setup file holds the value 401 at element 1 of the set EdgMorBC (EdgMorBC/MorBType, column 0), which "
+       "is not a sediment boundary code"},
+      {"EdgMorBC/MorBType", {{414, 2}, {402, -1}},
+       "the setup file holds the value 2 at element 0 of the set EdgMorBC (EdgMorBC/MorBType, column 1), which is "
+       "not an orientation sign (+1 or -1)"},
+      {"ClMorSrc/SinkType", {{31}, {22}},
+       "the setup file holds the value 22 at element 1 of the set ClMorSrc (ClMorSrc/SinkType, column 0), which is "
+       "not a sediment source code"},
   };
   for (const BadCode& c : cases) {
     Scenario run;
@@ -208,6 +260,11 @@ TEST(SimulationDomain, CodesOutsideTheirTablesStopTheSetUpBeforeTheResultsFile) 
     file.setSizes["ClHydSrc"] = 2;
     file.intRows["EdgHydBC/HydBType"] = {{104, 1}, {100, -1}};
     file.intRows["ClHydSrc/SinkType"] = {{21}, {10}};
+    file.setSizes["EdgMorBC"] = 2;
+    file.setSizes["ClMorSrc"] = 2;
+    file.setSizes["CellsFix"] = 2;
+    file.intRows["EdgMorBC/MorBType"] = {{410, 1}, {402, -1}};
+    file.intRows["ClMorSrc/SinkType"] = {{30}, {32}};
     file.intRows[c.path] = c.rows;
     run.writeSetup(file);
     run.writeCommand(R"({"start":0,"end":1,"out":0})");
@@ -385,15 +442,8 @@ TEST(SimulationDomain, ParametersFillTheGlobalConstants) {
   {
     simulation::Vandrel* d = simulation::Vandrel::getInstance(run.command(), run.setup());
     testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    // The morphology's kernels are not built yet: the set-up fills the constants, then
-    // refuses the model before a results file is started.
-    EXPECT_THROW(d->init(0, false, false, run.results()), BaseException);
+    d->init(0, false, false, run.results());
     testing::internal::GetCapturedStdout();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(" -> the kernel InitCellMorFeatures is not built in this "
-                                                          "version; a model that needs it cannot run"),
-              std::string::npos);
-    EXPECT_FALSE(std::ifstream(run.results()).good());
     EXPECT_EQ(G_REAL[3], real(1e-4));
     EXPECT_EQ(G_REAL[4], real(9.81));
     EXPECT_EQ(G_REAL[5], real(1) / real(9.81));
@@ -401,10 +451,6 @@ TEST(SimulationDomain, ParametersFillTheGlobalConstants) {
     EXPECT_EQ(G_REAL[12], (real(2650) - real(1000)) / real(1000));
     EXPECT_EQ(G_INT[19], 1);
     EXPECT_EQ(G_INT[20], 1);
-    // A kernel that is not built yet names itself when it is due.
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(d->kernel_MORPHOLOGY_Source(), BaseException);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("kernel_MORPHOLOGY_Source"), std::string::npos);
     delete d;
   }
   file.intParameterRows["Parameters/BedloadInts"] = {{1}, {1}};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "simulation/ExecutionPlan.h"
 #include "simulation/Factory.h"
 
 namespace {
@@ -65,6 +66,56 @@ TEST(ExecutionPlan, OutputFormClipsTheStepToTheNextDueTime) {
   EXPECT_TRUE(p->execute(5.0, dt));
   EXPECT_TRUE(std::isnan(dt));  // NaN is not replaced by the minimum: the loop reports it
   EXPECT_EQ(p->getIncrement(), 5.0);
+}
+
+TEST(ExecutionPlan, DueTimesAreMultiplesOfTheIncrementNotARunningSum) {
+  // Ten times 0.1 added up falls short of 1 by one unit of round-off; steps cut
+  // by the plan land on k * 0.1 itself.
+  auto p = plan(0, 0.1, 100);
+  double t = 0.0;
+  for (int k = 1; k <= 10; ++k) {
+    double dt = 1e12;
+    EXPECT_TRUE(p->execute(t, dt)) << k;
+    t += dt;
+    EXPECT_EQ(t, k * 0.1) << k;
+  }
+  EXPECT_EQ(t, 1.0);
+}
+
+TEST(ExecutionPlan, OutputPlanEndsOnTheEndTimeWhateverTheIncrement) {
+  struct OutputCase {
+    double start, increment, end;
+    std::vector<double> due;  // the times a loop driven by the plan's steps reaches
+  };
+  const std::vector<OutputCase> cases = {
+      {0, 3, 10, {0, 3, 6, 9, 10}},
+      {0, 5, 10, {0, 5, 10}},
+      {2, 8, 10, {2, 10}},
+      {0, 0.12, 0.36, {0, 0.12, 0.24, 0.36}},
+      {0, 20, 10, {0, 10}},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<api::IExecutionPlan> p(simulation::Factory::createOutputPlan(c.start, c.increment, c.end));
+    std::vector<double> due;
+    double t = c.start;
+    for (int step = 0; step < 100 && t <= c.end; ++step) {
+      double dt = 1e12;
+      if (p->execute(t, dt)) due.push_back(t);
+      if (dt <= 0.0 || dt > 1e11) break;
+      t += dt;  // each step ends where the plan cut it
+    }
+    ASSERT_EQ(due.size(), c.due.size()) << c.start << " " << c.increment << " " << c.end;
+    for (std::size_t k = 0; k < due.size(); ++k) EXPECT_NEAR(due[k], c.due[k], 1e-12 * c.end) << k;
+    EXPECT_EQ(due.back(), c.end) << "the last step lands on the end time itself";
+  }
+}
+
+TEST(ExecutionPlan, TimesWithinRoundOffOfEachOtherAreOneTime) {
+  EXPECT_TRUE(simulation::reached(1.0, 1.0));
+  EXPECT_TRUE(simulation::reached(std::nextafter(1.2, 0.0), 1.2));
+  EXPECT_TRUE(simulation::reached(400.0 - 1e-11, 400.0));
+  EXPECT_FALSE(simulation::reached(400.0 - 1e-6, 400.0));
+  EXPECT_FALSE(simulation::reached(0.0, std::numeric_limits<double>::quiet_NaN()));
 }
 
 TEST(ExecutionPlan, NaNCandidateNeverReplacesTheStep) {

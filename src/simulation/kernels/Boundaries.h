@@ -44,10 +44,6 @@ template <class T> struct BoundaryCell {
   T ih;  // 1/h where h >= hmin, else 0
 };
 
-// Hydrostatic pressure term g*eta*(eta/2 - zb) of a water surface eta over bed zb, in
-// the form of the wall and the internal fluxes.
-template <class T> OP_FUN T pressureTerm(T eta, T zb, T g) { return g * eta * (T(0.5) * eta - zb); }
-
 // One-sided flux with mass m, normal momentum P and tangential momentum T.
 template <class T> OP_FUN void oneSidedFlux(const T* n, T m, T P, T Tt, T* flux) {
   flux[0] = m;
@@ -79,17 +75,17 @@ template <class T> OP_FUN T normalDepth(T q2, T slope, const T* chezy, const Bou
 // momentum m^2/d plus the pressure of depth d on the cell's bed.
 template <class T> OP_FUN void inflowAtDepth(const T* n, const BoundaryCell<T>& c, T m, T d, T g, T hmin, T* flux) {
   const T inv = d >= hmin ? T(1) / d : T(0);
-  oneSidedFlux(n, m, m * m * inv + pressureTerm(c.zb + d, c.zb, g), T(0), flux);
+  oneSidedFlux(n, m, m * m * inv + hydrostaticPressure(c.zb + d, c.zb, g), T(0), flux);
 }
 
 // Outflow of mass m that carries the cell's own velocity out.
 template <class T> OP_FUN void advectiveOutflow(const T* n, const BoundaryCell<T>& c, T m, T g, T* flux) {
-  oneSidedFlux(n, m, m * m * c.ih + pressureTerm(c.H, c.zb, g), c.qt * m * c.ih, flux);
+  oneSidedFlux(n, m, m * m * c.ih + hydrostaticPressure(c.H, c.zb, g), c.qt * m * c.ih, flux);
 }
 
 // Mass m without advected momentum: the cell feels only its own pressure.
 template <class T> OP_FUN void pressureOnlyFlux(const T* n, const BoundaryCell<T>& c, T m, T g, T* flux) {
-  oneSidedFlux(n, m, pressureTerm(c.H, c.zb, g), T(0), flux);
+  oneSidedFlux(n, m, hydrostaticPressure(c.H, c.zb, g), T(0), flux);
 }
 
 // Solver flux against a ghost cell (surface H, discharges qx, qy on bed zg);
@@ -116,7 +112,7 @@ OP_FUN void internalFlux(const T* n, T m, T PL, T TL, T PR, T TR, T* flux) {
 // Closed internal edge: no mass, each cell feels its own pressure.
 template <class T>
 OP_FUN void internalWall(const T* n, const T* sl, const T* zl, const T* sr, const T* zr, T g, T* flux) {
-  internalFlux(n, T(0), pressureTerm(sl[0], *zl, g), T(0), pressureTerm(sr[0], *zr, g), T(0), flux);
+  internalFlux(n, T(0), hydrostaticPressure(sl[0], *zl, g), T(0), hydrostaticPressure(sr[0], *zr, g), T(0), flux);
 }
 
 // type: [0] boundary code, [1] orientation sign; r: the edge's data row;
@@ -188,7 +184,7 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
     }
     case hydbc::ZERO_GRADIENT_OUT:
       if (c.qn <= T(0)) break;
-      oneSidedFlux(n, c.qn, pressureTerm(c.H, c.zb, g) + c.qn * c.qn * c.ih, c.qt * c.qn * c.ih, flux);
+      oneSidedFlux(n, c.qn, hydrostaticPressure(c.H, c.zb, g) + c.qn * c.qn * c.ih, c.qt * c.qn * c.ih, flux);
       return;
     case hydbc::ZHYDROGRAPH: {
       const T Z = r[ROW_LEVEL] - ref;
@@ -215,8 +211,8 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
       }
       const T hL = c.h;
       const T hR = sr[0] - *zr;
-      const T pL = pressureTerm(c.H, c.zb, g);
-      const T pR = pressureTerm(sr[0], *zr, g);
+      const T pL = hydrostaticPressure(c.H, c.zb, g);
+      const T pR = hydrostaticPressure(sr[0], *zr, g);
       if (s >= T(1)) {
         // The left cell is upstream.
         const T m = s * r[ROW_PER_DEPTH] * hL;
@@ -283,6 +279,58 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
   }
   // Closed for this step, or a code without a rule: a wall.
   kernel_HYDRAULICS_WallFluxes(sl, zl, n, flux);
+}
+
+// Sediment boundaries: an edge either drives the bed of its cell to a reference
+// elevation, or imposes a sediment discharge or a transport rate, spread by
+// width, by wetted depth or by conveyance.
+namespace morbc = model::morbc;
+
+// FluxesMo of a sediment boundary edge, positive out of the inner cell.
+// chezy is read only when the run has friction; the loop hands it over only then.
+template <class T>
+OP_FUN void kernel_MORPHOLOGY_Boundary(const double* dtp, const int* type, const T* row, const T* length,
+                                       const T* state, const T* zb, const T* chezy, const T* area, T* flux) {
+  const T ibp = realConst<T>(ParameterID::InvBedPorosity);
+  const T bf = realConst<T>(ParameterID::BedloadFactor);
+  const T s = T(type[1]);
+  const T h = state[0] - *zb;
+  // Conveyance per unit length h sqrt(c^2 h): none without friction or water.
+  const T c2 = chezy != nullptr && intConst(ParameterID::FrictionOn) == 1 ? *chezy : T(0);
+  const T conveyance = h * sqrtR(c2 * maxOf(h, T(0)));
+  // The reference elevation is absolute; the bed is kept relative to RefBottomEl.
+  const T reference = row[0] - realConst<T>(ParameterID::RefBottomEl);
+  const T perStep = *area / (static_cast<T>(*dtp) * *length);
+  const T inflow = s * row[1];
+  switch (type[0]) {
+    case morbc::EQUILIBRIUM_IN:
+      *flux = *zb < reference ? -(reference - *zb) * perStep : T(0);
+      break;
+    case morbc::EQUILIBRIUM_OUT:
+      *flux = *zb > reference ? (*zb - reference) * perStep : T(0);
+      break;
+    case morbc::SEDIMENTOGRAPH:
+      *flux = inflow < T(0) ? bf * (inflow * ibp) : T(0);
+      break;
+    case morbc::SEDIMENTOGRAPH_WAREA:
+      *flux = inflow < T(0) ? h * inflow * ibp * bf : T(0);
+      break;
+    case morbc::SEDIMENTOGRAPH_CONVEYANCE:
+      *flux = inflow < T(0) ? conveyance * inflow * ibp * bf : T(0);
+      break;
+    case morbc::TRANSPORT_CAPACITY:
+      *flux = -(row[0] * ibp * bf) * row[1];
+      break;
+    case morbc::TRANSPORT_CAPACITY_WAREA:
+      *flux = h * -(row[0] * ibp * bf) * row[1];
+      break;
+    case morbc::TRANSPORT_CAPACITY_CONVEYANCE:
+      *flux = conveyance * -(row[0] * ibp * bf) * row[1];
+      break;
+    default:
+      *flux = T(0);
+      break;
+  }
 }
 
 }  // namespace kernels

@@ -1,29 +1,36 @@
 #pragma once
 
 // HLLC Riemann solver with hydrostatic reconstruction at the higher bed of the
-// two cells. The pressure is carried as g*eta*(eta/2 - zb*) and each cell adds
-// the bed-slope term of its own bed, so each internal edge holds one mass flux
-// and two momentum fluxes:
+// two cells. Each cell adds the bed-slope term of its own bed, so each internal
+// edge holds one mass flux and two momentum fluxes:
 //   flux[0]     mass flux along the normal (left -> right)
 //   flux[1..2]  momentum flux leaving the left cell
 //   flux[3..4]  momentum flux leaving the right cell
+// A cell's momentum flux is its own hydrostatic pressure g*H*(H/2 - zb) plus
+// the deviation from it, which is zero by construction where both surfaces are
+// equal and the water rests: the update takes the same own pressure off again,
+// so a lake at rest cancels exactly in every precision.
 
 #include "simulation/kernels/KernelSupport.h"
 
 namespace kernels {
 
+// Hydrostatic pressure force per unit width of a cell against its own bed,
+// g*H*(H/2 - zb): the pressure that a wall or a neighbour at rest returns.
+template <class T> OP_FUN T hydrostaticPressure(T H, T zb, T g) { return g * H * (T(0.5) * H - zb); }
+
 // One reconstructed side of the edge, in the edge frame.
 template <class T> struct RiemannSide {
-  T h;    // reconstructed depth
-  T qn;   // normal discharge
-  T qt;   // tangential discharge
-  T eta;  // reconstructed surface
+  T h;   // reconstructed depth
+  T qn;  // normal discharge
+  T qt;  // tangential discharge
 };
 
-// Edge-frame HLLC flux (mass, normal momentum, tangential momentum) between
-// side l and side r over the face bed zbs.
+// Edge-frame HLLC flux between side l and side r: f[0] mass, f[1] normal
+// momentum without the hydrostatic pressure g*h^2/2 of the side it was taken
+// from, f[2] tangential momentum. Returns true when that side is r.
 template <class T>
-OP_FUN void hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, T zbs, T g, T hmin, T* f) {
+OP_FUN bool hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, T g, T hmin, T* f) {
   const bool wetL = l.h >= hmin;
   const bool wetR = r.h >= hmin;
   const T iL = wetL ? T(1) / l.h : T(0);
@@ -45,28 +52,40 @@ OP_FUN void hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, T zbs
   const T massR = r.h * uR;
   if (sL >= T(0)) {
     f[0] = massL;
-    f[1] = uL * massL + g * l.eta * (T(0.5) * l.eta - zbs);
+    f[1] = uL * massL;
     f[2] = vL * massL;
-    return;
+    return false;
   }
   if (sR <= T(0)) {
     f[0] = massR;
-    f[1] = uR * massR + g * r.eta * (T(0.5) * r.eta - zbs);
+    f[1] = uR * massR;
     f[2] = vR * massR;
-    return;
+    return true;
   }
   const T sStar = (sL * r.h * (uR - sR) - sR * l.h * (uL - sL)) * guardedInvAbs(r.h * (uR - sR) - l.h * (uL - sL));
+  // Star depths as one quotient, so that still water gives back its own depth exactly.
   if (sStar >= T(0)) {
-    const T hStar = l.h * (sL - uL) * guardedInvAbs(sL - sStar);
-    f[0] = massL + sL * ((zbs + hStar) - l.eta);
-    f[1] = uL * massL + g * l.eta * (T(0.5) * l.eta - zbs) + sL * (sStar * hStar - l.qn);
+    const T hStar = l.h * guardedRatioAbs(sL - uL, sL - sStar);
+    f[0] = massL + sL * (hStar - l.h);
+    f[1] = uL * massL + sL * (sStar * hStar - l.qn);
     f[2] = vL * massL + sL * (hStar * vL - l.qt);
-  } else {
-    const T hStar = r.h * (sR - uR) * guardedInvAbs(sR - sStar);
-    f[0] = massR + sR * ((zbs + hStar) - r.eta);
-    f[1] = uR * massR + g * r.eta * (T(0.5) * r.eta - zbs) + sR * (sStar * hStar - r.qn);
-    f[2] = vR * massR + sR * (hStar * vR - r.qt);
+    return false;
   }
+  const T hStar = r.h * guardedRatioAbs(sR - uR, sR - sStar);
+  f[0] = massR + sR * (hStar - r.h);
+  f[1] = uR * massR + sR * (sStar * hStar - r.qn);
+  f[2] = vR * massR + sR * (hStar * vR - r.qt);
+  return true;
+}
+
+// Normal momentum flux of one cell less its own hydrostatic pressure, from the
+// pressure-free edge flux: the pressure jump between the two reconstructed
+// depths plus the bed-slope term over the rise e = zb* - zb of the face bed
+// above the cell's bed (hOwn + e is the cell's depth). Zero where both depths agree at rest.
+template <class T>
+OP_FUN T momentumDeviation(T advective, T hOwn, T hOther, T e, bool fromOther, T g) {
+  const T spread = fromOther ? e + (hOther + hOwn) : e;
+  return advective + T(0.5) * g * (hOther - hOwn) * spread;
 }
 
 // Flux of one edge with unit normal n (left -> right) between the left cell
@@ -103,35 +122,34 @@ OP_FUN void hydrodynamic_solver(const T* n, const T* sl, const T* zl, const int*
 
   // Left cell's view: face bed lowered to its surface where that lies below zf.
   const T zbLs = zf - maxOf(T(0), zf - HL);
-  const RiemannSide<T> left{hL, qnL, qtL, hL + zbLs};
-  const RiemannSide<T> right{hR, qnR, qtR, hR + zbLs};
+  const RiemannSide<T> left{hL, qnL, qtL};
+  const RiemannSide<T> right{hR, qnR, qtR};
   T f[3];
-  hllcEdgeFlux(left, right, zbLs, g, hmin, f);
+  const bool fromRight = hllcEdgeFlux(left, right, g, hmin, f);
 
   const T tang = f[2];
-  const T p = f[1] - g * T(0.5) * (right.eta + left.eta) * (zbL - zbLs);
+  const T p = hydrostaticPressure(HL, zbL, g) + momentumDeviation(f[1], hL, hR, zbLs - zbL, fromRight, g);
   flux[0] = f[0];
   flux[1] = nx * p - ny * tang;
   flux[2] = ny * p + nx * tang;
 
   // Right cell's view.
   const T zbRs = zf - maxOf(T(0), zf - HR);
-  const T etaRr = hR + zbRs;
-  const T etaLr = hL + zbRs;
-  T fn = f[1];
+  T deviation;
   T ft = f[2];
   if (HR < zf || HL < zf) {
     // Emerging topography: solve again in the mirrored frame over the right
     // cell's face bed, the right cell taking the left place.
-    const RiemannSide<T> mirroredLeft{hR, -qnR, -qtR, etaRr};
-    const RiemannSide<T> mirroredRight{hL, -qnL, -qtL, etaLr};
+    const RiemannSide<T> mirroredLeft{hR, -qnR, -qtR};
+    const RiemannSide<T> mirroredRight{hL, -qnL, -qtL};
     T m[3];
-    hllcEdgeFlux(mirroredLeft, mirroredRight, zbRs, g, hmin, m);
-    fn = m[1];
+    const bool fromLeft = hllcEdgeFlux(mirroredLeft, mirroredRight, g, hmin, m);
+    deviation = momentumDeviation(m[1], hR, hL, zbRs - zbR, fromLeft, g);
     ft = m[2];
+  } else {
+    deviation = momentumDeviation(f[1], hR, hL, zbRs - zbR, !fromRight, g);
   }
-  const T pr = fn - g * T(0.5) * (etaRr + etaLr) * (zbR - zbRs);
-  const T u = -pr;
+  const T u = -(hydrostaticPressure(HR, zbR, g) + deviation);
   flux[3] = nx * u + ny * ft;
   flux[4] = -ft * nx + u * ny;
 }
@@ -145,9 +163,7 @@ OP_FUN void kernel_HYDRAULICS_InternalFluxes(const T* n, const int* wl, const in
 // Closed wall: no mass, the cell's own hydrostatic pressure along the normal.
 template <class T>
 OP_FUN void kernel_HYDRAULICS_WallFluxes(const T* state, const T* zb, const T* n, T* flux) {
-  const T g = realConst<T>(ParameterID::Gravity);
-  const T H = state[0];
-  const T p = g * H * (T(0.5) * H - *zb);
+  const T p = hydrostaticPressure(state[0], *zb, realConst<T>(ParameterID::Gravity));
   flux[0] = T(0);
   flux[1] = n[0] * p;
   flux[2] = n[1] * p;

@@ -41,6 +41,8 @@ static_assert(Guard<double>::UNSET == DBL_MIN, "the unset marker is the smallest
 // body's own precision first, so that all later arithmetic stays in that precision.
 template <class T> OP_FUN T realConst(ParameterID id) { return static_cast<T>(G_REAL[static_cast<int>(id)]); }
 OP_FUN int intConst(ParameterID id) { return G_INT[static_cast<int>(id)]; }
+// Value k of a parameter of several values (slots id, id + 1, ...).
+OP_FUN int intConst(ParameterID id, int k) { return G_INT[static_cast<int>(id) + k]; }
 // Debug mode: the kernels name the element of each diagnostic they print.
 OP_FUN bool debugMode() { return G_Debug == 1; }
 // The one writer of a constant once the blocks are declared (the host sets the reference
@@ -54,11 +56,20 @@ template <class T> OP_FUN T maxOf(T a, T b) { return a > b ? a : b; }
 template <class T> OP_FUN T minOf(T a, T b) { return a < b ? a : b; }
 template <class T> OP_FUN T absOf(T a) { return a < T(0) ? -a : a; }
 
+// maxNum and minNum of IEEE 754-2008: an operand that is not a number loses to the other.
+template <class T> OP_FUN T maxNum(T a, T b) { return a != a ? b : (b != b ? a : (a > b ? a : b)); }
+template <class T> OP_FUN T minNum(T a, T b) { return a != a ? b : (b != b ? a : (a < b ? a : b)); }
+// Neither infinite nor not a number.
+template <class T> OP_FUN bool isFiniteValue(T a) { return a - a == T(0); }
+
 // 1/x where x is at least EPS, 0 otherwise (negative x included).
 template <class T> OP_FUN T guardedInv(T x) { return x >= Guard<T>::EPS ? T(1) / x : T(0); }
 
 // 1/x where |x| is at least EPS, 0 otherwise; keeps the sign of x.
 template <class T> OP_FUN T guardedInvAbs(T x) { return absOf(x) >= Guard<T>::EPS ? T(1) / x : T(0); }
+
+// a/x under the guard of guardedInvAbs, as one rounded quotient: x/x is 1 exactly.
+template <class T> OP_FUN T guardedRatioAbs(T a, T x) { return absOf(x) >= Guard<T>::EPS ? a / x : T(0); }
 
 // Library functions run in double precision and are rounded to the body's
 // precision, so that single builds do not depend on the float variants.
@@ -66,5 +77,12 @@ template <class T> OP_FUN T sqrtR(T x) { return static_cast<T>(sqrt(static_cast<
 template <class T> OP_FUN T cbrtR(T x) { return static_cast<T>(cbrt(static_cast<double>(x))); }
 template <class T> OP_FUN T logR(T x) { return static_cast<T>(log(static_cast<double>(x))); }
 template <class T> OP_FUN T log10R(T x) { return static_cast<T>(log10(static_cast<double>(x))); }
+template <class T> OP_FUN T powR(T x, T y) {
+  return static_cast<T>(pow(static_cast<double>(x), static_cast<double>(y)));
+}
+template <class T> OP_FUN T sinR(T x) { return static_cast<T>(sin(static_cast<double>(x))); }
+template <class T> OP_FUN T cosR(T x) { return static_cast<T>(cos(static_cast<double>(x))); }
+template <class T> OP_FUN T tanR(T x) { return static_cast<T>(tan(static_cast<double>(x))); }
+template <class T> OP_FUN T atanR(T x) { return static_cast<T>(atan(static_cast<double>(x))); }
 
 }  // namespace kernels

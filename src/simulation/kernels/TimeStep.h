@@ -7,12 +7,15 @@
 
 namespace kernels {
 
+// A wave crossing from the edge to the cell centroid: the stored size is twice
+// the centroid-to-edge distance, and its half keeps every CFL number below 1
+// stable on any triangle (the smallest such distance never exceeds the inradius).
 template <class T>
 OP_FUN T transitTime(T size, const T* n, const T* state, T zb, int wet, T g) {
   if (wet != 1) return Guard<T>::BIG;
   const T h = state[0] - zb;
   const T qn = state[1] * n[0] + state[2] * n[1];
-  return size / (sqrtR(g * h) + absOf(qn) / h + Guard<T>::EPS);
+  return T(0.5) * size / (sqrtR(g * h) + absOf(qn) / h + Guard<T>::EPS);
 }
 
 template <class T>

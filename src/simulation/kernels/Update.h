@@ -6,16 +6,25 @@
 #include <cstdio>
 
 #include "simulation/kernels/HydraulicsCell.h"
+#include "simulation/kernels/HydrodynamicSolver.h"
 
 namespace kernels {
 
 // enumerator: the cell index, present only in debug mode; sedFlux: the
-// sediment fluxes, present only while the morphology flag is 1.
+// sediment fluxes, present only while the morphology flag is 1; residual: the
+// part of the surface change that earlier steps could not store in H.
+//
+// The momentum fluxes are taken less the cell's own hydrostatic pressure along
+// each outward normal, a sum of zero over a closed cell: a lake at rest cancels
+// exactly, and no pressure residual of the rounded geometry drives a current.
+// The surface change is summed with its rounding error carried over (two-sum),
+// so thin sheets on high ground lose the water they pass on.
 template <class T>
 OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const int* morph, const T* area,
-                                 const T** length, const T** flux, const T** sedFlux, const int* sign, T* state,
-                                 T* zb, int* wet, int* mass) {
+                                 const T** length, const T** normal, const T** flux, const T** sedFlux,
+                                 const int* sign, T* state, T* zb, T* residual, int* wet, int* mass) {
   const T u = static_cast<T>(*dtp) / *area;
+  const T own = hydrostaticPressure(state[0], *zb, realConst<T>(ParameterID::Gravity));
   T water = T(0);
   T momX = T(0);
   T momY = T(0);
@@ -24,10 +33,12 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
   for (int k = 0; k < 3; ++k) {
     const int s = sign[k];
     const T* f = flux[k];
+    const T* n = normal[k];
     const T len = *length[k];
     // The cell's own momentum components: [1],[2] as left cell, [3],[4] as right cell.
-    momX += f[2 - s] * len;
-    momY += f[3 - s] * len;
+    const T ownOut = T(s) * own;
+    momX += (f[2 - s] - ownOut * n[0]) * len;
+    momY += (f[3 - s] - ownOut * n[1]) * len;
     if (withBed) {
       const T m = *sedFlux[k];
       water += T(s) * (f[0] + m) * len;
@@ -36,12 +47,21 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
       water += T(s) * f[0] * len;
     }
   }
-  state[0] -= u * water;
+  const T change = *residual - u * water;
+  const T before = state[0];
+  const T after = before + change;
+  const T stored = after - before;
+  *residual = (before - (after - stored)) + (change - stored);
+  state[0] = after;
   state[1] -= u * momX;
   state[2] -= u * momY;
   if (withBed) *zb -= u * bed;
 
   if (!settleDepth(state, zb, wet, mass) && debugMode()) printf("... in cell %i\n", *enumerator);
 }
+
+// A re-run starts from the stored surfaces alone: the loop forgets the carried
+// rounding at every output, so that it goes on exactly as the re-run would.
+template <class T> OP_FUN void kernel_GLOBAL_ForgetResidual(T* residual) { residual[0] = T(0); }
 
 }  // namespace kernels

@@ -137,11 +137,13 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
               op_arg_gbl(&dt, 1, "double", OP_READ), op_arg_gbl(&morphology, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_GeomArea), -1, OP_ID, 1, real, OP_READ),
               op_arg_dat(d.dat(D::EdgesAll_GeomLeng), -3, edges, 1, real, OP_READ),
+              op_arg_dat(d.dat(D::EdgesAll_NormVect), -3, edges, 2, real, OP_READ),
               op_arg_dat(d.dat(D::EdgesAll_FluxesHy), -3, edges, 5, real, OP_READ),
               op_opt_arg_dat(morphology, d.dat(D::EdgesAll_FluxesMo), -3, edges, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_EdgeSign), -1, OP_ID, 3, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_RW),
               op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_RW),
+              op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, real, OP_RW),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_WRITE),
               op_arg_gbl(&mass, 1, "int", OP_MIN));
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
@@ -172,6 +174,22 @@ template <class T> void kernel_HYDRAULICS_FloodTracking(const Declared& d, LoopS
               op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_FloodVar), -1, OP_ID, 4, real, OP_RW));
+}
+
+// ---------------------------------------------------------------- surface residual
+
+// Declares the update's carried rounding of the water surface on `storage`, zeros for
+// every cell, which the caller owns until the loop library has ended.
+template <class T> void declareSurfaceResidual(Declared& d, T* storage) {
+  d.surfaceResidual =
+      op_decl_dat(d.set(model::SetID::CellsAll), 1, TypeName<T>::value, storage, "CellsAll/SurfaceResidual");
+}
+
+// A re-run starts from the stored surfaces alone: at every output the loop forgets the
+// rounding it carries, so that it goes on exactly as the re-run would.
+template <class T> void forgetSurfaceResidual(const Declared& d) {
+  op_par_loop(kernels::kernel_GLOBAL_ForgetResidual<T>, "ForgetResidual", d.set(model::SetID::CellsAll),
+              op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, TypeName<T>::value, OP_WRITE));
 }
 
 // ---------------------------------------------------------------- elevation reference
