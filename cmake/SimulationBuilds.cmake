@@ -39,10 +39,11 @@ foreach(group ${TORREX_KERNEL_GROUPS})
 endforeach()
 
 # torrex_simulation_build(<back end> <precision> <build word> <language> [emulated]): one
-# row. Makes the object library torrex_kernels_<back end>[Emu][_single] and the program;
-# records the program in the global property TORREX_SIMULATION_PROGRAMS (installed), an
-# emulated one in TORREX_EMULATED_PROGRAMS, and the GPU programs also in
-# TORREX_GPU_PROGRAMS.
+# row. Makes the object library torrex_kernels_<row> and the program QZv3_Velmaro_<back
+# end>[_single], <row> being <back end>[Emu][_single]; records a host row in the global
+# property TORREX_SIMULATION_ROWS and an emulated one in TORREX_EMULATED_ROWS, the program
+# in TORREX_SIMULATION_PROGRAMS (installed) or, emulated, in TORREX_EMULATED_PROGRAMS, and
+# the GPU programs also in TORREX_GPU_PROGRAMS.
 function(torrex_simulation_build backend precision word language)
   set(row "${backend} ${precision} ${word} ${language} ${ARGN}")
   if(precision STREQUAL "double")
@@ -97,8 +98,12 @@ function(torrex_simulation_build backend precision word language)
   if(ARGN STREQUAL "emulated")
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${program}
                                                RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/emulated)
+    set_property(GLOBAL APPEND PROPERTY TORREX_EMULATED_ROWS ${backend}Emu${suffix})
     set_property(GLOBAL APPEND PROPERTY TORREX_EMULATED_PROGRAMS ${target})
   else()
+    if(language STREQUAL "CXX")
+      set_property(GLOBAL APPEND PROPERTY TORREX_SIMULATION_ROWS ${backend}${suffix})
+    endif()
     set_property(GLOBAL APPEND PROPERTY TORREX_SIMULATION_PROGRAMS ${target})
   endif()
 endfunction()
@@ -120,4 +125,22 @@ function(torrex_simulation_builds)
   if(gpu_programs)
     add_dependencies(torrex_gpu_programs ${gpu_programs})
   endif()
+endfunction()
+
+# torrex_add_build_tests(<name> SOURCES ... [LIBS ...] [EMULATED <row> ...]): one test
+# program per host build, <name>_<row>, on that build's kernel-calling unit, so that a case
+# written once runs on every host row of the table; EMULATED adds the given emulated rows
+# (the device can run on no machine here; each emulated row is a compile of its own).
+function(torrex_add_build_tests name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;EMULATED" ${ARGN})
+  get_property(rows GLOBAL PROPERTY TORREX_SIMULATION_ROWS)
+  get_property(emulated GLOBAL PROPERTY TORREX_EMULATED_ROWS)
+  foreach(row ${A_EMULATED})
+    if(NOT row IN_LIST emulated)
+      message(FATAL_ERROR "torrex_add_build_tests(${name}): no emulated row ${row}")
+    endif()
+  endforeach()
+  foreach(row ${rows} ${A_EMULATED})
+    torrex_add_test(${name}_${row} SOURCES ${A_SOURCES} LIBS torrex_kernels_${row} ${A_LIBS})
+  endforeach()
 endfunction()

@@ -1,7 +1,8 @@
 // Cell-steps per second of the hydraulic time step (time step, wall and
-// internal fluxes, update, friction, flood tracking) on a dam break over
-// about a million cells, in double and single precision, beside the memory
-// bandwidth of a triad measured in the same run.
+// internal fluxes, update, friction, flood tracking), run through the
+// simulation's own loop functions, on a dam break over about a million cells,
+// in double and single precision, beside the memory bandwidth of a triad
+// measured in the same run.
 //   bench_hydraulics_<backend> [cells in millions, default 1] [steps, default 100]
 //                              [thread count, default 1, 2, 4 and all]
 // The load average of the machine is printed with the figures: other work on the

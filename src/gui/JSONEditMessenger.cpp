@@ -1,5 +1,7 @@
 #include "gui/JSONEditMessenger.h"
 
+#include "jsv/Exceptions.h"
+
 namespace gui {
 
 JSONEditMessenger::JSONEditMessenger(QObject* parent, MessageBoxFunction messageBox)
@@ -23,6 +25,16 @@ void JSONEditMessenger::showInvalidConfigurationFile(FileType type) const
     messageBox_(boxParent_, QMessageBox::Warning,
                 tr("Importing the ") + name + tr(" file failed because the ") + "\"" + base + "\"" +
                     tr(" object is missing."),
+                tr("A default ") + name + tr(" will be loaded."), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void JSONEditMessenger::showTooDeeplyNestedConfigurationFile(FileType type) const
+{
+    const QString name = fileTypeName(type);
+    messageBox_(boxParent_, QMessageBox::Warning,
+                tr("Parsing the ") + name +
+                    tr(" file failed because its arrays and objects are nested deeper than %1 levels.")
+                        .arg(jsv::MAX_NESTING_DEPTH),
                 tr("A default ") + name + tr(" will be loaded."), QMessageBox::Ok, QMessageBox::Ok);
 }
 

@@ -23,6 +23,7 @@ public:
 
     virtual void showUnparseableConfigurationFile(FileType type) const;
     virtual void showInvalidConfigurationFile(FileType type) const;
+    virtual void showTooDeeplyNestedConfigurationFile(FileType type) const;
     virtual bool requestRecursiveDeletePermission() const;
 
 private:

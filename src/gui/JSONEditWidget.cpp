@@ -1,10 +1,13 @@
 #include "gui/JSONEditWidget.h"
 
 #include "gui/DialogFunctions.h"
+#include "gui/JsonPersistor.h"
 #include "gui/ResultsItemModel.h"
 #include "gui/SetupItemModel.h"
 #include "gui/SimulationItemModel.h"
 #include "gui/SharedWidgets.h"
+
+#include "jsv/Exceptions.h"
 
 namespace gui {
 
@@ -20,6 +23,7 @@ JSONEditWidget::JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> w
                                std::unique_ptr<JsonItemModel> simulationModel,
                                std::unique_ptr<EditView> resultsView, std::unique_ptr<JsonItemModel> resultsModel,
                                std::unique_ptr<StackedEditView> stackedView,
+                               std::unique_ptr<SimulationHardwareView> hardwareView,
                                std::unique_ptr<SimulationHardwareModel> hardwareModel,
                                std::unique_ptr<JSONEditMessenger> messenger)
     : QWidget(parent),
@@ -58,6 +62,23 @@ JSONEditWidget::JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> w
         model->setRecursiveDeleteRequester([this]() { return messenger_->requestRecursiveDeletePermission(); });
     }
 
+    // The panel shows only what the model confirmed; each binding is pushed once.
+    SimulationHardwareModel* hardware = hardwareModel_.get();
+    SimulationHardwareView* panel = hardwareView.get();
+    connect(panel, &SimulationHardwareView::maxCoresSet, hardware, &SimulationHardwareModel::setMaxCores);
+    connect(panel, &SimulationHardwareView::hardwareTypeSet, hardware, &SimulationHardwareModel::setType);
+    connect(panel, &SimulationHardwareView::precisionSet, hardware, &SimulationHardwareModel::setPrecision);
+    connect(hardware, &SimulationHardwareModel::newMaxCores, panel, &SimulationHardwareView::showMaxCores);
+    panel->showMaxCores(hardware->maxCores());
+    connect(hardware, &SimulationHardwareModel::newPrecision, panel, &SimulationHardwareView::showPrecision);
+    panel->showPrecision(hardware->precision());
+    connect(hardware, &SimulationHardwareModel::newType, panel, &SimulationHardwareView::showHardwareType);
+    panel->showHardwareType(hardware->type());
+    connect(hardware, &SimulationHardwareModel::newMaxCoresUsedStatus, panel,
+            &SimulationHardwareView::showMaxCoresUsed);
+    panel->showMaxCoresUsed(hardware->maxCoresUsed());
+    simulationView_->addEditWidget(std::move(hardwareView));
+
     stackedView_->addWelcomeWidget(std::move(welcome));
     stackedView_->addSetupWidget(std::move(setupView));
     stackedView_->addSimulationWidget(std::move(simulationView));
@@ -75,7 +96,8 @@ JSONEditWidget::JSONEditWidget(QWidget* parent)
                      std::make_unique<SimulationItemModel>(nullptr),
                      std::make_unique<ResultsEditView>(nullptr),
                      std::make_unique<ResultsItemModel>(nullptr),
-                     std::make_unique<StackedEditView>(nullptr), std::make_unique<SimulationHardwareModel>(),
+                     std::make_unique<StackedEditView>(nullptr), std::make_unique<SimulationHardwareView>(nullptr),
+                     std::make_unique<SimulationHardwareModel>(),
                      std::make_unique<JSONEditMessenger>(nullptr))
 {
 }
@@ -170,6 +192,12 @@ void JSONEditWidget::setCorrectedJson(JsonItemModel* model, const nlohmann::json
 {
     if (document.is_discarded()) {
         messenger_->showUnparseableConfigurationFile(type);
+        model->setJSON(defaultJson(type));
+        return;
+    }
+    // The tree and the validator walk documents recursively.
+    if (nestedDeeperThan(document, jsv::MAX_NESTING_DEPTH)) {
+        messenger_->showTooDeeplyNestedConfigurationFile(type);
         model->setJSON(defaultJson(type));
         return;
     }

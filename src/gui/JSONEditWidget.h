@@ -6,6 +6,7 @@
 #include "gui/JSONEditMessenger.h"
 #include "gui/JsonItemModel.h"
 #include "gui/SimulationHardwareModel.h"
+#include "gui/SimulationHardwareView.h"
 #include "gui/Types.h"
 
 #include <QWidget>
@@ -19,11 +20,13 @@ namespace gui {
 class JSONEditWidget : public QWidget {
     Q_OBJECT
 public:
-    // The item models are the documents' single owners; each page shows its model.
+    // The item models are the documents' single owners; each page shows its model. The
+    // hardware panel goes below the simulation tree, bound to the hardware model.
     JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> welcome, std::unique_ptr<EditView> setupView,
                    std::unique_ptr<JsonItemModel> setupModel, std::unique_ptr<EditView> simulationView,
                    std::unique_ptr<JsonItemModel> simulationModel, std::unique_ptr<EditView> resultsView,
                    std::unique_ptr<JsonItemModel> resultsModel, std::unique_ptr<StackedEditView> stackedView,
+                   std::unique_ptr<SimulationHardwareView> hardwareView,
                    std::unique_ptr<SimulationHardwareModel> hardwareModel,
                    std::unique_ptr<JSONEditMessenger> messenger);
     explicit JSONEditWidget(QWidget* parent);

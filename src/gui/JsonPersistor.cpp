@@ -1,5 +1,7 @@
 #include "gui/JsonPersistor.h"
 
+#include "jsv/Exceptions.h"
+
 #include <QSaveFile>
 
 #include <fstream>
@@ -33,7 +35,29 @@ nlohmann::json JsonPersistor::load(const QString& path) const
     if (!stream.is_open()) {
         return nullptr;
     }
-    return nlohmann::json::parse(stream, nullptr, false);
+    // The callback's depth counts the containers around the one that starts.
+    const auto keepShallow = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        const bool starts = event == nlohmann::json::parse_event_t::object_start ||
+                            event == nlohmann::json::parse_event_t::array_start;
+        return !starts || depth <= jsv::MAX_NESTING_DEPTH;
+    };
+    return nlohmann::json::parse(stream, keepShallow, false);
+}
+
+bool nestedDeeperThan(const nlohmann::json& value, int levels)
+{
+    if (!value.is_structured()) {
+        return false;
+    }
+    if (levels <= 0) {
+        return true;
+    }
+    for (const auto& child : value) {
+        if (nestedDeeperThan(child, levels - 1)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace gui

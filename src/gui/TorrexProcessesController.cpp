@@ -1,5 +1,7 @@
 #include "gui/TorrexProcessesController.h"
 
+#include "gui/SimulationBuilds.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -10,7 +12,6 @@ namespace {
 const char* const SETUP_PROGRAM = "QZv3_Velmaro_setup";
 const char* const RESULTS_PROGRAM = "QZv3_Velmaro_results";
 const char* const SIMULATION_PROGRAM_PREFIX = "QZv3_Velmaro_";
-const char* const SINGLE_SUFFIX = "_single";
 const int COMPLETE_PERCENTAGE = 100;
 
 // The programs are installed beside the front end.
@@ -21,21 +22,11 @@ QString programPath(const QString& name)
 
 }  // namespace
 
-QString hardwareWord(HardwareType type)
-{
-    switch (type) {
-    case HardwareType::omp: return "omp";
-    case HardwareType::cuda: return "cuda";
-    case HardwareType::cudaC: return "cudaC";
-    case HardwareType::cudaO: return "cudaO";
-    case HardwareType::seq: break;
-    }
-    return "seq";
-}
+QString hardwareWord(HardwareType type) { return hardwareBuild(type).word; }
 
 QString simulationProgramName(HardwareType type, PrecisionType precision)
 {
-    return SIMULATION_PROGRAM_PREFIX + hardwareWord(type) + (precision == PrecisionType::Single ? SINGLE_SUFFIX : "");
+    return SIMULATION_PROGRAM_PREFIX + hardwareWord(type) + precisionBuild(precision).suffix;
 }
 
 TorrexProcessesController::TorrexProcessesController(QObject* parent, std::unique_ptr<ProcessController> controller)

@@ -9,7 +9,8 @@ void Vandrel::kernel_TOPOLOGY_NodeStringStates() { loops::kernel_TOPOLOGY_NodeSt
 // The lines' state of the loaded cells (without fluxes yet), so that the output at the start
 // time shows it; every step computes it again before it is used.
 void Vandrel::initializeNodeStringStates() {
-  if (m_kernels.count(model::KernelID::NodeStringStateCalc) == 0 || !m_declared.hasDat(model::DataID::NodeStrg_StateVar))
+  if (m_kernels.count(model::KernelID::NodeStringStateCalc) == 0 ||
+      !m_declared.hasDat(model::DataID::NodeStrg_StateVar))
     return;
   kernel_TOPOLOGY_NodeStringStates();
 }

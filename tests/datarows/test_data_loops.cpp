@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "common/RunProcess.h"
+#include "op2/op2.h"
 #include "simulation/Kessil_op.h"
 #include "simulation/SetupFile.h"
 #include "simulation/Vandrel.h"
 #include "simulation/kernels/DataRows.h"
 
-#ifdef TORREX_OPENMP
-#include <omp.h>
-#endif
 
 namespace {
 
@@ -31,8 +29,7 @@ const char* const BOUNDARY_MODEL =
     R"("HYDRAULICS":{"PARAMETER":{"CFL":0.5},"BOUNDARY":{"STANDARD":[{"type":"uniform_in"}]}}}}}})";
 
 struct Domain {
-  testutil::TempDir folder{"datarows"};
-  std::string dir = folder.path();
+  testutil::TempDir dir{"datarows"};
   simulation::Vandrel* domain = nullptr;
 
   explicit Domain(simtest::SetupFile file) {
@@ -44,9 +41,7 @@ struct Domain {
     domain->init(0, false, false, dir + "/results.h5");
     testing::internal::GetCapturedStdout();
   }
-  ~Domain() {
-    delete domain;
-  }
+  ~Domain() { delete domain; }
   const real* values(D id) const {
     op2::fetchToHost(domain->declared().dat(id));
     return reinterpret_cast<const real*>(domain->declared().dat(id)->data);
@@ -54,9 +49,7 @@ struct Domain {
 };
 
 TEST(DataRowLoops, EntriesOfOneRowRunInSetOrder) {
-#ifdef TORREX_OPENMP
-  omp_set_num_threads(4);
-#endif
+  op2::Backend::useThreads(4);
   // Per row a chain of three entries, each reading the slot the one before wrote:
   // slot 1 = slot 0 / TL1, slot 2 = slot 1 / TL2, slot 3 = slot 2 / TL1. The rows' entries
   // are interleaved in a shuffled set order that keeps each row's own order.

@@ -167,15 +167,14 @@ TEST(ReRun, FromAnOutputTimeGivesTheSameResultsBitForBitSwitchStatesIncluded) {
 
 TEST(RiverExample, SetsUpRunsTheFirstMinutesAndExports) {
   const std::string example = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/river";
-  const testutil::TempDir folder("torrex_river_example");
-  const std::string& dir = folder.path();
+  const testutil::TempDir dir("torrex_river_example");
   for (const char* file : {"model.json", "river.2dm", "inflow_hydrograph.txt", "results.json"})
     std::filesystem::copy_file(example + "/" + file, dir + "/" + file);
   testutil::writeFile(dir + "/simulation.json", R"({"SIMULATION": {"TIME": {"start": 0.0, "end": 240.0, "out": 120.0},
     "OUTPUT": ["water_depth", "flow_velocity", "ns_hyd_discharge"]}})");
   const auto setup = testutil::runProcess({TORREX_SETUP_PROGRAM, "--file", "model.json"}, dir);
   ASSERT_EQ(setup.status, 0) << setup.out << setup.err;
-  const auto run = testutil::runProcess({std::string(TORREX_SIMULATION_DIR) + "/" + SEQ, "--file", "simulation.json",
+  const auto run = testutil::runProcess({std::string(TORREX_BIN_DIR) + "/" + SEQ, "--file", "simulation.json",
                                          "--runfile", "setup.h5", "--output", "results.h5"},
                                         dir);
   ASSERT_EQ(run.status, 0) << run.out << run.err;

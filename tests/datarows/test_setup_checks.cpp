@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string PROGRAM = std::string(TORREX_TEST_BINARY_DIR) + "/src/simulation/QZv3_Velmaro_seq";
+const std::string PROGRAM = std::string(TORREX_BIN_DIR) + "/QZv3_Velmaro_seq";
 
 // Boundaries and sources, so that every set of series, interpolation and modification
 // entries is part of the model.
@@ -65,8 +65,7 @@ const BadValue CASES[] = {
 };
 
 struct Scenario {
-  testutil::TempDir folder{"datarows_checks"};
-  std::string dir = folder.path();
+  testutil::TempDir dir{"datarows_checks"};
   testutil::ProcessResult simulate(const simtest::SetupFile& file) const {
     file.write(dir + "/setup.h5", dir);
     testutil::writeFile(dir + "/simulation.json", R"({"SIMULATION":{"TIME":{"start":0,"end":0,"out":0},"OUTPUT":["water_depth"]}})");

@@ -58,14 +58,14 @@ void RecordingProcessController::start(const QString& program, const QStringList
     ProcessController::start(real != realPrograms.end() ? real->second : substitute, arguments);
 }
 
-std::unique_ptr<JSONEditWidget> makeEditor(DialogRecorder& dialogs)
+std::unique_ptr<JSONEditWidget> makeEditor(DialogRecorder& dialogs, std::unique_ptr<SimulationHardwareModel> hardware)
 {
     return std::make_unique<JSONEditWidget>(
         nullptr, std::make_unique<WelcomeScreen>(nullptr), std::make_unique<SetupEditView>(nullptr),
         std::make_unique<SetupItemModel>(nullptr), std::make_unique<SimulationEditView>(nullptr),
         std::make_unique<SimulationItemModel>(nullptr), std::make_unique<ResultsEditView>(nullptr),
         std::make_unique<ResultsItemModel>(nullptr), std::make_unique<StackedEditView>(nullptr),
-        std::make_unique<SimulationHardwareModel>(), std::make_unique<JSONEditMessenger>(nullptr, dialogs.messageBox()));
+        std::make_unique<SimulationHardwareView>(nullptr), std::move(hardware), std::make_unique<JSONEditMessenger>(nullptr, dialogs.messageBox()));
 }
 
 namespace {

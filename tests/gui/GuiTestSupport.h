@@ -94,7 +94,9 @@ private:
 QString fakeProgram();
 
 // The editor area with its standard pages and models, its boxes answered by dialogs.
-std::unique_ptr<gui::JSONEditWidget> makeEditor(DialogRecorder& dialogs);
+std::unique_ptr<gui::JSONEditWidget> makeEditor(
+    DialogRecorder& dialogs,
+    std::unique_ptr<gui::SimulationHardwareModel> hardware = std::make_unique<gui::SimulationHardwareModel>());
 
 }  // namespace guitest
 

@@ -1,6 +1,7 @@
 // Screenshots of the real window on an X server (run under xvfb-run): the window as it
-// starts, and with the example scenario loaded on its Setup page. Each picture is
-// checked not to be blank and kept in the given folder.
+// starts, and with the example scenario loaded on its Setup page and on its Simulation
+// page with the choice of build. Each picture is checked not to be blank and kept in
+// the given folder.
 #include "GuiTestSupport.h"
 
 #include "gui/EditView.h"
@@ -64,13 +65,15 @@ bool shoot(QWidget& window, const QString& path)
 
 bool copyExample(const QString& to)
 {
-    const QDir example(QString(TORREX_SOURCE_DIR) + "/examples/dambreak");
+    const QDir example(QString(TORREX_SOURCE_DIR) + "/examples/river");
     for (const char* name : {"model.json", "simulation.json", "results.json"}) {
         if (!QFile::copy(example.absoluteFilePath(name), QDir(to).absoluteFilePath(name))) {
             return false;
         }
     }
-    return true;
+    // The Simulation page opens once a setup file is there.
+    QFile setup(QDir(to).absoluteFilePath("setup.h5"));
+    return setup.open(QIODevice::WriteOnly);
 }
 
 }  // namespace
@@ -99,6 +102,10 @@ int main(int argc, char* argv[])
         test.page(gui::ViewType::Setup)->findChild<QTreeView*>()->expandAll();
         test.window().resize(1100, 760);
         ok = shoot(test.window(), folder.absoluteFilePath("torrex-setup.png")) && ok;
+
+        test.selectorButton(gui::ViewType::Simulation)->click();
+        test.page(gui::ViewType::Simulation)->findChild<QTreeView*>()->expandAll();
+        ok = shoot(test.window(), folder.absoluteFilePath("torrex-simulation.png")) && ok;
     }
     return ok ? 0 : 1;
 }

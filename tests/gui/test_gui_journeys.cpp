@@ -1,20 +1,29 @@
 // Journeys through the real main window: dialogs answer from a script, child programs
 // are the fake program, and the scenario directories are temporary.
 #include "GuiTestSupport.h"
+#include "TreeTestSupport.h"
 
 #include "gui/JSONEditWidget.h"
 #include "gui/ScenarioDirectoryLock.h"
+#include "gui/SimulationHardwareView.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
+
+#include <cmath>
 
 using namespace gui;
 using guitest::TestWindow;
@@ -52,6 +61,52 @@ void writeValidCommandFiles(const QString& directory)
 const nlohmann::json& configuration(TestWindow& w, FileType type)
 {
     return w.window().findChild<JSONEditWidget*>()->configuration(type);
+}
+
+// The scenario the README runs: its command files and the inputs they name by relative
+// paths, without the outputs of an earlier run made in place.
+const char* const README_EXAMPLE = TORREX_SOURCE_DIR "/examples/river";
+
+void copyReadmeExample(const QString& to)
+{
+    const QDir example(README_EXAMPLE);
+    const QStringList outputs = {"*.h5", "*.xdmf", "scenario_directory.lock"};
+    const QStringList all = example.entryList(QDir::Files);
+    const QStringList left = example.entryList(outputs, QDir::Files);
+    QVERIFY(all.contains("model.json"));
+    for (const QString& name : all) {
+        if (!left.contains(name)) {
+            QVERIFY(QFile::copy(example.absoluteFilePath(name), QDir(to).absoluteFilePath(name)));
+        }
+    }
+}
+
+// The outputs at the start, every interval after it and at the end; an interval of 0
+// writes the start and the end only.
+int outputCount(const nlohmann::json& simulation)
+{
+    const auto& time = simulation.at("SIMULATION").at("TIME");
+    const double span = time.at("end").get<double>() - time.at("start").get<double>();
+    const double interval = time.at("out").get<double>();
+    if (interval <= 0.0) {
+        return 2;
+    }
+    const double intervals = span / interval;
+    const double whole = std::floor(intervals + 1e-9);
+    return static_cast<int>(whole) + 1 + (intervals - whole > 1e-9 ? 1 : 0);
+}
+
+SimulationHardwareView& hardwarePanel(TestWindow& w) { return *w.window().findChild<SimulationHardwareView*>(); }
+
+void chooseBuild(TestWindow& w, const QString& label)
+{
+    for (auto* button : hardwarePanel(w).findChildren<NonExclusiveRadioButton*>()) {
+        if (button->text() == label) {
+            button->click();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no build " + label));
 }
 
 }  // namespace
@@ -259,20 +314,21 @@ private slots:
         }
     }
 
-    void theRealProgramsRunTheExampleFromTheWindowWhereverItWasStarted()
+    void theReadmeExampleRunsThroughWriteRunAndExportAndTheViewerOpensEveryOutput()
     {
         QTemporaryDir dir;
         const QDir scenario(dir.path());
-        const QDir example(TORREX_SOURCE_DIR "/examples/dambreak");
-        for (const char* name : {"model.json", "simulation.json", "results.json", "dambreak.2dm"}) {
-            QVERIFY(QFile::copy(example.absoluteFilePath(name), scenario.absoluteFilePath(name)));
-        }
+        copyReadmeExample(scenario.path());
         TestWindow w;
         w.controller->realPrograms = {{"QZv3_Velmaro_setup", TORREX_SETUP_PROGRAM},
                                       {"QZv3_Velmaro_omp", TORREX_OMP_PROGRAM},
                                       {"QZv3_Velmaro_results", TORREX_RESULTS_PROGRAM}};
         w.chooseDirectory(scenario.path());
         QVERIFY(w.dialogs.boxes.empty());
+        // The flood wave takes two hours; its first ten minutes, set in the tree, keep
+        // the run short. Run saves the file before the program starts.
+        QAbstractItemModel& simulation = *w.page(ViewType::Simulation)->model();
+        QVERIFY(simulation.setData(guitest::itemAt(simulation, "SIMULATION/TIME/end", 1), "600.0"));
         const struct {
             ViewType page;
             const char* output;
@@ -281,15 +337,152 @@ private slots:
         for (const auto& step : steps) {
             QVERIFY(w.startButton(step.page)->isEnabled());
             w.startButton(step.page)->click();
-            QVERIFY(w.waitForStop(step.page));
+            QVERIFY(w.waitForStop(step.page, 120000));
             QVERIFY2(w.consoleText(step.page).contains("TORREX successfully processed all necessary jobs!"),
                      qPrintable(w.consoleText(step.page) + w.errorText(step.page)));
             QCOMPARE(w.progressBar(step.page)->value(), 100);
             QVERIFY(QFile::exists(scenario.absoluteFilePath(step.output)));
         }
+        // The window's first choice: the OpenMP double-precision build on one core.
+        QCOMPARE(w.starts[1].program, programBesideTheFrontEnd("QZv3_Velmaro_omp"));
+        QCOMPARE(w.starts[1].arguments.mid(w.starts[1].arguments.size() - 2), QStringList({"--nthreads", "1"}));
         QVERIFY(w.consoleText(ViewType::Simulation).contains(" -> Progress: 50/100, dt = "));
         QVERIFY(QFile::exists(scenario.absoluteFilePath("results_aux.h5")));
         QVERIFY(w.selectorButton(ViewType::Results)->isEnabled());
+
+        // ParaView's reader, in a child process, finds every output with the stored values.
+        QProcess viewer;
+        viewer.setWorkingDirectory(scenario.path());
+        viewer.start("pvpython", {TORREX_SOURCE_DIR "/tests/results/check_xdmf.py", "results.xdmf", "results.h5",
+                                  "results_aux.h5", "water_surface", "water_depth", "flow_velocity"});
+        QVERIFY2(viewer.waitForFinished(120000), qPrintable(viewer.errorString()));
+        const QString said = viewer.readAllStandardOutput() + viewer.readAllStandardError();
+        const int outputs = outputCount(configuration(w, FileType::Simulation));
+        QVERIFY2(said.contains(QString("OK %1 3").arg(outputs)), qPrintable(said));
+    }
+
+    void everyBuildAndPrecisionStartsItsOwnProgramWithTheCoreCount_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("precision");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("threads");
+        // Untouched, the window runs the OpenMP double build on one core.
+        QTest::newRow("as the window starts") << QString() << QString() << "QZv3_Velmaro_omp" << "1";
+        const char* const builds[][3] = {
+            {"Single-threaded on CPU", "seq", "sequential"},
+            {"Multi-threaded on CPU (recommended)", "omp", "OpenMP"},
+            {"GPU only", "cuda", "GPU only"},
+            {"GPU, single-threaded on CPU (recommended)", "cudaC", "GPU with a sequential host"},
+            {"GPU, multi-threaded on CPU", "cudaO", "GPU with OpenMP on the host"},
+        };
+        // The core count reaches every build, also those that do not run threads.
+        for (const auto& build : builds) {
+            for (const char* precision : {"Double", "Single"}) {
+                const QString suffix = QString(precision) == "Single" ? "_single" : "";
+                QTest::addRow("%s, %s", build[2], precision)
+                    << build[0] << precision << QString("QZv3_Velmaro_") + build[1] + suffix << "4";
+            }
+        }
+    }
+
+    void everyBuildAndPrecisionStartsItsOwnProgramWithTheCoreCount()
+    {
+        QFETCH(QString, build);
+        QFETCH(QString, precision);
+        QFETCH(QString, program);
+        QFETCH(QString, threads);
+        QTemporaryDir dir;
+        QTemporaryDir programs;
+        const QDir scenario(QDir(dir.path()).canonicalPath());
+        writeValidCommandFiles(scenario.path());
+        writeFile(scenario.absoluteFilePath("setup.h5"), "stands in for a setup file");
+        // Only a program of the right name says its name and arguments.
+        const QString standIn = QDir(programs.path()).absoluteFilePath(program);
+        QVERIFY(QFile::link(guitest::fakeProgram(), standIn));
+        TestWindow w;
+        w.controller->realPrograms = {{program, standIn}};
+        w.chooseDirectory(scenario.path());
+        if (!build.isEmpty()) {
+            hardwarePanel(w).findChild<QSpinBox*>()->setValue(threads.toInt());
+            hardwarePanel(w).findChild<QComboBox*>()->setCurrentText(precision);
+            chooseBuild(w, build);
+        }
+        QVERIFY(w.startButton(ViewType::Simulation)->isEnabled());
+        w.startButton(ViewType::Simulation)->click();
+        QVERIFY(w.waitForStop(ViewType::Simulation));
+
+        const QStringList arguments = {"--progress", "--file", scenario.absoluteFilePath("simulation.json"),
+                                       "--runfile", scenario.absoluteFilePath("setup.h5"), "--output",
+                                       scenario.absoluteFilePath("results.h5"), "--nthreads", threads};
+        QCOMPARE(w.starts.size(), std::size_t(1));
+        QCOMPARE(w.starts[0].program, programBesideTheFrontEnd(program));
+        QCOMPARE(w.starts[0].arguments, arguments);
+        const QString console = w.consoleText(ViewType::Simulation);
+        QVERIFY2(console.contains("program=" + program + "\n"), qPrintable(console));
+        QVERIFY2(console.contains("args=" + arguments.join('|') + "\n"), qPrintable(console));
+        QCOMPARE(w.progressBar(ViewType::Simulation)->value(), 100);
+    }
+
+    void aGpuBuildOnAMachineWithoutAGpuShowsTheProgramsMessageAndTheRunAsFailed()
+    {
+        QTemporaryDir dir;
+        const QDir scenario(dir.path());
+        copyReadmeExample(scenario.path());
+        TestWindow w;
+        w.controller->realPrograms = {{"QZv3_Velmaro_setup", TORREX_SETUP_PROGRAM}};
+#ifdef TORREX_CUDA_PROGRAM
+        w.controller->realPrograms["QZv3_Velmaro_cuda"] = TORREX_CUDA_PROGRAM;
+#else
+        // Where the GPU build is not made, a stand-in of its name ends as it does on a
+        // machine without a GPU.
+        QTemporaryDir programs;
+        const QString standIn = QDir(programs.path()).absoluteFilePath("QZv3_Velmaro_cuda");
+        QVERIFY(QFile::link(guitest::fakeProgram(), standIn));
+        w.controller->realPrograms["QZv3_Velmaro_cuda"] = standIn;
+#endif
+        w.chooseDirectory(scenario.path());
+        w.startButton(ViewType::Setup)->click();
+        QVERIFY(w.waitForStop(ViewType::Setup));
+        QVERIFY(QFile::exists(scenario.absoluteFilePath("setup.h5")));
+
+        qputenv("TORREX_FAKE_MODE", "nogpu");
+        chooseBuild(w, "GPU only");
+        QSignalSpy progress(w.progressBar(ViewType::Simulation), &QProgressBar::valueChanged);
+        w.startButton(ViewType::Simulation)->click();
+        QVERIFY(w.waitForStop(ViewType::Simulation, 60000));
+        QCOMPARE(w.starts.back().program, programBesideTheFrontEnd("QZv3_Velmaro_cuda"));
+        const QString errors = w.errorText(ViewType::Simulation);
+        const QString failed = "The program QZv3_Velmaro_cuda ended with exit status 1.";
+        QVERIFY2(errors.contains(failed), qPrintable(errors));
+        const QString programsOwn = QString(errors).remove(failed);
+        QVERIFY2(programsOwn.contains(QRegularExpression("GPU|CUDA", QRegularExpression::CaseInsensitiveOption)),
+                 qPrintable(errors));
+        for (const auto& signal : progress) {
+            QVERIFY(signal[0].toInt() != 100);
+        }
+        QVERIFY(!QFile::exists(scenario.absoluteFilePath("results.h5")));
+        QVERIFY(!w.selectorButton(ViewType::Results)->isEnabled());
+        QVERIFY(w.startButton(ViewType::Simulation)->isEnabled());
+    }
+
+    void aCommandFileNestedDeeperThanTheValidatorWalksIsRefusedWithAClearMessage()
+    {
+        const int levels = 100000;
+        QTemporaryDir dir;
+        const QDir scenario(dir.path());
+        writeFile(scenario.absoluteFilePath("model.json"),
+                  "{\"SETUP\": {\"deep\": " + QByteArray(levels, '[') + QByteArray(levels, ']') + "}}");
+        TestWindow w;
+        w.chooseDirectory(scenario.path());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(w.dialogs.boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(w.dialogs.boxes[0].text, QString("Parsing the setup configuration file failed because its arrays "
+                                                  "and objects are nested deeper than 256 levels."));
+        QCOMPARE(w.dialogs.boxes[0].informativeText, QString("A default setup configuration will be loaded."));
+        QVERIFY(configuration(w, FileType::Setup) == nlohmann::json::parse(R"({"SETUP": {}})"));
+        w.page(ViewType::Setup)->findChild<QTreeView*>()->expandAll();
+        QCOMPARE(w.shownPage(), static_cast<int>(ViewType::Setup));
     }
 
     void abortKillsTheRunningProgramAndReleasesThePages()

@@ -13,6 +13,8 @@
 #include "gui/TorrexProcessesController.h"
 #include "gui/TypeSelectorWidget.h"
 
+#include "jsv/Exceptions.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,13 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// {"RESULTS": {"deep": [[...]]}} with arrays and objects nested `levels` deep.
+QByteArray nestedResultsText(int levels)
+{
+    const int arrays = levels - 2;
+    return "{\"RESULTS\": {\"deep\": " + QByteArray(arrays, '[') + QByteArray(arrays, ']') + "}}";
 }
 
 QList<int> percentages(const QSignalSpy& spy)
@@ -121,6 +130,31 @@ private slots:
         const nlohmann::json loaded = JsonPersistor().load(path);
         const QString shown = loaded.is_discarded() ? "discarded" : QString::fromStdString(loaded.dump());
         QCOMPARE(shown, expected);
+    }
+
+    void filesNestedTooDeeplyAreReadOnlyOneLevelPastTheLimit_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("read");
+        QTest::newRow("as deep as the validator walks") << jsv::MAX_NESTING_DEPTH << jsv::MAX_NESTING_DEPTH;
+        QTest::newRow("one level deeper") << jsv::MAX_NESTING_DEPTH + 1 << jsv::MAX_NESTING_DEPTH + 1;
+        QTest::newRow("100,000 levels") << 100000 << jsv::MAX_NESTING_DEPTH + 1;
+    }
+
+    void filesNestedTooDeeplyAreReadOnlyOneLevelPastTheLimit()
+    {
+        QFETCH(int, levels);
+        QFETCH(int, read);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).absoluteFilePath("results.json");
+        writeBytes(path, nestedResultsText(levels));
+        const nlohmann::json loaded = JsonPersistor().load(path);
+        QVERIFY(!loaded.is_discarded());
+        QVERIFY(nestedDeeperThan(loaded, read - 1));
+        QVERIFY(!nestedDeeperThan(loaded, read));
+        if (levels == read) {
+            QVERIFY(loaded == nlohmann::json::parse(nestedResultsText(levels).toStdString()));
+        }
     }
 
     // --- lock ------------------------------------------------------------------------
@@ -497,6 +531,14 @@ private slots:
         QTest::newRow("base item null") << nlohmann::json::parse(R"({"RESULTS": null})") << invalid
                                         << R"({"RESULTS":{}})";
         QTest::newRow("top-level array") << nlohmann::json::array() << invalid << R"({"RESULTS":{}})";
+        const QByteArray deepest = nestedResultsText(jsv::MAX_NESTING_DEPTH);
+        QTest::newRow("as deep as the validator walks")
+            << nlohmann::json::parse(deepest.toStdString()) << QString() << QString(deepest).remove(' ');
+        QTest::newRow("nested too deeply")
+            << nlohmann::json::parse(nestedResultsText(jsv::MAX_NESTING_DEPTH + 1).toStdString())
+            << "Parsing the results configuration file failed because its arrays and objects are nested deeper "
+               "than 256 levels."
+            << R"({"RESULTS":{}})";
     }
 
     void loadedDocumentsAreKeptOrReplacedByTheirDefault()

@@ -67,8 +67,7 @@ constexpr int RUN_THREADS = 2;
 // folder of its own, which it removes again.
 inline RunResult runDomain(const TriangleMesh& m, const CellState& s, const SetupOptions& o, double end,
                            const std::function<void(const CellState&)>& eachStep = {}) {
-  const testutil::TempDir folder("torrex_domain");
-  const std::string& dir = folder.path();
+  const testutil::TempDir dir("torrex_domain");
   writeSetup(dir, m, s, o);
   std::ostringstream time;
   time.precision(17);

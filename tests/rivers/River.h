@@ -132,7 +132,7 @@ inline void standardBoundaries(nlohmann::json& m, const std::string& json) {
 class River {
  public:
   explicit River(Channel c, nlohmann::json model, std::vector<std::pair<std::string, std::string>> files = {})
-      : channel(std::move(c)), m_dir(m_folder.path()) {
+      : channel(std::move(c)), m_dir("torrex_river") {
     testutil::writeFile(m_dir + "/river.2dm", channel.mesh());
     testutil::writeFile(m_dir + "/model.json", model.dump(2));
     for (const auto& f : files) testutil::writeFile(m_dir + "/" + f.first, f.second);
@@ -151,7 +151,7 @@ class River {
     const nlohmann::json time = {{"start", start}, {"end", end}, {"out", out}};
     const nlohmann::json command = {{"SIMULATION", {{"TIME", time}, {"OUTPUT", outputs}}}};
     testutil::writeFile(m_dir + "/simulation.json", command.dump());
-    std::vector<std::string> args = {std::string(TORREX_SIMULATION_DIR) + "/" + exe, "-f", "simulation.json", "-r",
+    std::vector<std::string> args = {std::string(TORREX_BIN_DIR) + "/" + exe, "-f", "simulation.json", "-r",
                                      "setup.h5", "-o", name};
     args.insert(args.end(), extra.begin(), extra.end());
     return testutil::runProcess(args, m_dir);
@@ -181,8 +181,7 @@ class River {
   Channel channel;
 
  private:
-  testutil::TempDir m_folder{"torrex_river"};  // removed with the object
-  std::string m_dir;
+  testutil::TempDir m_dir;
 };
 
 // Water depth per cell of a HydState output, from the setup's cell beds.

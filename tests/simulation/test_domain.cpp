@@ -223,7 +223,8 @@ TEST(SimulationDomain, KernelsOfEmptySetsAreDeactivated) {
 TEST(SimulationDomain, CodesOutsideTheirTablesStopTheSetUpBeforeTheResultsFile) {
   const std::string model =
       R"({"SETUP":{"DOMAIN":{"VELMARO_2D":{"GEOMETRY":{"REGIONDEF":[{"name":"r"}],"STRINGDEF":[{"name":"in"}]},)"
-      R"("HYDRAULICS":{"PARAMETER":{"CFL":0.5},"BOUNDARY":{"STANDARD":[{"name":"b"}]},"SOURCE":[{"name":"s"}]}}}}})";
+      R"("HYDRAULICS":{"PARAMETER":{"CFL":0.5},"BOUNDARY":{"STANDARD":[{"name":"b"}]},"SOURCE":[{"name":"s"}]},)"
+      R"("MORPHOLOGY":{"BEDLOAD":{"BOUNDARY":{"STANDARD":[{"name":"m"}]}},"SOURCE":[{"name":"t"}]}}}}})";
   struct BadCode {
     std::string path;
     std::vector<std::vector<int>> rows;
@@ -239,6 +240,15 @@ TEST(SimulationDomain, CodesOutsideTheirTablesStopTheSetUpBeforeTheResultsFile) 
       {"ClHydSrc/SinkType", {{21}, {30}},
        "the setup file holds the value 30 at element 1 of the set ClHydSrc (ClHydSrc/SinkType, column 0), which is "
        "not a hydraulic source code"},
+      {"EdgMorBC/MorBType", {{400, 1}, {401, -1}},
+       "the setup file holds the value 401 at element 1 of the set EdgMorBC (EdgMorBC/MorBType, column 0), which "
+       "is not a sediment boundary code"},
+      {"EdgMorBC/MorBType", {{414, 2}, {402, -1}},
+       "the setup file holds the value 2 at element 0 of the set EdgMorBC (EdgMorBC/MorBType, column 1), which is "
+       "not an orientation sign (+1 or -1)"},
+      {"ClMorSrc/SinkType", {{31}, {22}},
+       "the setup file holds the value 22 at element 1 of the set ClMorSrc (ClMorSrc/SinkType, column 0), which is "
+       "not a sediment source code"},
   };
   for (const BadCode& c : cases) {
     Scenario run;
@@ -249,6 +259,11 @@ TEST(SimulationDomain, CodesOutsideTheirTablesStopTheSetUpBeforeTheResultsFile) 
     file.setSizes["ClHydSrc"] = 2;
     file.intRows["EdgHydBC/HydBType"] = {{104, 1}, {100, -1}};
     file.intRows["ClHydSrc/SinkType"] = {{21}, {10}};
+    file.setSizes["EdgMorBC"] = 2;
+    file.setSizes["ClMorSrc"] = 2;
+    file.setSizes["CellsFix"] = 2;
+    file.intRows["EdgMorBC/MorBType"] = {{410, 1}, {402, -1}};
+    file.intRows["ClMorSrc/SinkType"] = {{30}, {32}};
     file.intRows[c.path] = c.rows;
     run.writeSetup(file);
     run.writeCommand(R"({"start":0,"end":1,"out":0})");
@@ -435,10 +450,6 @@ TEST(SimulationDomain, ParametersFillTheGlobalConstants) {
     EXPECT_EQ(G_REAL[12], (real(2650) - real(1000)) / real(1000));
     EXPECT_EQ(G_INT[19], 1);
     EXPECT_EQ(G_INT[20], 1);
-    // A kernel that is not built yet names itself when it is due.
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(d->kernel_MORPHOLOGY_Source(), BaseException);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("kernel_MORPHOLOGY_Source"), std::string::npos);
     delete d;
   }
   file.intParameterRows["Parameters/BedloadInts"] = {{1}, {1}};

@@ -50,6 +50,8 @@ template <class T> OP_FUN T realConst(ParameterID id) {
   return static_cast<T>(OP2_CONSTANT(G_REAL, deviceReal)[static_cast<int>(id)]);
 }
 OP_FUN int intConst(ParameterID id) { return OP2_CONSTANT(G_INT, deviceInt)[static_cast<int>(id)]; }
+// Value k of a parameter of several values (slots id, id + 1, ...).
+OP_FUN int intConst(ParameterID id, int k) { return OP2_CONSTANT(G_INT, deviceInt)[static_cast<int>(id) + k]; }
 // Debug mode: the kernels name the element of each diagnostic they print.
 OP_FUN bool debugMode() { return OP2_CONSTANT(&G_Debug, deviceDebug)[0] == 1; }
 // The one writer of a constant once the blocks are declared (the host sets the reference
@@ -61,6 +63,12 @@ template <class T> OP_FUN bool isUnset(T v) { return v == Guard<T>::UNSET; }
 template <class T> OP_FUN T maxOf(T a, T b) { return a > b ? a : b; }
 template <class T> OP_FUN T minOf(T a, T b) { return a < b ? a : b; }
 template <class T> OP_FUN T absOf(T a) { return a < T(0) ? -a : a; }
+
+// maxNum and minNum of IEEE 754-2008: an operand that is not a number loses to the other.
+template <class T> OP_FUN T maxNum(T a, T b) { return a != a ? b : (b != b ? a : (a > b ? a : b)); }
+template <class T> OP_FUN T minNum(T a, T b) { return a != a ? b : (b != b ? a : (a < b ? a : b)); }
+// Neither infinite nor not a number.
+template <class T> OP_FUN bool isFiniteValue(T a) { return a - a == T(0); }
 
 // 1/x where x is at least EPS, 0 otherwise (negative x included).
 template <class T> OP_FUN T guardedInv(T x) { return x >= Guard<T>::EPS ? T(1) / x : T(0); }
@@ -77,5 +85,12 @@ template <class T> OP_FUN T sqrtR(T x) { return static_cast<T>(sqrt(static_cast<
 template <class T> OP_FUN T cbrtR(T x) { return static_cast<T>(cbrt(static_cast<double>(x))); }
 template <class T> OP_FUN T logR(T x) { return static_cast<T>(log(static_cast<double>(x))); }
 template <class T> OP_FUN T log10R(T x) { return static_cast<T>(log10(static_cast<double>(x))); }
+template <class T> OP_FUN T powR(T x, T y) {
+  return static_cast<T>(pow(static_cast<double>(x), static_cast<double>(y)));
+}
+template <class T> OP_FUN T sinR(T x) { return static_cast<T>(sin(static_cast<double>(x))); }
+template <class T> OP_FUN T cosR(T x) { return static_cast<T>(cos(static_cast<double>(x))); }
+template <class T> OP_FUN T tanR(T x) { return static_cast<T>(tan(static_cast<double>(x))); }
+template <class T> OP_FUN T atanR(T x) { return static_cast<T>(atan(static_cast<double>(x))); }
 
 }  // namespace kernels

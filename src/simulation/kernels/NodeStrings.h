@@ -5,6 +5,7 @@
 // volume, conveyance, sediment discharge and transport capacity. The interpolations take
 // their keys from it and the data modifications divide by it.
 
+#include "simulation/kernels/Bedload.h"
 #include "simulation/kernels/KernelSupport.h"
 
 namespace kernels {
@@ -29,12 +30,12 @@ constexpr int MAX_EDGES = 40;
 }  // namespace nodestring
 
 // Transport capacity rate of one attached cell (magnitude only, no direction and no bedload
-// factor), for the line's TRANSPORT_CAPACITY. The seam of the bedload capacity formula:
-// until that formula is built here, lines carry no capacity. `chezy` is null without
-// friction.
+// factor), for the line's TRANSPORT_CAPACITY. `chezy` is null without friction.
 template <class T>
-OP_FUN T lineCapacityRate(const T* /*state*/, T /*zb*/, const T* /*chezy*/, T /*thetaCrt*/, T /*grain*/) {
-  return T(0);
+OP_FUN T lineCapacityRate(const T* state, T zb, const T* chezy, T thetaCrt, T grain) {
+  const T q = sqrtR(state[1] * state[1] + state[2] * state[2]);
+  const T ic2 = inverseChezy(chezy != nullptr, chezy ? *chezy : T(0));
+  return bedloadRate(q, state[0] - zb, ic2, grain, thetaCrt).magnitude;
 }
 
 // Sums over the wet edges of the line, each seen from its attached (upstream) cell, wet when

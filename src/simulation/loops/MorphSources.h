@@ -1,14 +1,37 @@
 #pragma once
-// Loop of the morphological sources and sinks (body to come in
-// simulation/kernels/MorphSources.h). Not built yet.
+// Loop of the morphological sources and sinks (body in simulation/kernels/MorphSources.h).
 
+#include <iostream>
+
+#include "frame/BaseException.h"
+#include "simulation/kernels/DataRows.h"
+#include "simulation/kernels/MorphSources.h"
 #include "simulation/loops/LoopSupport.h"
 
 namespace simulation {
 namespace loops {
 
-template <class T> void kernel_MORPHOLOGY_Source(const Declared&, LoopState&) {
-  notBuilt("kernel_MORPHOLOGY_Source");
+template <class T> void kernel_MORPHOLOGY_Source(const Declared& d, LoopState& s) {
+  using D = model::DataID;
+  using M = model::MapID;
+  using P = model::ParameterID;
+  using S = model::SetID;
+  const char* real = TypeName<T>::value;
+  double dt = s.dt;
+  int mass = 1;
+  const op_map cells = d.map(M::ClMorSrc_CellsAll);
+  op_par_loop(kernels::kernel_MORPHOLOGY_Source<T>, kernelName(model::KernelID::MorSource), d.set(S::ClMorSrc),
+              op_arg_gbl(&dt, 1, "double", OP_READ),
+              op_arg_dat(d.dat(D::CellData_NumValue), 0, d.map(M::ClMorSrc_CellData), kernels::datarow::CELL_VALUES,
+                         real, OP_READ),
+              op_arg_dat(d.dat(D::ClMorSrc_SinkType), -1, OP_ID, 1, "int", OP_READ),
+              op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_RW),
+              op_arg_dat(d.dat(D::CellsFix_FixBedEl), 0, d.map(M::ClMorSrc_CellsFix), 1, real, OP_READ),
+              op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW), op_arg_gbl(&mass, 1, "int", OP_MIN));
+  if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
+    std::cerr << " -> ERROR in kernel_MORPHOLOGY_Source... SEDIMENT MASS not conserved" << std::endl;
+    throw BaseException();
+  }
 }
 
 }  // namespace loops

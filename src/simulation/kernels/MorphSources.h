@@ -1,0 +1,51 @@
+#pragma once
+
+// Sediment sources: a source raises or lowers the bed of its cell, never below
+// the fixed bed unless told to remove exactly what it asks for.
+
+#include <cstdio>
+
+#include "simulation/kernels/KernelSupport.h"
+
+namespace kernels {
+
+namespace source = model::source;
+
+// Bed change r*dt of a source cell, limited by its sink behaviour; the water
+// surface moves with the bed. mass: 0 when the bed ends below the fixed bed.
+template <class T> OP_FUN void kernel_MORPHOLOGY_Source(const double* dtp, const T* row, const int* type, T* zb,
+                                                        const T* zfix, T* state, int* mass) {
+  T dz = row[1] * static_cast<T>(*dtp);
+  const T room = *zfix - *zb;
+  // A removal limited by the fixed bed ends on it exactly.
+  bool toFixedBed = false;
+  switch (*type) {
+    case source::MOR_TOTAL + source::EXACT:
+      break;
+    case source::MOR_TOTAL + source::AVAILABLE:
+      if (dz < T(0) && room > dz) {
+        dz = room;
+        toFixedBed = true;
+      }
+      break;
+    case source::MOR_TOTAL + source::INFINITY_SINK:
+      if (dz < T(0)) {
+        dz = room;
+        toFixedBed = true;
+      }
+      break;
+    default:
+      dz = T(0);
+      break;
+  }
+  *zb = toFixedBed ? *zfix : *zb + dz;
+  state[0] += dz;
+  if (*zb - *zfix < -Guard<T>::EPS) {
+    const T ref = realConst<T>(ParameterID::RefBottomEl);
+    printf("MASS BALANCE PROBLEM: z = %g < zFix = %g\n", static_cast<double>(*zb + ref),
+           static_cast<double>(*zfix + ref));
+    if (*mass > 0) *mass = 0;
+  }
+}
+
+}  // namespace kernels

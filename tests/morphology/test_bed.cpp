@@ -1,0 +1,162 @@
+// The bed in closed basins through the shipped setup and simulation: a dam break over
+// an erodible bed with a fixed bed below it, the start of morphology, and the
+// curvature of a free vortex.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "morphology/Model.h"
+#include "morphology/ObservedDomain.h"
+#include "morphology/Scenario.h"
+
+namespace {
+
+using namespace morphtest;
+using D = model::DataID;
+using K = model::KernelID;
+using M = model::MapID;
+
+constexpr double BED = 500.0;
+constexpr double ACCURACY = 0.001;
+
+// A 40 m x 4 m basin at 500 m: 2 m of water behind a dam at x = 15 m (region "upper")
+// break into 20 cm of water over the rest (region "lower"), whose sand may erode only
+// 5 mm deep. The bed undulates by a centimetre, so that its elevations are not round.
+json damBreak(TempDir& dir, int nx, int iterations) {
+  const Mesh2dm mesh = channel(
+      nx, 4, 40.0 / nx, 1.0, [](double x, double y) { return BED + 0.01 * std::sin(0.7 * x + 0.3 * y); },
+      [](double x, double) { return x < 15.0 ? 1 : 2; });
+  mesh.write(dir / "mesh.2dm");
+  json model = morphologyModel();
+  initialRegions(model, {{"wse", BED + 2.0}}, {{"h", 0.2}});
+  morphology(model)["BEDMATERIAL"]["FIXED_BED"] = {{"type", "region_defined"},
+                                                   {"regions", {{{"region_name", "lower"}, {"z_rel", -0.005}}}},
+                                                   {"correction_accuracy", ACCURACY},
+                                                   {"max_iteration", iterations}};
+  return model;
+}
+
+// Lowest bed above the fixed bed over the fixed cells after each update, and the lowest
+// of all steps.
+double lowestAboveFixedBed(TempDir& dir, bool* everyStepWithin) {
+  testing::internal::CaptureStdout();
+  ObservedDomain domain(dir / "simulation.json", dir / "setup.h5");
+  double lowest = std::numeric_limits<double>::max();
+  *everyStepWithin = true;
+  domain.after(K::Update, [&](const ObservedDomain& d) {
+    double step = std::numeric_limits<double>::max();
+    for (int f = 0; f < d.setSize(model::SetID::CellsFix); ++f)
+      step = std::min(step, static_cast<double>(d.value(D::CellsAll_BottomEl, d.target(M::CellsFix_CellsAll, f)) -
+                                                d.value(D::CellsFix_FixBedEl, f)));
+    if (step < -ACCURACY) *everyStepWithin = false;
+    lowest = std::min(lowest, step);
+  });
+  domain.simulate(dir / "results.h5");
+  testing::internal::GetCapturedStdout();
+  return lowest;
+}
+
+TEST(FixedBed, ErosionStopsWithinTheAccuracyAboveTheFixedBedInEveryStep) {
+  for (const int iterations : {10, 0}) {
+    TempDir dir;
+    writeCommandFiles(dir.path, damBreak(dir, 40, iterations), simulationFile(20.0, 20.0, {"bottom_elevation"}));
+    ASSERT_NO_FATAL_FAILURE(setupProgram(dir.path));
+    bool within = false;
+    const double lowest = lowestAboveFixedBed(dir, &within);
+    if (iterations > 0) {
+      EXPECT_TRUE(within) << lowest;
+      EXPECT_LT(lowest, ACCURACY) << "the erosion reached the fixed bed";
+    } else {
+      // Without the correction the same flow cuts well into the fixed bed.
+      EXPECT_LT(lowest, -5 * ACCURACY);
+    }
+  }
+}
+
+TEST(FixedBed, OpenMpAndEmulatedGpuRunsAgreeWithTheSequentialRunBitForBit) {
+  TempDir dir;
+  writeCommandFiles(dir.path, damBreak(dir, 60, 10), simulationFile(4.0, 4.0, {"bottom_elevation", "water_depth"}));
+  ASSERT_NO_FATAL_FAILURE(setupProgram(dir.path));
+  std::vector<std::vector<double>> sequential;
+  for (const auto& build :
+       {std::vector<std::string>{"QZv3_Velmaro_seq"}, std::vector<std::string>{"QZv3_Velmaro_omp", "-n", "3"},
+        std::vector<std::string>{"emulated/QZv3_Velmaro_cuda"}, std::vector<std::string>{"emulated/QZv3_Velmaro_cudaC"},
+        std::vector<std::string>{"emulated/QZv3_Velmaro_cudaO", "-n", "3"}}) {
+    const auto r = runSimulation(dir.path, build[0], {build.begin() + 1, build.end()});
+    ASSERT_EQ(r.status, 0) << build[0] << "\n" << r.err;
+    const std::vector<std::vector<double>> results = {output(dir.path, "CellsAll/BottomEl", 1),
+                                                      output(dir.path, "CellsAll/HydState", 1)};
+    if (sequential.empty()) sequential = results;
+    EXPECT_TRUE(results == sequential) << build[0];
+  }
+  EXPECT_FALSE(sequential[0] == setupColumn(dir.path, "CellsAll/BottomEl")) << "the bed moved";
+}
+
+TEST(MorphStart, BedOutputsBeforeTheStartAreTheInitialBedBitForBit) {
+  for (const std::string precision : {"", "_single"}) {
+    TempDir dir;
+    json model = damBreak(dir, 40, 0);
+    morphology(model)["PARAMETER"]["morphodynamic_start"] = 12.0;
+    writeCommandFiles(dir.path, model, simulationFile(20.0, 5.0, {"bottom_elevation", "delta_z"}));
+    ASSERT_NO_FATAL_FAILURE(setupProgram(dir.path));
+    const auto r = runSimulation(dir.path, "QZv3_Velmaro_seq" + precision);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<double> initial = setupColumn(dir.path, "CellsAll/BottomEl");
+    if (!precision.empty())
+      for (double& z : initial) z = static_cast<float>(z);
+    for (int index = 0; index < 3; ++index)
+      EXPECT_TRUE(output(dir.path, "CellsAll/BottomEl", index) == initial) << precision << " output " << index;
+    EXPECT_FALSE(output(dir.path, "CellsAll/BottomEl", 3) == initial) << precision << ": moving from 12 s on";
+  }
+}
+
+TEST(Curvature, FreeVortexHasTheCurvatureOfItsCircles) {
+  // Counter-clockwise circulation around the origin, speed 2 / r, 1 m deep, seen in the
+  // square 6 m .. 14 m off the centre.
+  TempDir dir;
+  const int n = 60;
+  const double size = 8.0, offset = 6.0;
+  Mesh2dm mesh = channel(
+      n, n, size / n, size / n, [](double, double) { return 0.0; },
+      [size](double x, double) { return x < size / 2 ? 1 : 2; });
+  for (double& y : mesh.y) y -= size / 2;
+  for (double& x : mesh.x) x += offset;
+  mesh.write(dir / "mesh.2dm");
+  json model = morphologyModel();
+  initialRegions(model, {{"h", 1.0}}, {{"h", 1.0}});
+  morphology(model)["BEDLOAD"]["DIRECTION"] = {{"IKEDA", {{"factor", 1.5}}},
+                                               {"CURVATURE", {{"factor", 7.0}, {"update_time", 0.0}}}};
+  // Two steps of a microsecond, too short to disturb the flow along the walls; the
+  // curvature kernel runs from the second on.
+  writeCommandFiles(dir.path, model, simulationFile(2e-6, 1e-6, {"flow_curvature"}));
+  ASSERT_NO_FATAL_FAILURE(setupProgram(dir.path));
+  std::vector<std::vector<double>> state;
+  std::vector<double> radius;
+  for (int c = 0; c < mesh.cells(); ++c) {
+    const double x = mesh.centroidX(c), y = mesh.centroidY(c), r2 = x * x + y * y;
+    state.push_back({1.0, -2.0 * y / r2, 2.0 * x / r2});
+    radius.push_back(std::sqrt(r2));
+  }
+  patchSetup(dir.path, "CellsAll/HydState", state);
+  const auto r = runSimulation(dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<double> curvature = output(dir.path, "CellsAll/FlowCurv", 2);
+  ASSERT_EQ(curvature.size(), radius.size());
+  int checked = 0;
+  double worst = 0.0;
+  for (int c = 0; c < mesh.cells(); ++c) {
+    // Cells on the border have no full stencil.
+    const double x = mesh.centroidX(c) - offset, y = mesh.centroidY(c) + size / 2;
+    if (std::min({x, y, size - x, size - y}) < 2 * size / n) continue;
+    worst = std::max(worst, std::fabs(curvature[c] * radius[c] - 1.0));
+    ++checked;
+  }
+  EXPECT_GT(checked, mesh.cells() / 2);
+  EXPECT_LT(worst, 0.05) << "largest relative deviation from 1/R";
+}
+
+}  // namespace
