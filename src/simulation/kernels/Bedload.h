@@ -31,7 +31,13 @@ template <class T> struct BedloadRate {
 
 // Inverse squared Chezy value of a cell: guarded 1/c^2 with friction.
 template <class T> OP_FUN T inverseChezy(bool friction, T c2) {
-  return friction ? guardedInv(c2) : static_cast<T>(NO_FRICTION_INV_CHEZY);
+  if (friction) return guardedInv(c2);
+  // Spelled out for single precision, where the double value is below the smallest float.
+  if constexpr (sizeof(T) < sizeof(double)) {
+    return T(0);
+  } else {
+    return static_cast<T>(NO_FRICTION_INV_CHEZY);
+  }
 }
 
 // Capacity rate of a flow of unit discharge q over depth h, with inverse squared
