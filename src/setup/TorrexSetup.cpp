@@ -1,8 +1,11 @@
 #include "setup/TorrexSetup.h"
 
+#include <memory>
 #include <vector>
 
 #include "api/IGraph.h"
+#include "dataio/H5FileNameDefinitions.h"
+#include "frame/Check.h"
 #include "graph/Graph.h"
 #include "model/Factory.h"
 #include "setup/Setup.h"
@@ -18,6 +21,13 @@ class ProcessingLevelConstraint : public TCLAP::Constraint<int> {
 };
 
 ProcessingLevelConstraint levelConstraint;
+
+// The graph files would replace a command file of the same name.
+void refuseCommandFileAsGraphOutput(const std::string& commandFile) {
+  for (const std::string& output : graph::Graph::outputFiles())
+    TORREX_CHECK(!dataio::H5FileNameDefinitions::sameFile(commandFile, output), "command file ", commandFile,
+                 " cannot be equal to output ", output, " ");
+}
 
 }  // namespace
 
@@ -48,14 +58,14 @@ bool TorrexSetup::checkForValidation() {
 }
 
 void TorrexSetup::executionContent() {
-  api::ISetup* setup = setup::Setup::getInstance(getJsonFile(), getLogLevel());
+  if (m_graph->getValue()) refuseCommandFileAsGraphOutput(getJsonFile());
+  // Owned here, so that a failure unwinds it: its half-written files go with it.
+  const std::unique_ptr<api::ISetup> setup(setup::Setup::getInstance(getJsonFile(), getLogLevel()));
   setup->setParallel(getNthreads());
   if (m_graph->getValue()) {
-    api::IGraph* graph = graph::Graph::getInstance(setup->getModel(), setup->getContents(false));
+    const std::unique_ptr<api::IGraph> graph(graph::Graph::getInstance(setup->getModel(), setup->getContents(false)));
     graph->invoke();
-    delete graph;
   } else {
     setup->runSetupProcess(static_cast<setup::ProcessingLevel>(m_process->getValue()), m_output->getValue());
   }
-  delete setup;
 }

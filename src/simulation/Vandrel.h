@@ -23,6 +23,7 @@ class Vandrel : public Kessil {
   void onBeforeOutput() override;
   void onAfterOutput() override;
   void checkSetupValues() override;
+  std::string stepLimit() const override;
   // The switch states of the edge data modifications.
   std::vector<model::DataID> restartData() const override;
 
