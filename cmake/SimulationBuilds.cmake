@@ -19,15 +19,17 @@ set(TORREX_SIMULATION_BUILDS
   "cudaO double cuda-OpenMP     CXX emulated"
   "cudaO single cuda-OpenMP     CXX emulated"
 )
+# The GPU rows, made where nvcc exists; the window offers them everywhere.
+set(TORREX_GPU_BUILDS
+  "cuda  double cuda            CUDA"
+  "cuda  single cuda            CUDA"
+  "cudaC double cuda-sequential CUDA"
+  "cudaC single cuda-sequential CUDA"
+  "cudaO double cuda-OpenMP     CUDA"
+  "cudaO single cuda-OpenMP     CUDA"
+)
 if(TORREX_HAVE_CUDA)
-  list(APPEND TORREX_SIMULATION_BUILDS
-    "cuda  double cuda            CUDA"
-    "cuda  single cuda            CUDA"
-    "cudaC double cuda-sequential CUDA"
-    "cudaC single cuda-sequential CUDA"
-    "cudaO double cuda-OpenMP     CUDA"
-    "cudaO single cuda-OpenMP     CUDA"
-  )
+  list(APPEND TORREX_SIMULATION_BUILDS ${TORREX_GPU_BUILDS})
 endif()
 
 # The kernel-calling unit: what differs between the builds.

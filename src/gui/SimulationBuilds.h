@@ -3,8 +3,9 @@
 
 // The simulation builds the window can start, in one table: the program name, the
 // button that chooses a build and whether the core count reaches its threads all come
-// from here. The build system makes the same builds (seq, omp, cuda, cudaC, cudaO, each
-// also in single precision); a build added there gets its row here.
+// from here. The build system's table (cmake/SimulationBuilds.cmake) makes the same
+// programs; a build added there gets its row here, and a test of the hardware choice
+// fails until it has.
 
 #include "gui/Types.h"
 

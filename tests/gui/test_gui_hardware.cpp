@@ -5,8 +5,10 @@
 
 #include "gui/EditView.h"
 #include "gui/JSONEditWidget.h"
+#include "gui/SimulationBuilds.h"
 #include "gui/SimulationHardwareModel.h"
 #include "gui/SimulationHardwareView.h"
+#include "gui/TorrexProcessesController.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -70,6 +72,20 @@ class HardwareChoice : public QObject {
     Q_OBJECT
 private slots:
     // --- model -------------------------------------------------------------------------
+    void theWindowOffersExactlyTheProgramsOfTheBuildTable()
+    {
+        QStringList offered;
+        for (const auto& build : HARDWARE_BUILDS) {
+            for (const auto& precision : PRECISION_BUILDS) {
+                offered << simulationProgramName(build.type, precision.precision);
+            }
+        }
+        QStringList table = QString(TORREX_TABLE_PROGRAMS).split(',');
+        offered.sort();
+        table.sort();
+        QCOMPARE(offered, table);
+    }
+
     void theChoiceStartsAtTheOpenMpDoubleBuildOnOneCore()
     {
         SimulationHardwareModel model;
