@@ -96,6 +96,9 @@ class Kessil : public api::ISimulation {
   void initializeResultsFile(const std::string& outputFile);
   void initializeReRunData(const std::string& outputFile, const double& startTime);
   void initializeOutputData();
+  // Cells along a space-filling curve, edges in the order of their cells (MeshOrder.h); the
+  // files keep their own order.
+  void renumberMesh();
   void writeSetupOutput(model::DataID id, api::IH5Reader* reader, api::IH5Writer* writer);
   void writeSetupOutput(model::ParameterID id, api::IH5Reader* reader, api::IH5Writer* writer);
   template <typename Component>
