@@ -45,6 +45,9 @@ class Kessil : public api::ISimulation {
   virtual void onStateLoaded() {}
   virtual void onBeforeOutput() {}
   virtual void onAfterOutput() {}
+  // Before the kernels of a step run: the ids of those due in this step, in the order
+  // they run.
+  virtual void beforeKernels(const std::vector<model::KernelID>& /*due*/) {}
   // Checks of the loaded setup values that the kernels use as slots, counts or codes; runs
   // before the results file is touched, so that a bad file stops the run (status 2) with
   // every earlier output intact.
@@ -131,6 +134,7 @@ class Kessil : public api::ISimulation {
 
   std::vector<model::DataID> m_regularOutputData;
   std::vector<model::DataID> m_trackedOutputData;
+  std::vector<model::KernelID> m_due;  // kernels due in the current step
 
  private:
   bool m_opInitialised = false;

@@ -417,9 +417,11 @@ void Kessil::run() {
   if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dtInit);
   // The output plan cuts the last step to end on tEnd; round-off short of it is the end.
   while (tEnd > m_loop.t && !reached(m_loop.t, tEnd)) {
-    for (auto& entry : m_kernelPlans) {
-      if (entry.second->execute(m_loop.t)) m_kernels.at(entry.first)();
-    }
+    m_due.clear();
+    for (auto& entry : m_kernelPlans)
+      if (entry.second->execute(m_loop.t)) m_due.push_back(entry.first);
+    beforeKernels(m_due);
+    for (const model::KernelID id : m_due) m_kernels.at(id)();
     // A step that does not move time forward would never end the loop.
     TORREX_CHECK(m_loop.dt > 0.0 && m_loop.t + m_loop.dt > m_loop.t, "invalid time step dt = ", m_loop.dt,
                  " [s] at t = ", m_loop.t, " [s]: the simulation cannot advance");
