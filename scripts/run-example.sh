@@ -20,7 +20,8 @@ esac
 scenario="$root/examples/$name"
 cd "$scenario"
 "$build/bin/QZv3_Velmaro_setup" --file model.json --output setup.h5 --nthreads "$(nproc)"
+# One thread: meshes of a few thousand cells are done faster by one thread than by many.
 "$build/bin/QZv3_Velmaro_omp" --progress --file simulation.json --runfile setup.h5 \
-  --output results.h5 --nthreads "$(nproc)"
+  --output results.h5 --nthreads 1
 "$build/bin/QZv3_Velmaro_results" --file results.json --results results.h5 --output results.xdmf
 echo " -> open $scenario/results.xdmf in an XDMF viewer (for example: paraview $scenario/results.xdmf)"

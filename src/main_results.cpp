@@ -29,12 +29,24 @@ class TorrexResults : public TorrexMain {
   bool checkForValidation() override { return true; }
 
   void executionContent() override {
+    using dataio::H5FileNameDefinitions;
+    const std::string resultsFile = m_results->getValue();
     // The restored text replaces the file's content: written over the results file, it would
     // destroy the very file it is read from.
-    TORREX_CHECK(getArchive().empty() || !dataio::H5FileNameDefinitions::sameFile(m_results->getValue(), getArchive()),
-                 "results file ", m_results->getValue(), " cannot be equal to archive ", getArchive(), " ");
-    const std::unique_ptr<results::Results> singleton(
-        results::Results::getInstance(getJsonFile(), m_results->getValue()));
+    TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(resultsFile, getArchive()),
+                 "results file ", resultsFile, " cannot be equal to archive ", getArchive(), " ");
+    TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(getJsonFile(), getArchive()),
+                 "command file ", getJsonFile(), " cannot be equal to archive ", getArchive(), " ");
+    if (getArchive().empty()) {
+      for (const std::string& output : results::Results::outputFiles(m_output->getValue())) {
+        TORREX_CHECK(!H5FileNameDefinitions::sameFile(resultsFile, output), "results file ", resultsFile,
+                     " cannot be equal to output ", output, " ");
+        TORREX_CHECK(!H5FileNameDefinitions::sameFile(getJsonFile(), output), "command file ", getJsonFile(),
+                     " cannot be equal to output ", output, " ");
+      }
+    }
+    // Owned here, so that a failure unwinds it and its unfinished files go with it.
+    const std::unique_ptr<results::Results> singleton(results::Results::getInstance(getJsonFile(), resultsFile));
     if (!getArchive().empty()) {
       singleton->printHash(getArchive());
     } else {

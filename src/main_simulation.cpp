@@ -14,14 +14,14 @@ namespace {
 
 using dataio::H5FileNameDefinitions;
 
-// True when writing the results would overwrite the run file: the two names are one file,
-// or the results file name derived from the output name is the run file.
-bool overwritesRunFile(const std::string& runFile, const std::string& output) {
-  if (H5FileNameDefinitions::sameFile(runFile, output)) return true;
+// True when writing the results would overwrite the input file: the two names are one file,
+// or the results file name derived from the output name is the input.
+bool overwritesRunFile(const std::string& input, const std::string& output) {
+  if (H5FileNameDefinitions::sameFile(input, output)) return true;
   if (std::filesystem::path(output).filename().string().find(H5FileNameDefinitions::H5EXTENSION) ==
       std::string::npos)
     return false;
-  return H5FileNameDefinitions::sameFile(runFile, H5FileNameDefinitions::getResultFileName(output));
+  return H5FileNameDefinitions::sameFile(input, H5FileNameDefinitions::getResultFileName(output));
 }
 
 }  // namespace
@@ -61,6 +61,11 @@ class TorrexSimulation : public TorrexMain {
     // destroy the very file it is read from.
     TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(runFile, getArchive()), "runfile ", runFile,
                  " cannot be equal to archive ", getArchive(), " ");
+    TORREX_CHECK(!overwritesRunFile(getJsonFile(), output), "command file ", getJsonFile(),
+                 " cannot be equal to output ", output, " ");
+    TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(getJsonFile(), getArchive()),
+                 "command file ", getJsonFile(), " cannot be equal to archive ", getArchive(), " ");
+    // Owned here, so that a failure unwinds it and OP2 and the files are closed in order.
     const std::unique_ptr<simulation::Vandrel> domain(simulation::Vandrel::getInstance(getJsonFile(), runFile));
     if (!getArchive().empty()) {
       domain->printHash(getArchive());

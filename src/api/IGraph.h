@@ -16,6 +16,8 @@ class IDot {
   virtual ~IDot() = default;
   virtual void plot(const std::string& name, const bool& removeDotFile) = 0;
   virtual void createGraph() = 0;
+  // plot draws under a temporary name; keep moves the drawing to "<name>.pdf".
+  virtual void keep() = 0;
 };
 
 // A writer of one JSON description file.
@@ -24,6 +26,8 @@ class IJson {
   virtual ~IJson() = default;
   virtual void create(const std::string& name) = 0;
   virtual void createJson() = 0;
+  // create writes under a temporary name; keep moves the file to "<name>.json".
+  virtual void keep() = 0;
 };
 
 }  // namespace api

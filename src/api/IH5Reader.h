@@ -18,6 +18,9 @@ class IH5Reader : public virtual IH5Base {
   virtual std::vector<double> readDoubleVecFrom2dDataset(const std::string& path, int column) const = 0;
   virtual std::vector<std::vector<double>> readDoubleVecVec(const std::string& path) const = 0;
   virtual std::vector<std::string> readStrVec(const std::string& path) const = 0;
+  // The extents of the dataset at the path, read without its values; fails like the reads
+  // when its attribute "size" does not count them.
+  virtual std::vector<int> readExtents(const std::string& path) const = 0;
 };
 
 }  // namespace api

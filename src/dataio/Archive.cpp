@@ -1,7 +1,11 @@
 #include "dataio/Archive.h"
 
 #include <fstream>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "dataio/StagedFile.h"
 #include "frame/Check.h"
 
 namespace dataio {
@@ -11,7 +15,12 @@ const std::string Archive::MODEL = "model";
 const std::string Archive::SIMULATION = "simulation";
 
 std::string Archive::getHash(api::IH5Reader* const& reader, const std::string& path) {
-  return reader->readStrVec(path).at(0);
+  const std::vector<std::string> texts = reader->readStrVec(path);
+  // The text is read back as a command file: a damaged one is named here, before a reader
+  // would take it for a file name.
+  TORREX_CHECK(texts.size() == 1 && nlohmann::json::accept(texts[0]) && nlohmann::json::parse(texts[0]).is_object(),
+               "the command text archived at <", path, "> in file <", reader->getFilename(), "> is damaged");
+  return texts[0];
 }
 
 std::string Archive::getModel(api::IH5Reader* const& reader) { return getHash(reader, ROOT + "/" + MODEL); }
@@ -33,12 +42,16 @@ void Archive::addSimulation(api::IH5Writer* const& writer, const std::string& te
 }
 
 void Archive::restore(api::IH5Reader* const& reader, const std::string& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  const std::string text = getModel(reader);
+  // Written aside and moved over the file only when complete: a failed restore leaves it.
+  StagedFile staged(file);
+  std::ofstream out(staged.path(), std::ios::binary | std::ios::trunc);
   // The user asked for the text in this file: a run that cannot deliver it has failed.
   TORREX_CHECK(out.is_open(), "cannot open file <", file, "> to restore the archive");
-  out << getModel(reader);
+  out << text;
   out.close();
   TORREX_CHECK(!out.fail(), "cannot write the archive to file <", file, ">");
+  staged.commit();
 }
 
 }  // namespace dataio

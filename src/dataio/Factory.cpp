@@ -26,4 +26,8 @@ api::IResultReader* Factory::createResultReader(const std::string& file, const s
 
 api::IXdmfWriter* Factory::createXdmfWriter(const std::string& file) { return new XdmfWriter(file); }
 
+api::IXdmfWriter* Factory::createXdmfWriter(const std::string& file, const std::string& folder) {
+  return new XdmfWriter(file, folder);
+}
+
 }  // namespace dataio

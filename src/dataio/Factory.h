@@ -19,6 +19,8 @@ class Factory {
   static api::IResultReader* createResultReader(const std::string& file);
   static api::IResultReader* createResultReader(const std::string& file, const std::string& mode);
   static api::IXdmfWriter* createXdmfWriter(const std::string& file);
+  // `folder`: where the document will lie; relative file names are found from there.
+  static api::IXdmfWriter* createXdmfWriter(const std::string& file, const std::string& folder);
 };
 
 }  // namespace dataio

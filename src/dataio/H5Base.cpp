@@ -1,5 +1,7 @@
 #include "dataio/H5Base.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "frame/Check.h"
@@ -12,13 +14,39 @@ unsigned getFileAccess(const std::string& mode) {
   return H5F_ACC_RDONLY;
 }
 
+namespace {
+
+// The one line for a file HDF5 cannot open or create: which file, and why.
+[[noreturn]] void fileFailure(const char* verb, const std::string& file,
+                              const std::string& reason = fileErrorReason()) {
+  std::string note;
+  if (reason == std::strerror(ENOENT)) note = torrex::workingDirectoryNote(file);
+  if (reason == std::strerror(EAGAIN)) note = " (the file is locked: another program has it open)";
+  throw H5Exception(std::string("Unable to ") + verb + " file " + file + ": " + reason + note);
+}
+
+}  // namespace
+
 H5Base::H5Base(const std::string& file, const std::string& mode) : m_fileName(file) {
+  quietHdf5Errors();
   const unsigned flags = getFileAccess(mode);
   if (flags & H5F_ACC_TRUNC) {
-    m_file = h5own(H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose,
-                   "Unable to create file " + file);
+    // HDF5 truncates before it takes its lock: an existing file that another program holds
+    // open (a viewer) is tried first, so that it is refused and not emptied.
+    if (H5Fis_hdf5(file.c_str()) > 0) {
+      const hid_t probe = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      if (probe >= 0) H5Fclose(probe);
+      // A damaged file may be replaced; only one in use is refused.
+      const std::string reason = probe < 0 ? fileErrorReason() : "";
+      if (reason == std::strerror(EAGAIN)) fileFailure("create", file, reason);
+    }
+    const hid_t id = H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    if (id < 0) fileFailure("create", file);
+    m_file = H5Handle(id, H5Fclose);
   } else {
-    m_file = h5own(H5Fopen(file.c_str(), flags, H5P_DEFAULT), H5Fclose, "Unable to open file " + file);
+    const hid_t id = H5Fopen(file.c_str(), flags, H5P_DEFAULT);
+    if (id < 0) fileFailure("open", file);
+    m_file = H5Handle(id, H5Fclose);
   }
 }
 
@@ -41,12 +69,21 @@ std::string H5Base::getDataset(const std::string& path) {
   return p == std::string::npos ? path : path.substr(p + 1);
 }
 
-bool H5Base::linkExists(hid_t loc, const std::string& path) {
+bool H5Base::linkExists(hid_t loc, const std::string& path) const {
   return h5check(H5Lexists(loc, path.c_str(), H5P_DEFAULT), "Invalid link for exist()") > 0;
 }
 
 void H5Base::flush() {
   h5check(H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL), "Unable to flush file " + m_fileName);
+}
+
+bool H5Base::existPath(const std::string& path) const {
+  // Link by link from the root: a missing group on the way is a plain "no".
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (!part.empty() && part != "/" && !linkExists(m_file.get(), part)) return false;
+    if (end == std::string::npos) return true;
+  }
 }
 
 bool H5Base::existGroup(const std::string& path) {
@@ -63,11 +100,9 @@ void H5Base::createGroup(const std::string& path) {
 }
 
 bool H5Base::existDataset(const std::string& path) {
-  if (!existGroup(path)) return false;
-  const std::string group = getGroup(path);
-  if (group.empty()) return linkExists(m_file.get(), getDataset(path));
-  const H5Handle g = openGroup(m_file.get(), group);
-  return linkExists(g.get(), getDataset(path));
+  // Checked link by link: HDF5 itself fails instead of answering when a group on the way is
+  // missing, which a damaged file must not turn into an error.
+  return existPath(path);
 }
 
 int H5Base::getNumberObjs(const std::string& path) {

@@ -30,6 +30,8 @@ class H5Base : public virtual api::IH5Base {
   static std::string getGroup(const std::string& path);
   static std::string getDataset(const std::string& path);
   bool existGroup(const std::string& path);
+  // Whether every group on the path and the object at its end exist.
+  bool existPath(const std::string& path) const;
   // Creates the group before the first "/" directly under the root when it is missing.
   void createGroup(const std::string& path);
 
@@ -41,7 +43,8 @@ class H5Base : public virtual api::IH5Base {
  protected:
   hid_t fileId() const { return m_file.get(); }
   // Whether a link of the whole path exists, followed from the root.
-  bool linkExists(hid_t loc, const std::string& path);
+  bool linkExists(hid_t loc, const std::string& path) const;
+  const std::string& fileName() const { return m_fileName; }
   void flush();
 
  private:

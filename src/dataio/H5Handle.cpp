@@ -19,17 +19,41 @@ herr_t keepInnermost(unsigned n, const H5E_error2_t* err, void* clientData) {
   return 0;
 }
 
-}  // namespace
-
-void throwH5Error(const std::string& prefix) {
+// The innermost entry of HDF5's current error stack, which is cleared.
+std::string innermostError() {
   std::string description;
   const hid_t stack = H5Eget_current_stack();
   if (stack >= 0) {
     H5Ewalk2(stack, H5E_WALK_UPWARD, keepInnermost, &description);
     H5Eclose_stack(stack);
   }
-  if (description.empty()) description = "Unknown HDF5 error";
-  throw H5Exception(prefix + " " + description);
+  return description;
+}
+
+}  // namespace
+
+void quietHdf5Errors() { H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); }
+
+std::string fileErrorReason() {
+  const std::string description = innermostError();
+  // The system's own words where HDF5 passes them on: "No such file or directory".
+  const std::string marker = "error message = '";
+  const auto at = description.find(marker);
+  if (at != std::string::npos) {
+    const auto start = at + marker.size();
+    return description.substr(start, description.find('\'', start) - start);
+  }
+  // Otherwise the minor text in brackets and what follows: "Not an HDF5 file (file signature not found)".
+  const auto open = description.find(" (");
+  const auto close = description.find(") ", open == std::string::npos ? 0 : open);
+  if (open != std::string::npos && close != std::string::npos)
+    return description.substr(open + 2, close - open - 2) + " (" + description.substr(close + 2) + ")";
+  return description.empty() ? "Unknown HDF5 error" : description;
+}
+
+void throwH5Error(const std::string& prefix) {
+  const std::string description = innermostError();
+  throw H5Exception(prefix + " " + (description.empty() ? "Unknown HDF5 error" : description));
 }
 
 hid_t h5check(hid_t status, const std::string& prefix) {

@@ -2,21 +2,30 @@
 // Thin RAII layer over HDF5's C API: owned identifiers and error conversion.
 #include <hdf5.h>
 
-#include <stdexcept>
 #include <string>
+
+#include "frame/BaseException.h"
 
 namespace dataio {
 
 // Error reported by the HDF5 library: the operation's text, a blank and HDF5's own
 // description of the innermost error.
-class H5Exception : public std::runtime_error {
+class H5Exception : public FileError {
  public:
-  explicit H5Exception(const std::string& message) : std::runtime_error(message) {}
+  explicit H5Exception(const std::string& message) : FileError(message) {}
 };
+
+// HDF5 prints its whole error stack on standard error by default; the system reports each
+// error itself, in one line, so every file object switches the automatic report off.
+void quietHdf5Errors();
 
 // Throws H5Exception with `prefix`, a blank and the description of HDF5's current error
 // stack (which is cleared).
 [[noreturn]] void throwH5Error(const std::string& prefix);
+
+// Why HDF5 could not open or create a file, in few words, from its current error stack
+// (which is cleared).
+std::string fileErrorReason();
 
 // Returns `status` unless it is negative, in which case it throws as throwH5Error.
 hid_t h5check(hid_t status, const std::string& prefix);

@@ -1,5 +1,7 @@
 #include "dataio/H5Reader.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iostream>
 
@@ -32,15 +34,44 @@ void checkReadableAs(const std::vector<hsize_t>& dims, size_t rank, const std::s
   }
 }
 
+constexpr long long NO_SIZE = -1;
+
+// The int attribute "size" that the writers put on every dataset; NO_SIZE where there is none.
+long long sizeAttribute(hid_t dataset) {
+  if (H5Aexists(dataset, "size") <= 0) return NO_SIZE;
+  const H5Handle attribute =
+      h5own(H5Aopen(dataset, "size", H5P_DEFAULT), H5Aclose, "Unable to open the attribute \"size\":");
+  const H5Handle space = h5own(H5Aget_space(attribute.get()), H5Sclose, "Unable to get the attribute dataspace");
+  int value = 0;
+  if (H5Sget_simple_extent_npoints(space.get()) != 1 || H5Aread(attribute.get(), H5T_NATIVE_INT, &value) < 0)
+    throw H5Exception("Unable to read the attribute \"size\" as one int");
+  return value;
+}
+
 }  // namespace
 
 H5Reader::H5Reader(const std::string& file) : H5Base(file, "r") {}
 H5Reader::H5Reader(const std::string& file, const std::string& mode) : H5Base(file, mode) {}
 
 H5Handle H5Reader::readDataset(const std::string& path, int& rows, int& cols) const {
+  if (!existPath(path))
+    throw H5Exception("Unable to open the dataset \"" + path + "\": not found in file " + fileName());
   H5Handle dataset = openDataset(fileId(), path);
   const H5Handle space = datasetSpace(dataset.get());
   const std::vector<hsize_t> dims = extentsOf(space.get());
+  // Extents are checked before anything is allocated for them: a damaged file must not
+  // ask for memory it does not hold values for.
+  constexpr long long TOO_MANY = INT_MAX + 1LL;
+  long long count = 1;
+  for (const hsize_t d : dims)
+    count = d >= static_cast<hsize_t>(TOO_MANY) ? TOO_MANY : std::min(count * static_cast<long long>(d), TOO_MANY);
+  if (count == TOO_MANY)
+    throw H5Exception(
+        torrex::concat("dataset <", path, "> in file ", fileName(), " holds more than ", INT_MAX, " values"));
+  const long long size = sizeAttribute(dataset.get());
+  if (size != NO_SIZE && size != count)
+    throw H5Exception(torrex::concat("dataset <", path, "> in file ", fileName(), " holds ", count,
+                                     " values, but its attribute \"size\" says ", size));
   rows = dims.size() > 0 ? static_cast<int>(dims[0]) : 0;
   cols = dims.size() > 1 ? static_cast<int>(dims[1]) : 0;
   return dataset;
@@ -115,6 +146,15 @@ std::vector<double> H5Reader::readDoubleVecFrom2dDataset(const std::string& path
   TORREX_CHECK(selected == rows, "the number of slice rows is incorrect");
   TORREX_CHECK(memoryShape[1] == 1, "the number of slice columns is incorrect");
   return values;
+}
+
+std::vector<int> H5Reader::readExtents(const std::string& path) const {
+  int rows = 0;
+  int cols = 0;
+  const H5Handle dataset = readDataset(path, rows, cols);
+  std::vector<int> extents;
+  for (const hsize_t d : extentsOf(datasetSpace(dataset.get()).get())) extents.push_back(static_cast<int>(d));
+  return extents;
 }
 
 std::vector<std::string> H5Reader::readStrVec(const std::string& path) const {

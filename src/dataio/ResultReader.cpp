@@ -80,10 +80,12 @@ void ResultReader::printValidTimes(const std::vector<std::string>& paths) {
   }
 }
 
-void ResultReader::deleteResults(const std::string& path, const int& from) {
-  if (from < 0) return;
-  const int n = getNumberObjs(getOutputGroup(path));
-  for (int i = from; i < n; ++i) attachAttributeDouble(getOutputPath(path, i), "t", NONVALIDRESULTTIME);
+void ResultReader::deleteResults(const std::string& path, const int& from) { invalidateResults(this, path, from); }
+
+void ResultReader::invalidateResults(api::IH5Base* file, const std::string& path, int from) {
+  if (from < 0 || !file->existDataset(getOutputGroup(path))) return;
+  const int n = file->getNumberObjs(getOutputGroup(path));
+  for (int i = from; i < n; ++i) file->attachAttributeDouble(getOutputPath(path, i), "t", NONVALIDRESULTTIME);
 }
 
 }  // namespace dataio

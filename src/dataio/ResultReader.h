@@ -21,6 +21,9 @@ class ResultReader : public H5Reader, public virtual api::IResultReader {
 
   int findTime(const std::vector<std::string>& paths, const double& time, const int& precision) override;
   void deleteResults(const std::string& path, const int& from) override;
+  // Marks every stored output of the data path from position `from` on as invalid (time
+  // -1.0), in any open file of the results layout; a path without outputs is left alone.
+  static void invalidateResults(api::IH5Base* file, const std::string& path, int from);
   void printValidTimes(const std::vector<std::string>& paths) override;
   std::map<double, int> getTimesWithPosition(const std::vector<std::string>& paths, const bool& check) override;
   std::map<double, std::vector<int>> getAllTimesWithPosition(const std::vector<std::string>& paths) override;

@@ -97,7 +97,9 @@ void XdmfWriter::Document::item(const std::string& text) {
   m_text << escape(text) << "\n";
 }
 
-XdmfWriter::XdmfWriter(const std::string& file) : h5File(file) {
+XdmfWriter::XdmfWriter(const std::string& file) : XdmfWriter(file, "") {}
+
+XdmfWriter::XdmfWriter(const std::string& file, const std::string& folder) : h5File(file), m_folder(folder) {
   document.raw("<?xml version=\"1.0\" ?>");
   document.raw("<!DOCTYPE Xdmf SYSTEM \"Xdmf.dtd\" []>");
   document.begin("Xdmf", {{"Version", "2.0"}});
@@ -106,7 +108,8 @@ XdmfWriter::XdmfWriter(const std::string& file) : h5File(file) {
 
 void XdmfWriter::hdfItem(const std::string& dimensions, const std::string& file, const std::string& dataset,
                          bool defaultInt) {
-  const auto type = numberType(file, dataset, defaultInt);
+  const bool relative = !file.empty() && file[0] != '/' && !m_folder.empty();
+  const auto type = numberType(relative ? m_folder + "/" + file : file, dataset, defaultInt);
   Document::Attributes attributes = {
       {"ItemType", "Uniform"}, {"Dimensions", dimensions}, {"Format", "HDF"}, {"NumberType", type.first}};
   // 4-byte integers are XDMF's default; every other type states its width.

@@ -12,6 +12,8 @@ namespace dataio {
 class XdmfWriter : public api::IXdmfWriter {
  public:
   explicit XdmfWriter(const std::string& h5File);
+  // File names in the document are relative to `folder`, where the document will lie.
+  XdmfWriter(const std::string& h5File, const std::string& folder);
   ~XdmfWriter() override = default;
 
   void write(const std::string& file) override;
@@ -55,6 +57,7 @@ class XdmfWriter : public api::IXdmfWriter {
                bool defaultInt);
 
   std::string h5File;
+  std::string m_folder;
   Document document;
   bool meshAdded = false;
   bool collectionOpen = false;

@@ -1,6 +1,8 @@
 #include "frame/Check.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "frame/Version.h"
 
@@ -12,6 +14,19 @@ std::string sourcePathOf(const char* file) {
   const auto dot = path.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
   return path;
+}
+
+std::string quoted(const std::string& text) {
+  constexpr std::size_t LONGEST = 40;
+  if (text.size() <= LONGEST) return text;
+  return text.substr(0, LONGEST) + "... (" + std::to_string(text.size()) + " characters)";
+}
+
+std::string workingDirectoryNote(const std::string& file) {
+  if (!file.empty() && file[0] == '/') return "";
+  std::error_code error;
+  const std::string dir = std::filesystem::current_path(error).string();
+  return " (file names are relative to the working directory " + (error ? std::string(".") : dir) + ")";
 }
 
 void failCheck(const std::string& message, const char* condition, const char* file, int line) {

@@ -21,6 +21,14 @@ std::string concat(const T&... parts) {
 // Repository path of a source file without its extension ("src/dataio/H5Writer").
 std::string sourcePathOf(const char* file);
 
+// A text from an input file as a message quotes it: long ones are cut, so that a damaged
+// file cannot flood the terminal.
+std::string quoted(const std::string& text);
+
+// The note for a file that cannot be opened: " (file names are relative to the working
+// directory <dir>)" for a relative name, nothing for an absolute one.
+std::string workingDirectoryNote(const std::string& file);
+
 }  // namespace torrex
 
 // TORREX_CHECK(condition, message parts...): the failed-check form. The parts are

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "frame/BaseException.h"
 
@@ -41,6 +44,18 @@ int TorrexMain::go() {
   } catch (TCLAP::ArgException& e) {
     argumentError(e);
   } catch (BaseException&) {
+    endRun();
+  } catch (FileError& e) {
+    // A missing, locked or damaged file is the user's to mend: one line that says which.
+    std::cerr << " -> " << e.what() << std::endl;
+    endRun();
+  } catch (nlohmann::json::exception& e) {
+    // Command files are validated before they are read; what remains is a damaged text
+    // archived in an HDF5 file.
+    std::cerr << " -> a JSON text cannot be read: " << e.what() << std::endl;
+    endRun();
+  } catch (std::bad_alloc&) {
+    std::cerr << " -> out of memory: the input asks for more than this machine holds" << std::endl;
     endRun();
   } catch (std::exception& e) {
     std::cerr << " -> unhandled exception (actually, this should never happen)" << std::endl;

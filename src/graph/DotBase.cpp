@@ -62,10 +62,15 @@ void DotBase::closeDotFile() {
 }
 
 void DotBase::runDot(const std::string& name, const bool& removeDotFile) {
-  const int status = runProgram({"dot", DOTFILE, "-T", "pdf", "-o", name + ".pdf"});
+  m_pdf = std::make_unique<dataio::StagedFile>(name + ".pdf");
+  const int status = runProgram({"dot", DOTFILE, "-T", "pdf", "-o", m_pdf->path()});
   if (removeDotFile) std::remove(DOTFILE);
   // A graph that was not drawn must not end in a run reported as successful.
   TORREX_CHECK(status == 0, "'dot' could not draw <", name, ".pdf> (exit status ", status, ")");
+}
+
+void DotBase::keep() {
+  if (m_pdf) m_pdf->commit();
 }
 
 }  // namespace graph

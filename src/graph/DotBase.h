@@ -1,10 +1,12 @@
 #pragma once
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "api/IGraph.h"
+#include "dataio/StagedFile.h"
 
 namespace graph {
 
@@ -19,12 +21,16 @@ class DotBase : public api::IDot {
   void initDotFile();
   void closeDotFile();
   void runDot(const std::string& name, const bool& removeDotFile);
+  void keep() override;
 
   // Colour name to value; each value carries its own double quotes.
   static const std::map<std::string, std::string> colorMap;
 
  protected:
   std::ofstream dotfile;
+
+ private:
+  std::unique_ptr<dataio::StagedFile> m_pdf;
 };
 
 // Runs a program found on the search path with the given arguments, without a shell, and

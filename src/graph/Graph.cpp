@@ -22,18 +22,28 @@ Graph::~Graph() {
   if (instance == this) instance = nullptr;
 }
 
+const std::vector<std::string>& Graph::outputFiles() {
+  static const std::vector<std::string> files = {"SetupContents.pdf", "ModelComponents.pdf", "QZv3Data.json"};
+  return files;
+}
+
 void Graph::invoke() {
+  // Each writer draws under a temporary name; the three files take their places only when
+  // the last one is done, so that a failed run leaves the files of an earlier one.
+  // The writers append the extension themselves.
+  const auto stem = [](int k) { return outputFiles()[k].substr(0, outputFiles()[k].rfind('.')); };
   std::cout << " -> plotting the content graph ..." << std::endl;
   std::unique_ptr<api::IDot> content(Factory::createDotContent(contents));
-  content->plot("SetupContents", true);
-  content.reset();
+  content->plot(stem(0), true);
   std::cout << " -> plotting the model components graph ..." << std::endl;
   std::unique_ptr<api::IDot> components(Factory::createDotModel(model));
-  components->plot("ModelComponents", true);
-  components.reset();
+  components->plot(stem(1), true);
   std::cout << " -> creating the full json file ..." << std::endl;
   std::unique_ptr<api::IJson> json(Factory::createJsonFull(model, contents));
-  json->create("QZv3Data");
+  json->create(stem(2));
+  content->keep();
+  components->keep();
+  json->keep();
 }
 
 api::IDot* Factory::createDotContent(const std::map<setup::ContentID, api::IContent*>& contents) {

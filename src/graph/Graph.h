@@ -1,5 +1,7 @@
 #pragma once
 #include <map>
+#include <string>
+#include <vector>
 
 #include "api/IContent.h"
 #include "api/IGraph.h"
@@ -15,6 +17,8 @@ class Graph : public api::IGraph {
   ~Graph() override;
 
   void invoke() override;
+  // The files invoke writes into the working directory.
+  static const std::vector<std::string>& outputFiles();
 
  private:
   static Graph* instance;

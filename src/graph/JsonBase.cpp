@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "frame/Check.h"
+
 namespace graph {
 
 void JsonBase::create(const std::string& name) {
@@ -13,10 +15,15 @@ void JsonBase::create(const std::string& name) {
 void JsonBase::initJsonFile() { document = nlohmann::json::object(); }
 
 void JsonBase::closeJsonFile(const std::string& name) {
-  std::ofstream out(name + ".json", std::ios::out | std::ios::trunc);
-  if (!out) return;
+  m_file = std::make_unique<dataio::StagedFile>(name + ".json");
+  std::ofstream out(m_file->path(), std::ios::out | std::ios::trunc);
   out << document.dump(4) << "\n";
-  out.flush();
+  out.close();
+  TORREX_CHECK(!out.fail(), "cannot write the JSON file <", name, ".json>");
+}
+
+void JsonBase::keep() {
+  if (m_file) m_file->commit();
 }
 
 }  // namespace graph

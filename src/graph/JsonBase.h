@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "api/IGraph.h"
+#include "dataio/StagedFile.h"
 
 namespace graph {
 
@@ -16,9 +18,13 @@ class JsonBase : public api::IJson {
   void create(const std::string& name) override;
   void initJsonFile();
   void closeJsonFile(const std::string& name);
+  void keep() override;
 
  protected:
   nlohmann::json document;
+
+ private:
+  std::unique_ptr<dataio::StagedFile> m_file;
 };
 
 }  // namespace graph

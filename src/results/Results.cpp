@@ -11,6 +11,7 @@
 #include "frame/BaseException.h"
 #include "model/Factory.h"
 #include "results/Factory.h"
+#include "results/XdmfFormat.h"
 
 namespace results {
 
@@ -26,7 +27,8 @@ Results* Results::getInstance(const std::string& commandFile, const std::string&
 Results::Results(const std::string& commandFile, const std::string& resultsFile) {
   m_model = model::Factory::createModel(resultsFile);
   m_commandFile = dataio::Factory::createCommandFileReader(commandFile);
-  m_reader = dataio::Factory::createResultReader(resultsFile);
+  // Read-only: an export must work on a file it may not write and beside a viewer that holds it.
+  m_reader = dataio::Factory::createResultReader(resultsFile, "r");
   // The outputs the simulation stored are those its archived command file asked for.
   const std::unique_ptr<api::ICommandFileReader> simulation(
       dataio::Factory::createCommandFileReader(dataio::Archive::getSimulation(m_reader)));
@@ -53,6 +55,11 @@ std::string Results::baseNameOf(const std::string& outputName) {
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t dot = outputName.find('.', nameStart);
   return dot == std::string::npos ? outputName : outputName.substr(0, dot);
+}
+
+std::vector<std::string> Results::outputFiles(const std::string& outputName) {
+  const std::string base = baseNameOf(outputName);
+  return {base + XdmfFormat::XDMF_EXTENSION, base + XdmfFormat::AUX_SUFFIX};
 }
 
 void Results::runPostProcess(const int& logLevel, const std::string& outputName) {

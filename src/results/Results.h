@@ -36,6 +36,8 @@ class Results : public api::IResults {
 
   // The output name without the extension of its file name: "dir.d/run.xdmf" gives "dir.d/run".
   static std::string baseNameOf(const std::string& outputName);
+  // The files an export to the output name writes: "<base>.xdmf" and "<base>_aux.h5".
+  static std::vector<std::string> outputFiles(const std::string& outputName);
 
  private:
   Results(const std::string& commandFile, const std::string& resultsFile);

@@ -1,6 +1,7 @@
 #include "results/XdmfFormat.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <map>
 
@@ -8,6 +9,7 @@
 #include "api/IResultReader.h"
 #include "dataio/Factory.h"
 #include "dataio/ResultReader.h"
+#include "dataio/StagedFile.h"
 #include "frame/Check.h"
 #include "frame/SortVector.h"
 
@@ -22,12 +24,29 @@ const char* const FloodSuffixes[] = {"_t", "_h", "_v", "_q"};
 
 }  // namespace
 
+const std::string XdmfFormat::XDMF_EXTENSION = ".xdmf";
+const std::string XdmfFormat::AUX_SUFFIX = "_aux.h5";
+
+std::string XdmfFormat::referenceFrom(const std::string& folder, const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path from = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), error);
+  const fs::path to = fs::absolute(file, error);
+  const fs::path relative = to.lexically_normal().lexically_relative(from.lexically_normal());
+  // Without a relative way (another root), the absolute name still opens from anywhere.
+  return error || relative.empty() ? to.lexically_normal().string() : relative.string();
+}
+
 XdmfFormat::XdmfFormat(api::IResultReader* const& reader, api::IModel* const& model, const std::string& baseName)
     : BaseFormat(reader, model, baseName) {
-  m_writer.reset(dataio::Factory::createXdmfWriter(m_reader->getFilename()));
+  // The document names its HDF5 files relative to its own folder, so that it opens from
+  // wherever the viewer starts and after the folder has moved.
+  const std::string folder = std::filesystem::path(m_baseName).parent_path().string();
+  m_resultsReference = referenceFrom(folder, m_reader->getFilename());
+  m_writer.reset(dataio::Factory::createXdmfWriter(m_resultsReference, folder));
   TORREX_CHECK(m_writer != nullptr, "the factory failed to generate a valid Xdmf writer");
-  // The auxiliary file is created only when the export starts writing, so that an export
-  // that fails early leaves the files of an earlier export intact.
+  // The auxiliary file is created only when the export starts writing, under a temporary
+  // name, so that an export that fails leaves the files of an earlier export intact.
 }
 
 XdmfFormat::XdmfFormat(api::IResultReader* const& reader, api::IModel* const& model,
@@ -36,6 +55,8 @@ XdmfFormat::XdmfFormat(api::IResultReader* const& reader, api::IModel* const& mo
     : BaseFormat(reader, model, baseName), m_writer(std::move(writer)), m_hdfWriter(std::move(hdfWriter)) {
   TORREX_CHECK(m_writer != nullptr, "a valid Xdmf writer is required");
   TORREX_CHECK(m_hdfWriter != nullptr, "a valid HDF5 writer is required");
+  m_auxReference = m_hdfWriter->getFilename();
+  m_resultsReference = referenceFrom(std::filesystem::path(m_baseName).parent_path().string(), m_reader->getFilename());
 }
 
 XdmfFormat::~XdmfFormat() {
@@ -45,8 +66,11 @@ XdmfFormat::~XdmfFormat() {
 
 void XdmfFormat::openAuxiliaryFile() {
   if (m_hdfWriter) return;
-  m_hdfWriter.reset(dataio::Factory::createH5Writer(m_baseName + "_aux.h5"));
+  const std::string target = m_baseName + AUX_SUFFIX;
+  m_auxFile = std::make_unique<dataio::StagedFile>(target);
+  m_hdfWriter.reset(dataio::Factory::createH5Writer(m_auxFile->path()));
   TORREX_CHECK(m_hdfWriter != nullptr, "the factory failed to generate a valid HDF5 writer");
+  m_auxReference = referenceFrom(std::filesystem::path(m_baseName).parent_path().string(), target);
 }
 
 std::vector<model::OutputID> XdmfFormat::cellOutputs() const {
@@ -67,15 +91,63 @@ std::vector<model::OutputID> XdmfFormat::cellOutputs() const {
   return cells;
 }
 
-void XdmfFormat::process(const int& /*logLevel*/) {
+void XdmfFormat::checkMesh(int& nCells, int& nNodes) const {
+  const std::string file = m_reader->getFilename();
   api::IData* topology = m_model->getData(Topology);
-  const int topologySize = m_reader->readAttributeInt(topology->getH5Path(), "size");
-  const int nCells = topologySize / topology->getSize();
   api::IData* coordinates = m_model->getData(Coordinates);
-  const int coordinatesSize = m_reader->readAttributeInt(coordinates->getH5Path(), "size");
-  m_writer->addMesh(nCells, topology->getH5Path(), topologySize, coordinates->getH5Path(), coordinatesSize);
+  const std::vector<int> nodes = m_reader->readExtents(coordinates->getH5Path());
+  TORREX_CHECK(nodes.size() == 2 && nodes[1] == coordinates->getSize(), "dataset <", coordinates->getH5Path(),
+               "> in file <", file, "> does not hold rows of ", coordinates->getSize(), " coordinates");
+  nNodes = nodes[0];
+  const std::vector<std::vector<int>> cells = m_reader->readIntVecVec(topology->getH5Path());
+  TORREX_CHECK(cells.front().size() == static_cast<std::size_t>(topology->getSize()), "dataset <",
+               topology->getH5Path(), "> in file <", file, "> does not hold rows of ", topology->getSize(),
+               " node indices");
+  nCells = static_cast<int>(cells.size());
+  for (std::size_t c = 0; c < cells.size(); ++c)
+    for (const int node : cells[c])
+      TORREX_CHECK(node >= 0 && node < nNodes, "cell ", c, " of <", topology->getH5Path(), "> in file <", file,
+                   "> refers to node ", node, ", but the file holds ", nNodes, " nodes");
+  for (const auto& [data, count] : {std::make_pair(topology, nCells), std::make_pair(coordinates, nNodes)}) {
+    const std::string setPath = data->getSet()->getH5Path();
+    if (!m_reader->existDataset(setPath)) continue;
+    const int stored = m_reader->readIntScalar(setPath);
+    TORREX_CHECK(stored == count, "dataset <", setPath, "> in file <", file, "> counts ", stored, " elements, but <",
+                 data->getH5Path(), "> holds ", count, " rows");
+  }
+}
 
-  const std::vector<model::OutputID> outs = cellOutputs();
+void XdmfFormat::checkStoredShape(const std::string& path, int rows, int columns) const {
+  const std::vector<int> extents = m_reader->readExtents(path);
+  // One value of one element may be stored as a dataset of extent {1}.
+  const int stored = extents.empty() ? 0 : extents[0];
+  const int width = extents.size() > 1 ? extents[1] : 1;
+  TORREX_CHECK(stored == rows && width == columns && extents.size() <= 2, "dataset <", path, "> in file <",
+               m_reader->getFilename(), "> does not hold ", rows, " rows of ", columns, " values, one per cell");
+}
+
+void XdmfFormat::process(const int& /*logLevel*/) {
+  // The results file is input: everything the viewer will index is checked first.
+  int nCells = 0;
+  int nNodes = 0;
+  checkMesh(nCells, nNodes);
+  api::IData* topology = m_model->getData(Topology);
+  api::IData* coordinates = m_model->getData(Coordinates);
+  m_writer->addMesh(nCells, topology->getH5Path(), nCells * topology->getSize(), coordinates->getH5Path(),
+                    nNodes * coordinates->getSize());
+
+  std::vector<model::OutputID> outs = cellOutputs();
+  // Tracked values are stored when a run ends: a run that did not finish has none.
+  for (auto id = outs.begin(); id != outs.end();) {
+    api::IOutput* out = m_model->getOutput(*id);
+    if (out->isTracking() && !m_reader->existDataset(toPath(out, out->getDataColumns(), 0, 0))) {
+      std::cout << " -> output " << out->getName() << " is not stored in <" << m_reader->getFilename()
+                << "> (the run did not finish) and is left out" << std::endl;
+      id = outs.erase(id);
+    } else {
+      ++id;
+    }
+  }
   std::vector<std::string> paths;
   for (const auto id : outs) {
     for (const auto dataId : m_model->getOutput(id)->getData()) paths.push_back(m_model->getData(dataId)->getH5Path());
@@ -90,6 +162,15 @@ void XdmfFormat::process(const int& /*logLevel*/) {
   // Results that a continued run invalidated (negative time) are no output times.
   for (auto it = times.begin(); it != times.end();) it = it->first < 0.0 ? times.erase(it) : std::next(it);
   TORREX_CHECK(!times.empty(), "no time varying data, therefore no output written");
+  for (const auto id : outs) {
+    api::IOutput* out = m_model->getOutput(id);
+    const DataColumns dataCols = out->getDataColumns();
+    for (const auto& time : times) {
+      for (std::size_t c = 0; c < dataCols.size(); ++c)
+        checkStoredShape(toPath(out, dataCols, c, out->isTracking() ? 0 : time.second), nCells,
+                         m_model->getData(dataCols[c].first)->getSize());
+    }
+  }
 
   openAuxiliaryFile();
   for (const auto& [t, position] : times) {
@@ -105,9 +186,14 @@ void XdmfFormat::process(const int& /*logLevel*/) {
       }
     }
   }
-  m_writer->write(m_baseName + ".xdmf");
+  dataio::StagedFile xdmf(m_baseName + XDMF_EXTENSION);
+  m_writer->write(xdmf.path());
   // Closed here, not with the format: a later export of the same run may reopen the file.
   m_hdfWriter.reset();
+  // The pair takes its place only now, the auxiliary file first, which the document names.
+  if (m_auxFile) m_auxFile->commit();
+  m_auxFile.reset();
+  xdmf.commit();
 }
 
 double XdmfFormat::readMinimumWaterDepth() const {
@@ -133,7 +219,7 @@ void XdmfFormat::writeUntransformedData(api::IOutput* out, int nCells, int posit
   TORREX_CHECK(out->getNrDataFunctions() == 0, "functions are not supported here");
   const DataColumns dataCols = out->getDataColumns();
   TORREX_CHECK(out->getSize() == static_cast<int>(dataCols.size()), "the output sizes are inconsistent");
-  const std::string file = m_reader->getFilename();
+  const std::string& file = m_resultsReference;
   const std::string name = out->getName();
 
   if (out->isTracking()) {
@@ -172,7 +258,7 @@ void XdmfFormat::writeLinkedTransformedData(api::IOutput* out, int nCells, int p
   for (std::size_t c = 0; c < dataCols.size(); ++c) {
     columns.push_back(dataCols[c].second);
     datasets.push_back(toPath(out, dataCols, c, position));
-    files.push_back(m_reader->getFilename());
+    files.push_back(m_resultsReference);
     sizes.push_back(m_model->getData(dataCols[c].first)->getSize());
   }
   m_writer->addFunctionScalar(out->getName(), nCells, out->getDataFunction(0).expression, files, datasets, sizes,
@@ -208,7 +294,7 @@ void XdmfFormat::writeCopiedTransformedData(api::IOutput* out, int position) {
 
   const std::string dataset = out->getName() + "/" + std::to_string(position);
   m_hdfWriter->writeDoubleVecVec(dataset, result);
-  const std::string auxFile = m_hdfWriter->getFilename();
+  const std::string& auxFile = m_auxReference;
   const int nRows = static_cast<int>(rows);
   if (n == 1) {
     m_writer->addScalar(out->getName(), nRows, auxFile, dataset, 1, 0);

@@ -8,6 +8,7 @@
 #include "api/IFormat.h"
 #include "api/IH5Writer.h"
 #include "api/IXdmfWriter.h"
+#include "dataio/StagedFile.h"
 #include "results/BaseFormat.h"
 #include "api/ModelIDs.h"
 
@@ -34,6 +35,11 @@ class XdmfFormat : public BaseFormat, public api::IFormat {
 
   void process(const int& logLevel) override;
 
+  static const std::string XDMF_EXTENSION;  // ".xdmf"
+  static const std::string AUX_SUFFIX;      // "_aux.h5"
+  // How a document in `folder` names `file`: relative to the folder (the name alone beside it).
+  static std::string referenceFrom(const std::string& folder, const std::string& file);
+
  private:
   using DataColumns = std::vector<std::pair<model::DataID, int>>;
 
@@ -46,9 +52,17 @@ class XdmfFormat : public BaseFormat, public api::IFormat {
   // Outputs with one value per cell; the others cannot stand on the cell grid.
   std::vector<model::OutputID> cellOutputs() const;
   void openAuxiliaryFile();
+  // The cell and node counts of the stored mesh; fails for a mesh the viewer cannot draw.
+  void checkMesh(int& nCells, int& nNodes) const;
+  // Fails unless the dataset holds `rows` rows of `columns` values.
+  void checkStoredShape(const std::string& path, int rows, int columns) const;
 
   std::unique_ptr<api::IXdmfWriter> m_writer;
   std::unique_ptr<api::IH5Writer> m_hdfWriter;
+  // The auxiliary file under its temporary name, and how the document names it.
+  std::unique_ptr<dataio::StagedFile> m_auxFile;
+  std::string m_auxReference;
+  std::string m_resultsReference;
 };
 
 }  // namespace results

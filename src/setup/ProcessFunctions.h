@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "api/ICommandFileReader.h"
 #include "api/IContent.h"
@@ -22,6 +25,13 @@ TORREX_CONTENT_LIST(TORREX_CONTENT_DECLARE)
 
 // One row per content id, binding it to its process function.
 extern const std::map<ContentID, ProcessFunction> processFunctionMap;
+
+// The files the command file names for the setup to read (mesh, series, restart results),
+// each with its role in messages: the setup file must never be written over one of them.
+std::vector<std::pair<std::string, std::string>> commandFileInputs(api::ICommandFileReader* const& reader);
+
+// The series file names of the boundary and source items, each once, in command-file order.
+std::vector<std::string> seriesFileNames(api::ICommandFileReader* const& reader);
 
 // Ends the run for a content whose computation this build does not provide yet.
 [[noreturn]] void contentNotAvailable(api::IContent* const& content, const char* name);

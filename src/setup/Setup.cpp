@@ -7,12 +7,14 @@
 
 #include "dataio/Archive.h"
 #include "dataio/Factory.h"
+#include "dataio/H5FileNameDefinitions.h"
 #include "frame/BaseException.h"
 #include "frame/Check.h"
 #include "model/Definitions.h"
 #include "model/Factory.h"
 #include "setup/ContentTables.h"
 #include "setup/Factory.h"
+#include "setup/ProcessFunctions.h"
 
 namespace setup {
 
@@ -55,10 +57,24 @@ void Setup::runSetupProcess(const ProcessingLevel& level, const std::string& out
   if (level == ProcessingLevel::VALIDATION) {
     runValidation();
   } else if (level == ProcessingLevel::WRITING) {
+    refuseInputsAsOutput(outputFile);
     runValidation();
     if (processor->isValid()) runWriting(outputFile);
   }
-  if (writer) dataio::Archive::addModel(writer, reader->getHash());
+  if (!writer) return;
+  dataio::Archive::addModel(writer, reader->getHash());
+  // Closed before it takes the target's place, so that no later flush can fail unseen.
+  delete writer;
+  writer = nullptr;
+  staged->commit();
+}
+
+void Setup::refuseInputsAsOutput(const std::string& outputFile) {
+  std::vector<std::pair<std::string, std::string>> inputs = commandFileInputs(reader);
+  inputs.insert(inputs.begin(), {"command file", commandFile});
+  for (const auto& input : inputs)
+    TORREX_CHECK(!dataio::H5FileNameDefinitions::sameFile(input.second, outputFile), input.first, " ",
+                 input.second, " cannot be equal to output ", outputFile, " ");
 }
 
 void Setup::runValidation() {
@@ -77,7 +93,10 @@ void Setup::runValidation() {
 
 void Setup::runWriting(const std::string& outputFile) {
   std::cout << " -> creating the hdf5 file <" << outputFile << ">..." << std::endl;
-  writer = dataio::Factory::createH5Writer(outputFile);
+  // Written beside the target and moved over it only once complete: a setup that fails
+  // leaves the previous setup file as it was.
+  staged = std::make_unique<dataio::StagedFile>(outputFile);
+  writer = dataio::Factory::createH5Writer(staged->path());
   std::cout << " -> generating the content from the model components ..." << std::endl;
   generateContent(true);
   std::cout << " -> go through the tree!" << std::endl;
@@ -87,7 +106,7 @@ void Setup::runWriting(const std::string& outputFile) {
   // contents: never pass such a file off as a setup file.
   if (!processor->isValid()) {
     std::cerr << " -> the setup file <" << outputFile
-              << "> is incomplete: a content failed while it was written." << std::endl;
+              << "> is not written: a content failed while it was written." << std::endl;
     throw BaseException();
   }
   std::cout << " -> writing the kernel execution information..." << std::endl;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "api/IProcessor.h"
 #include "api/ISetup.h"
 #include "api/ModelIDs.h"
+#include "dataio/StagedFile.h"
 
 namespace setup {
 
@@ -31,6 +33,8 @@ class Setup : public api::ISetup {
  private:
   void runValidation();
   void runWriting(const std::string& outputFile);
+  // Ends the run before anything is written when the output would replace one of the inputs.
+  void refuseInputsAsOutput(const std::string& outputFile);
   void generateContent(bool check);
   template <typename ID>
   void appendModelContent(const std::vector<ID>& ids, const std::map<ID, ContentID>& component2Content,
@@ -53,6 +57,7 @@ class Setup : public api::ISetup {
   api::IProcessor* processor = nullptr;
   api::IModel* model = nullptr;
   api::IH5Writer* writer = nullptr;
+  std::unique_ptr<dataio::StagedFile> staged;
   std::vector<api::IContent*> contentList;
   std::map<ContentID, api::IContent*> contentMap;
 };

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "api/IGraph.h"
+#include "dataio/H5FileNameDefinitions.h"
+#include "frame/Check.h"
 #include "graph/Graph.h"
 #include "model/Factory.h"
 #include "setup/Setup.h"
@@ -19,6 +21,13 @@ class ProcessingLevelConstraint : public TCLAP::Constraint<int> {
 };
 
 ProcessingLevelConstraint levelConstraint;
+
+// The graph files would replace a command file of the same name.
+void refuseCommandFileAsGraphOutput(const std::string& commandFile) {
+  for (const std::string& output : graph::Graph::outputFiles())
+    TORREX_CHECK(!dataio::H5FileNameDefinitions::sameFile(commandFile, output), "command file ", commandFile,
+                 " cannot be equal to output ", output, " ");
+}
 
 }  // namespace
 
@@ -49,6 +58,8 @@ bool TorrexSetup::checkForValidation() {
 }
 
 void TorrexSetup::executionContent() {
+  if (m_graph->getValue()) refuseCommandFileAsGraphOutput(getJsonFile());
+  // Owned here, so that a failure unwinds it: its half-written files go with it.
   const std::unique_ptr<api::ISetup> setup(setup::Setup::getInstance(getJsonFile(), getLogLevel()));
   setup->setParallel(getNthreads());
   if (m_graph->getValue()) {

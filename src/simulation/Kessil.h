@@ -52,6 +52,9 @@ class Kessil : public api::ISimulation {
   // before the results file is touched, so that a bad file stops the run (status 2) with
   // every earlier output intact.
   virtual void checkSetupValues() {}
+  // Where the concrete domain sees the stable time step limited, for the warning about a
+  // step below the minimum (", limited by cell 17"); empty when it cannot say.
+  virtual std::string stepLimit() const { return ""; }
   // Simulation-only data that carry state from step to step (the switch states of the data
   // modifications): stored with every regular output and read back by a re-run, so that a
   // re-run goes on exactly as the earlier run went.
@@ -87,6 +90,8 @@ class Kessil : public api::ISimulation {
   void initializeSetsAndKernels(const std::string& fileName);
   void initializeMaps(const std::string& fileName);
   void checkKernelInputs(bool reRun);
+  // The time settings the loop refuses: no end time, a minimum step not above the guard.
+  void checkTimeSettings();
   void initializeSolutionData();
   void initializeData(const std::string& fileName, bool skipSolution);
   void initializeVariables();
@@ -97,7 +102,12 @@ class Kessil : public api::ISimulation {
 
   // Results file.
   void initializeResultsFile(const std::string& outputFile);
+  // The data a new results file receives from the run file; they must be there.
+  std::vector<model::DataID> setupCopies() const;
+  void checkSetupCopies();
   void initializeReRunData(const std::string& outputFile, const double& startTime);
+  // Marks the stored outputs after the restart as invalid; called once the first step is done.
+  void invalidateLaterOutputs();
   void initializeOutputData();
   // Cells along a space-filling curve, edges in the order of their cells (MeshOrder.h); the
   // files keep their own order.
@@ -119,6 +129,8 @@ class Kessil : public api::ISimulation {
   int m_nthreads = 1;
   std::map<model::KernelID, std::unique_ptr<api::IExecutionPlan>> m_kernelPlans;
   int m_outputIndex = 0;
+  // First stored output index a re-run has still to invalidate; -1 when there is none.
+  int m_laterOutputsFrom = -1;
   std::unique_ptr<api::IModel> m_model;
   std::vector<model::DataID> m_solutionData;
   std::vector<model::DataID> m_reRunData;
@@ -130,6 +142,7 @@ class Kessil : public api::ISimulation {
 
   LoopState m_loop;
   bool m_progress = false;
+  bool m_smallStepReported = false;
   int m_progressCount = 100;
 
   std::vector<model::DataID> m_regularOutputData;

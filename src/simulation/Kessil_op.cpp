@@ -88,22 +88,29 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   m_opInitialised = true;
   const std::string fileName = m_runFile->getFilename();
   initializeSetsAndKernels(fileName);
+  checkSetExtents(m_model.get(), m_runFile.get());
   initializeMaps(fileName);
   const bool reRun = startTime() > 0.0;
-  // Before the results file is touched: a run that cannot work must leave it as it is.
+  // Every check that can refuse the run comes before the results file is touched, so that a
+  // run that cannot work leaves the file of an earlier run as it is.
   checkKernelInputs(reRun);
+  checkSetupCopies();
+  checkKernelSchedule(m_runFile.get());
+  checkTimeSettings();
   initializeSolutionData();
-  // The data of the run file come first and are checked before the results file is
-  // opened; a re-run takes its solution data from the results file afterwards.
+  // The data of the run file come first; a re-run takes its solution data from the results
+  // file, which it only reads until the run is under way.
   initializeData(fileName, reRun);
+  if (reRun) initializeReRunData(outputFile, startTime());
+  initializeParameters();
   checkSetupCodes(*this);
+  checkSetupNumbers(*this);
   checkSetupValues();
   if (reRun)
-    initializeReRunData(outputFile, startTime());
+    m_results.reset(dataio::Factory::createH5Writer(dataio::H5FileNameDefinitions::getResultFileName(outputFile), "rw"));
   else
     initializeResultsFile(outputFile);
   initializeOutputData();
-  initializeParameters();
   initializeVariables();
   renumberMesh();
   onStateLoaded();
@@ -135,6 +142,11 @@ void Kessil::renumberMesh() {
     const std::vector<int> order = inTargetOrder(list->second->map, list->second->from->size);
     op_renumber_set(list->second->from, order.data());
   }
+}
+
+void Kessil::checkTimeSettings() {
+  endTime();
+  TORREX_CHECK(dtMin() > DT_GUARD, "Minimum integration timestep must be larger than <", DT_GUARD / 2, ">");
 }
 
 void Kessil::initializeSetsAndKernels(const std::string& fileName) {
@@ -403,7 +415,7 @@ void Kessil::run() {
   const double t0 = startTime();
   const double tEnd = endTime();
   const double minimumStep = dtMin();
-  TORREX_CHECK(minimumStep > DT_GUARD, "Minimum integration timestep must be larger than <", DT_GUARD / 2, ">");
+  checkTimeSettings();
   const std::unique_ptr<api::IExecutionPlan> outputPlan(createOutputPlan(t0, outTime(), tEnd));
   const std::unique_ptr<api::IExecutionPlan> progressPlan(createProgressPlan(t0, tEnd));
   initKernelPlans(t0);
@@ -425,10 +437,18 @@ void Kessil::run() {
     // A step that does not move time forward would never end the loop.
     TORREX_CHECK(m_loop.dt > 0.0 && m_loop.t + m_loop.dt > m_loop.t, "invalid time step dt = ", m_loop.dt,
                  " [s] at t = ", m_loop.t, " [s]: the simulation cannot advance");
-    if (m_loop.dt < minimumStep && m_loop.logLevel >= 1)
-      std::cout << " -> time step smaller than allowed minimal " << minimumStep << ". check for stability..."
+    // Said once whatever the log level, with where the step comes from; from level 1 on at
+    // every such step.
+    if (m_loop.dt < minimumStep && (!m_smallStepReported || m_loop.logLevel >= 1)) {
+      const std::string where = m_smallStepReported ? ""
+                                                    : torrex::concat(" (dt = ", m_loop.dt, " [s] at t = ", m_loop.t,
+                                                                     " [s]", stepLimit(), ")");
+      std::cout << " -> time step smaller than allowed minimal " << minimumStep << ". check for stability..." << where
                 << std::endl;
+      m_smallStepReported = true;
+    }
     m_loop.t += m_loop.dt;
+    if (m_laterOutputsFrom >= 0) invalidateLaterOutputs();
     if (m_loop.logLevel > 2) std::cout << " -> time: " << m_loop.t << std::endl;
     if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dt);
     m_loop.dt = 1e12;
@@ -444,11 +464,7 @@ void Kessil::run() {
 
 // ---------------------------------------------------------------- results file
 
-void Kessil::initializeResultsFile(const std::string& outputFile) {
-  const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
-  if (m_loop.logLevel > 1)
-    std::cout << " -> creating a new file container to store the simulation results: " << name << std::endl;
-  m_results.reset(dataio::Factory::createH5Writer(name));
+std::vector<model::DataID> Kessil::setupCopies() const {
   std::vector<model::DataID> copies;
   for (const model::DataID id : m_model->getDats())
     if (m_model->getData(id)->isSetupOnly()) copies.push_back(id);
@@ -456,7 +472,24 @@ void Kessil::initializeResultsFile(const std::string& outputFile) {
     for (const model::DataID id : m_model->getOutput(output)->getData())
       if (!m_model->getData(id)->isVariableInTime()) copies.push_back(id);
   sortVector(&copies);
-  for (const model::DataID id : copies) writeSetupOutput(id, m_runFile.get(), m_results.get());
+  return copies;
+}
+
+void Kessil::checkSetupCopies() {
+  for (const model::DataID id : setupCopies()) {
+    api::IData* data = m_model->getData(id);
+    if (data->getDimension()[0] > 0 && !m_runFile->existDataset(data->getH5Path()))
+      op2::declarationMismatch(torrex::concat("the results file needs the data ", data->getH5Path(),
+                                              ", which the runfile does not hold"));
+  }
+}
+
+void Kessil::initializeResultsFile(const std::string& outputFile) {
+  const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
+  if (m_loop.logLevel > 1)
+    std::cout << " -> creating a new file container to store the simulation results: " << name << std::endl;
+  m_results.reset(dataio::Factory::createH5Writer(name));
+  for (const model::DataID id : setupCopies()) writeSetupOutput(id, m_runFile.get(), m_results.get());
   for (const model::ParameterID id : m_model->getPars())
     if (m_model->getParameter(id)->isSetupOnly()) writeSetupOutput(id, m_runFile.get(), m_results.get());
 }
@@ -535,6 +568,12 @@ void Kessil::writeOutput(const double& t, model::DataID id, const int& index) {
 }
 
 void Kessil::writeRegularOutput(const double& t) {
+  // A re-run starts from this very output: it stays as stored, to the last bit, so that a
+  // re-run that fails leaves the restart state as it found it.
+  if (m_laterOutputsFrom >= 0 && m_outputIndex == m_laterOutputsFrom - 1) {
+    ++m_outputIndex;
+    return;
+  }
   if (m_loop.logLevel > 1) std::cout << " -> writing output at t = " << t << " ..." << std::endl;
   onBeforeOutput();
   for (const model::DataID id : m_regularOutputData) writeOutput(t, id, m_outputIndex);
@@ -563,7 +602,8 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
   const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
   if (m_loop.logLevel > 1)
     std::cout << " -> opening the existing solution file " << name << " to setup the RE-RUN simulation" << std::endl;
-  const std::unique_ptr<api::IResultReader> reader(dataio::Factory::createResultReader(name));
+  // Read-only: the stored outputs stay untouched until the re-run is under way.
+  const std::unique_ptr<api::IResultReader> reader(dataio::Factory::createResultReader(name, "r"));
   std::vector<std::string> paths;
   for (const model::DataID id : m_reRunData) paths.push_back(m_model->getData(id)->getH5Path());
   const int index = reader->findTime(paths, start, RERUN_TIME_PRECISION);
@@ -582,18 +622,22 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
     m_declared.dats[id] = op_decl_dat_hdf5(m_declared.sets.at(data->getSet()->getID()), data->getSize(),
                                            isRealType(type) ? REAL_TYPE : type.c_str(), name.c_str(), path.c_str());
   }
-  // Every series of the file continues from here, so none may keep outputs of the
-  // earlier run beyond the restart: they would mix two runs.
+  // The outputs after the restart are invalidated only once the run is under way
+  // (invalidateLaterOutputs): a re-run that fails keeps every stored output.
+  m_laterOutputsFrom = index + 1;
+  std::cout << " -> Re-run properly set at " << start << " [s]" << std::endl;
+}
+
+void Kessil::invalidateLaterOutputs() {
+  // Every series of the file continues from the restart, so none may keep outputs of the
+  // earlier run beyond it: they would mix two runs.
   std::vector<model::DataID> series = m_reRunData;
   for (const model::OutputID output : m_model->getOuts())
     for (const model::DataID id : m_model->getOutput(output)->getData()) series.push_back(id);
   sortVector(&series);
-  for (const model::DataID id : series) {
-    const std::string path = m_model->getData(id)->getH5Path();
-    if (reader->getNumberObjs(dataio::ResultReader::getOutputGroup(path)) > 0) reader->deleteResults(path, index);
-  }
-  std::cout << " -> Re-run properly set at " << start << " [s]" << std::endl;
-  m_results.reset(dataio::Factory::createH5Writer(name, "rw"));
+  for (const model::DataID id : series)
+    dataio::ResultReader::invalidateResults(m_results.get(), m_model->getData(id)->getH5Path(), m_laterOutputsFrom);
+  m_laterOutputsFrom = -1;
 }
 
 }  // namespace simulation

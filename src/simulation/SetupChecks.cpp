@@ -1,21 +1,54 @@
 #include "simulation/SetupChecks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "api/Codes.h"
 #include "api/IData.h"
+#include "api/IH5Reader.h"
 #include "api/IModel.h"
+#include "api/IParameter.h"
 #include "api/ISet.h"
+#include "frame/BaseException.h"
 #include "frame/Check.h"
+#include "model/Kernel.h"
 #include "simulation/Kessil.h"
+#include "simulation/Kessil_op.h"
 
 namespace simulation {
 
 namespace {
 
 using D = model::DataID;
+using P = model::ParameterID;
+
+// Ends the run with status 2, as for a declaration that does not fit.
+[[noreturn]] void refuse(const std::string& message) { op2::declarationMismatch(message); }
+
+// Calls `check(element, column, value)` for the given columns of every element of the data.
+template <typename Value, typename Check>
+void forColumns(const Kessil& domain, model::DataID id, int firstColumn, int lastColumn, Check check) {
+  const op_dat data = domain.declared().dat(id);
+  if (!data || data->set->size == 0 || !data->data) return;
+  const Value* values = reinterpret_cast<const Value*>(data->data);
+  const int last = lastColumn < 0 ? data->dim - 1 : std::min(lastColumn, data->dim - 1);
+  for (int e = 0; e < data->set->size; ++e)
+    for (int c = firstColumn; c <= last; ++c) check(e, c, values[static_cast<std::size_t>(e) * data->dim + c]);
+}
+
+[[noreturn]] void refuseValue(const Kessil& domain, model::DataID id, const std::string& value, int element,
+                              int column, const std::string& what) {
+  api::IData* component = domain.getModel()->getData(id);
+  refuse(torrex::concat("the setup file holds the value ", value, " at element ", element, " of the set ",
+                        component->getSet()->getName(), " (", component->getH5Path(), ", column ", column,
+                        "), which is ", what));
+}
+
+bool isPositive(double v) { return v > 0.0; }
+bool isNotNegative(double v) { return v >= 0.0; }
+bool isFinite(double v) { return std::isfinite(v); }
 
 template <std::size_t N>
 IntRule codeRule(D data, int column, const std::int32_t (&codes)[N], const char* meaning) {
@@ -27,20 +60,31 @@ IntRule codeRule(D data, int column, const std::int32_t (&codes)[N], const char*
 }  // namespace
 
 void checkIntRules(const Kessil& domain, const std::vector<IntRule>& rules) {
-  for (const IntRule& rule : rules) {
-    const op_dat data = domain.declared().dat(rule.data);
-    if (!data || data->set->size == 0 || !data->data) continue;
-    const int* values = reinterpret_cast<const int*>(data->data);
-    const int last = rule.lastColumn < 0 ? data->dim - 1 : std::min(rule.lastColumn, data->dim - 1);
-    for (int e = 0; e < data->set->size; ++e) {
-      for (int c = rule.firstColumn; c <= last; ++c) {
-        const int value = values[static_cast<std::size_t>(e) * static_cast<std::size_t>(data->dim) + c];
-        if (rule.accepts(e, c, value)) continue;
-        api::IData* component = domain.getModel()->getData(rule.data);
-        op2::declarationMismatch(torrex::concat("the setup file holds the value ", value, " at element ", e,
-                                                " of the set ", component->getSet()->getName(), " (",
-                                                component->getH5Path(), ", column ", c, "), which is ", rule.what));
-      }
+  for (const IntRule& rule : rules)
+    forColumns<int>(domain, rule.data, rule.firstColumn, rule.lastColumn, [&](int e, int c, int value) {
+      if (!rule.accepts(e, c, value)) refuseValue(domain, rule.data, std::to_string(value), e, c, rule.what);
+    });
+}
+
+void checkRealRules(const Kessil& domain, const std::vector<RealRule>& rules) {
+  for (const RealRule& rule : rules)
+    forColumns<real>(domain, rule.data, rule.firstColumn, rule.lastColumn, [&](int e, int c, real value) {
+      if (!rule.accepts(static_cast<double>(value)))
+        refuseValue(domain, rule.data, torrex::concat(value), e, c, rule.what);
+    });
+}
+
+void checkParameterRules(const Kessil& domain, const std::vector<ParameterRule>& rules) {
+  const std::vector<model::ParameterID> parameters = domain.getModel()->getPars();
+  for (const ParameterRule& rule : rules) {
+    if (std::find(parameters.begin(), parameters.end(), rule.parameter) == parameters.end()) continue;
+    api::IParameter* parameter = domain.getModel()->getParameter(rule.parameter);
+    const int slot = static_cast<int>(rule.parameter);
+    for (int k = 0; k < parameter->getSize(); ++k) {
+      const double v = parameter->getType() == "int" ? G_INT[slot + k] : static_cast<double>(G_REAL[slot + k]);
+      if (!rule.accepts(v))
+        refuse(torrex::concat("the setup file holds the value ", v, " for the parameter ", parameter->getH5Path(),
+                              ", which is ", rule.what));
     }
   }
 }
@@ -50,6 +94,10 @@ bool isOneOf(int value, const std::vector<int>& list) {
 }
 
 void checkSetupCodes(const Kessil& domain) {
+  // The update adds or takes each edge flux by the cell's edge sign and picks the momentum
+  // slot by it.
+  IntRule edgeSigns = codeRule(D::CellsAll_EdgeSign, 0, model::ORIENTATION_SIGNS, "an orientation sign (+1 or -1)");
+  edgeSigns.lastColumn = -1;
   checkIntRules(domain, {
                             codeRule(D::EdgHydBC_HydBType, 0, model::hydbc::VALID, "a hydraulic boundary code"),
                             codeRule(D::EdgHydBC_HydBType, 1, model::ORIENTATION_SIGNS,
@@ -59,7 +107,114 @@ void checkSetupCodes(const Kessil& domain) {
                                      "an orientation sign (+1 or -1)"),
                             codeRule(D::ClHydSrc_SinkType, 0, model::source::HYD_VALID, "a hydraulic source code"),
                             codeRule(D::ClMorSrc_SinkType, 0, model::source::MOR_VALID, "a sediment source code"),
+                            edgeSigns,
                         });
+  const auto range = [](std::int32_t low, std::int32_t high) {
+    return [=](double v) { return v >= low && v <= high; };
+  };
+  checkParameterRules(domain, {
+                                  {P::FrictionType, range(model::friction::MANNING, model::friction::BEZZOLA),
+                                   "not a friction law code"},
+                                  {P::FrictionOn, range(0, 1), "not 0 or 1"},
+                                  {P::SafeMode, range(0, 1), "not 0 or 1"},
+                              });
+}
+
+void checkSetupNumbers(const Kessil& domain) {
+  // Every real value the kernels compute with is a number; "never" for the start of the
+  // morphology is stored as the largest double, which a single build reads as infinity.
+  std::vector<RealRule> finite;
+  for (const model::DataID id : domain.getModel()->getDats()) {
+    api::IData* data = domain.getModel()->getData(id);
+    const std::string type = data->getType();
+    if (!data->isSimulationOnly() && (type == "double" || type == "float"))
+      finite.push_back({id, 0, -1, isFinite, "not a finite number"});
+  }
+  checkRealRules(domain, finite);
+  std::vector<ParameterRule> numbers;
+  for (const model::ParameterID id : domain.getModel()->getPars()) {
+    api::IParameter* parameter = domain.getModel()->getParameter(id);
+    if (parameter->isSimulationOnly() || parameter->getType() == "int") continue;
+    if (id == P::MorphStart)
+      numbers.push_back({id, [](double v) { return !std::isnan(v); }, "not a time"});
+    else
+      numbers.push_back({id, isFinite, "not a finite number"});
+  }
+  checkParameterRules(domain, numbers);
+  // Divisors of the update and of the time step; the right side of a boundary edge is 0.
+  checkRealRules(domain, {
+                             {D::CellsAll_GeomArea, 0, -1, isPositive, "not above 0"},
+                             {D::EdgesAll_GeomLeng, 0, -1, isPositive, "not above 0"},
+                             {D::EdgesAll_CharSize, 0, 0, isPositive, "not above 0"},
+                             {D::EdgesAll_CharSize, 1, 1, isNotNegative, "below 0"},
+                         });
+  checkParameterRules(domain, {
+                                  {P::Gravity, isPositive, "not above 0"},
+                                  {P::CFLnumber, isPositive, "not above 0"},
+                                  {P::DTmax, isPositive, "not above 0"},
+                                  {P::MinWaterDepth, isNotNegative, "below 0"},
+                              });
+}
+
+namespace {
+
+// The extents as stored, which the attribute "size" must count; a dataset the reader cannot
+// use ends the run as a declaration that does not fit.
+std::vector<int> checkedExtents(api::IH5Reader* runFile, const std::string& path) {
+  try {
+    return runFile->readExtents(path);
+  } catch (const FileError& e) {
+    refuse(torrex::concat("the setup file's dataset ", path, " cannot be used: ", e.what()));
+  }
+}
+
+void checkRows(api::IH5Reader* runFile, const std::string& path, int setSize, const std::string& setName) {
+  const std::vector<int> extents = checkedExtents(runFile, path);
+  const int rows = extents.empty() ? 0 : extents[0];
+  if (rows != setSize)
+    refuse(torrex::concat("the setup file's dataset ", path, " holds ", rows, " rows, but the set ", setName, " has ",
+                          setSize, " elements"));
+}
+
+}  // namespace
+
+void checkSetExtents(api::IModel* model, api::IH5Reader* runFile) {
+  for (const model::DataID id : model->getDats()) {
+    api::IData* data = model->getData(id);
+    if (data->isSimulationOnly() || !runFile->existDataset(data->getH5Path())) continue;
+    checkRows(runFile, data->getH5Path(), data->getSet()->getSize(), data->getSet()->getName());
+  }
+  for (const model::MapID id : model->getMaps()) {
+    api::IMap* map = model->getMap(id);
+    if (!runFile->existDataset(map->getH5Path())) continue;
+    checkRows(runFile, map->getH5Path(), map->getSet()->getSize(), map->getSet()->getName());
+  }
+  for (const model::ParameterID id : model->getPars()) {
+    api::IParameter* parameter = model->getParameter(id);
+    const std::string path = parameter->getH5Path();
+    if (parameter->isSimulationOnly() || !runFile->existDataset(path)) continue;
+    long long count = 1;
+    for (const int e : checkedExtents(runFile, path)) count *= e;
+    if (count != parameter->getSize())
+      refuse(torrex::concat("the setup file's parameter ", path, " holds ", count, " values instead of ",
+                            parameter->getSize()));
+  }
+}
+
+void checkKernelSchedule(api::IH5Reader* runFile) {
+  const std::string& idPath = model::Kernel::kernelPath;
+  const std::string& planPath = model::Kernel::kernelTimingPath;
+  const std::vector<int> ids = checkedExtents(runFile, idPath);
+  if (ids.size() != 2 || ids[0] < 1 || ids[1] < 1)
+    refuse(torrex::concat("the setup file's dataset ", idPath, " does not hold rows of kernel ids"));
+  const std::vector<int> plans = checkedExtents(runFile, planPath);
+  if (plans.size() != 2 || plans[0] < ids[0] || plans[1] != 3)
+    refuse(torrex::concat("the setup file's dataset ", planPath, " does not hold a row of three times for each of the ",
+                          ids[0], " rows of ", idPath));
+  for (const auto& row : runFile->readDoubleVecVec(planPath))
+    for (const double v : row)
+      if (std::isnan(v))
+        refuse(torrex::concat("the setup file's dataset ", planPath, " holds ", v, ", but it must hold times"));
 }
 
 }  // namespace simulation

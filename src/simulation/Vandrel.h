@@ -25,6 +25,7 @@ class Vandrel : public Kessil {
   // Names the kernel that carries the CFL minimum to the next time step.
   void beforeKernels(const std::vector<model::KernelID>& due) override;
   void checkSetupValues() override;
+  std::string stepLimit() const override;
   // The switch states of the edge data modifications.
   std::vector<model::DataID> restartData() const override;
 

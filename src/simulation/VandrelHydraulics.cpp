@@ -2,8 +2,10 @@
 // elevations between the internal form the kernels run on and the absolute form of files.
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "frame/Check.h"
 #include "simulation/Vandrel.h"
 #include "simulation/loops/Hydraulics.h"
 
@@ -24,6 +26,11 @@ void Vandrel::kernel_GLOBAL_Update() { loops::kernel_GLOBAL_Update<real>(m_decla
 void Vandrel::kernel_HYDRAULICS_Friction() { loops::kernel_HYDRAULICS_Friction<real>(m_declared, m_loop); }
 void Vandrel::kernel_HYDRAULICS_FloodTracking() {
   loops::kernel_HYDRAULICS_FloodTracking<real>(m_declared, m_loop);
+}
+
+std::string Vandrel::stepLimit() const {
+  const int cell = loops::stepLimitingCell<real>(m_declared);
+  return cell < 0 ? "" : torrex::concat(", limited by cell ", cell);
 }
 
 namespace {

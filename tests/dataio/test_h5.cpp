@@ -53,7 +53,7 @@ TEST_F(H5Test, ModeWordsOpenCreateOrRefuse) {
   for (const char* mode : {"rw", "r"}) {
     const std::string missing = file(std::string("missing_") + mode + ".h5");
     const std::string text = exceptionText<H5Exception>([&] { dataio::H5Reader r(missing, mode); });
-    EXPECT_EQ(text.rfind("Unable to open file " + missing + " ", 0), 0u) << text;
+    EXPECT_EQ(text, "Unable to open file " + missing + ": No such file or directory");
     EXPECT_FALSE(fileExists(missing));
   }
   for (const char* mode : {"W", "r+", ""}) {
@@ -270,7 +270,10 @@ TEST_F(H5Test, RestoreToUnopenableFileEndsTheRun) {
   dataio::H5Reader r(file());
   const std::string target = dir + "/no/such/dir/model.json";
   const std::string err = stderrOfFailure([&] { dataio::Archive::restore(&r, target); });
-  EXPECT_EQ(err.rfind(" -> cannot open file <" + target + "> to restore the archive, in file: src/dataio/Archive", 0), 0u)
+  EXPECT_EQ(err.rfind(" -> cannot create a file for <" + target + "> in folder <" + dir +
+                          "/no/such/dir>: No such file or directory, in file: src/dataio/StagedFile",
+                      0),
+            0u)
       << err;
 }
 

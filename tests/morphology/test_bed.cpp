@@ -1,6 +1,6 @@
 // The bed in closed basins through the shipped setup and simulation: a dam break over
-// an erodible bed with a fixed bed below it, the start of morphology, and the
-// curvature of a free vortex.
+// an erodible bed with a fixed bed below it, the start of morphology, the gradient of a
+// plane bed and the curvature of a free vortex.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +109,123 @@ TEST(MorphStart, BedOutputsBeforeTheStartAreTheInitialBedBitForBit) {
     for (int index = 0; index < 3; ++index)
       EXPECT_TRUE(output(dir.path, "CellsAll/BottomEl", index) == initial) << precision << " output " << index;
     EXPECT_FALSE(output(dir.path, "CellsAll/BottomEl", 3) == initial) << precision << ": moving from 12 s on";
+  }
+}
+
+// A plane bed through BED at the origin.
+struct Plane {
+  double sx, sy;
+  double operator()(double x, double y) const { return BED + sx * x + sy * y; }
+};
+
+// What the shipped gradient loop gives each cell of a mesh under still water: its bed
+// gradient and the cells across its edges.
+struct CellGradient {
+  double gx, gy;
+  std::vector<int> neighbours;
+};
+
+void bedGradients(const Mesh2dm& mesh, std::vector<CellGradient>* cells) {
+  TempDir dir;
+  mesh.write(dir / "mesh.2dm");
+  // Still water over the whole bed: nothing moves it. The slope turns the transport, so the
+  // gradient is computed.
+  json model = morphologyModel();
+  initialRegions(model, {{"wse", BED + 2.0}}, {{"wse", BED + 2.0}});
+  morphology(model)["BEDLOAD"]["DIRECTION"] = {{"IKEDA", {{"factor", 1.5}}}};
+  writeCommandFiles(dir.path, model, simulationFile(0.2, 0.2, {"bottom_elevation"}));
+  ASSERT_NO_FATAL_FAILURE(setupProgram(dir.path));
+  testing::internal::CaptureStdout();
+  ObservedDomain domain(dir / "simulation.json", dir / "setup.h5");
+  domain.after(K::CalcBedGradient, [&](const ObservedDomain& d) {
+    cells->clear();
+    for (int c = 0; c < mesh.cells(); ++c) {
+      CellGradient cell{d.value(D::CellsAll_BedGrdnt, c, 0), d.value(D::CellsAll_BedGrdnt, c, 1), {}};
+      for (int k = 0; k < 3; ++k)
+        if (d.target(M::CellsAll_NbrCells, c, k) != c) cell.neighbours.push_back(d.target(M::CellsAll_NbrCells, c, k));
+      cells->push_back(cell);
+    }
+  });
+  domain.simulate(dir / "results.h5");
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(cells->size(), static_cast<std::size_t>(mesh.cells())) << "the gradient was computed";
+}
+
+// Deviation of a cell's gradient from the slope (sx, sy) along the direction (ox, oy).
+double deviationAlong(const CellGradient& g, double sx, double sy, double ox, double oy) {
+  return std::fabs((g.gx - sx) * ox + (g.gy - sy) * oy) / std::hypot(ox, oy);
+}
+
+TEST(BedGradient, PlaneBedHasItsExactSlopeOnSquareStretchedAndIrregularTriangles) {
+  struct Case {
+    const char* name;
+    int nx, ny;
+    double dx, dy, jitter;
+  };
+  const Case meshes[] = {{"square triangles", 8, 6, 1.0, 1.0, 0.0},
+                         {"triangles stretched 12.5 : 1", 4, 10, 5.0, 0.4, 0.0},
+                         {"irregular triangles stretched 6 : 1", 8, 8, 3.0, 0.5, 0.3}};
+  const Plane planes[] = {{0.03, -0.02}, {-0.5, 0.0}, {0.0, 0.25}};
+  for (const Case& row : meshes)
+    for (const Plane& plane : planes) {
+      const std::string name = std::string(row.name) + ", slope (" + std::to_string(plane.sx) + ", " +
+                               std::to_string(plane.sy) + ")";
+      Mesh2dm mesh = channel(row.nx, row.ny, row.dx, row.dy, plane, [](double, double y) { return y < 1.0 ? 1 : 2; });
+      // Inner nodes move by up to `jitter` of the spacing, in a pattern without a period.
+      for (int j = 1; j < row.ny; ++j)
+        for (int i = 1; i < row.nx; ++i) {
+          const int n = j * (row.nx + 1) + i;
+          mesh.x[n] += row.jitter * row.dx * std::sin(1.7 * i + 2.9 * j * j);
+          mesh.y[n] += row.jitter * row.dy * std::cos(2.3 * i * i + 1.1 * j);
+        }
+      for (std::size_t n = 0; n < mesh.x.size(); ++n) mesh.z[n] = plane(mesh.x[n], mesh.y[n]);
+      for (int c = 0; c < mesh.cells(); ++c) {
+        ASSERT_GT(mesh.area(c), 0.0) << name;
+        mesh.bed[c] = plane(mesh.centroidX(c), mesh.centroidY(c));
+      }
+      std::vector<CellGradient> cells;
+      ASSERT_NO_FATAL_FAILURE(bedGradients(mesh, &cells)) << name;
+      int inner = 0, border = 0, corner = 0;
+      double worst = 0.0;
+      for (int c = 0; c < mesh.cells(); ++c) {
+        const CellGradient& g = cells[c];
+        if (g.neighbours.size() >= 2) {
+          // Every cell that sees the bed in two directions has the plane's slope.
+          worst = std::max({worst, std::fabs(g.gx - plane.sx), std::fabs(g.gy - plane.sy)});
+          (g.neighbours.size() == 3 ? inner : border) += 1;
+        } else if (g.neighbours.size() == 1) {
+          // A corner cell has the slope towards its one neighbour, and none across.
+          const int n = g.neighbours[0];
+          const double ox = mesh.centroidX(n) - mesh.centroidX(c), oy = mesh.centroidY(n) - mesh.centroidY(c);
+          worst = std::max(
+              {worst, deviationAlong(g, plane.sx, plane.sy, ox, oy), deviationAlong(g, 0.0, 0.0, -oy, ox)});
+          ++corner;
+        }
+      }
+      EXPECT_GT(inner, mesh.cells() / 2) << name;
+      EXPECT_GT(border, 0) << name;
+      EXPECT_GT(corner, 0) << name;
+      // Round-off: elevations near 500 m are known to 1e-13 m, over offsets of 0.1 m and more.
+      EXPECT_LT(worst, 1e-11) << name;
+    }
+}
+
+TEST(BedGradient, NeighboursOnOneLineGiveTheSlopeAlongItAndNoneAcross) {
+  // Three triangles on y = 0 under a common apex; their centroids lie on y = 1/3.
+  const Plane plane{0.03, -0.02};
+  Mesh2dm mesh;
+  mesh.x = {-2.5, 0.0, 2.0, 4.5, 1.0};
+  mesh.y = {0.0, 0.0, 0.0, 0.0, 1.0};
+  mesh.triangles = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}};
+  mesh.material = {1, 2, 2};
+  for (std::size_t n = 0; n < mesh.x.size(); ++n) mesh.z.push_back(plane(mesh.x[n], mesh.y[n]));
+  for (int c = 0; c < mesh.cells(); ++c) mesh.bed.push_back(plane(mesh.centroidX(c), mesh.centroidY(c)));
+  std::vector<CellGradient> cells;
+  ASSERT_NO_FATAL_FAILURE(bedGradients(mesh, &cells));
+  EXPECT_EQ(cells[1].neighbours, (std::vector<int>{0, 2}));
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(cells[c].gx, plane.sx, 1e-11) << c;
+    EXPECT_NEAR(cells[c].gy, 0.0, 1e-11) << c;
   }
 }
 

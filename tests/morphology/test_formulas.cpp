@@ -310,16 +310,24 @@ TEST(LocalSlope, KeepsTheValueOfDryOrStillCellsAndStoresNoNumberBeyondRepose) {
 // ---------------------------------------------------------------- curvature
 
 // A cell at the origin with three neighbours at the given directions and
-// distances, with the setup's weights (w_k / (d_k W)) times the unit vector.
+// distances. The weight towards neighbour k is share_k / d_k times its direction
+// turned by `turn`: 0 gives the weighted mean of the slopes towards the neighbours,
+// other angles weights that do not lie along the offsets, as least-squares weights
+// do not. An edge of which the cell is the right cell stores its unit vector from
+// the neighbour to the cell.
 struct Stencil {
-  double e[3][2], d[3], w[6], zb[3] = {0, 0, 0}, nb[3][3];
-  Stencil(const double (&angle)[3], const double (&dist)[3], const double (&share)[3]) {
+  double e[3][2], d[3], w[6], zb[3] = {0, 0, 0}, nb[3][3], at[3][2];
+  Stencil(const double (&angle)[3], const double (&dist)[3], const double (&share)[3], double turn = 0.0,
+          const bool (&rightCell)[3] = {false, false, false}) {
     for (int k = 0; k < 3; ++k) {
-      e[k][0] = std::cos(angle[k]);
-      e[k][1] = std::sin(angle[k]);
+      at[k][0] = dist[k] * std::cos(angle[k]);
+      at[k][1] = dist[k] * std::sin(angle[k]);
+      const double stored = rightCell[k] ? -1.0 : 1.0;
+      e[k][0] = stored * std::cos(angle[k]);
+      e[k][1] = stored * std::sin(angle[k]);
       d[k] = dist[k];
-      w[2 * k] = e[k][0] * share[k] / d[k];
-      w[2 * k + 1] = e[k][1] * share[k] / d[k];
+      w[2 * k] = std::cos(angle[k] + turn) * share[k] / d[k];
+      w[2 * k + 1] = std::sin(angle[k] + turn) * share[k] / d[k];
     }
   }
   double curvature(double (*u)(double, double), double (*v)(double, double)) {
@@ -327,10 +335,9 @@ struct Stencil {
     const double zero = 0.0;
     const double *ue[3], *de[3], *ns[3], *nz[3];
     for (int k = 0; k < 3; ++k) {
-      const double x = d[k] * e[k][0], y = d[k] * e[k][1];
       nb[k][0] = 1.0;
-      nb[k][1] = u(x, y);
-      nb[k][2] = v(x, y);
+      nb[k][1] = u(at[k][0], at[k][1]);
+      nb[k][2] = v(at[k][0], at[k][1]);
       ue[k] = e[k];
       de[k] = &d[k];
       ns[k] = nb[k];
@@ -342,17 +349,27 @@ struct Stencil {
   }
 };
 
-TEST(Curvature, LinearVelocityFieldsGiveTheirExactCurvature) {
+TEST(Curvature, LinearVelocityFieldsGiveTheirExactCurvatureWhateverTheWeights) {
   setReal(P::MinWaterDepth, 1e-3);
-  Stencil s({0.3, 2.2, 4.0}, {1.0, 0.7, 1.3}, {0.5, 0.2, 0.3});
-  // u = 1 + 0.1 y, v = 0.2 + 0.05 x: gradient ux 0, uy 0.1, vx 0.05, vy 0.
-  const double c =
-      s.curvature([](double, double y) { return 1.0 + 0.1 * y; }, [](double x, double) { return 0.2 + 0.05 * x; });
-  const double u = 1.0, v = 0.2, S = std::hypot(u, v);
-  EXPECT_NEAR(c, (u * (u * 0.05 - v * 0.0) + v * (u * 0.0 - v * 0.1)) / (S * S * S), 1e-14);
-  EXPECT_EQ(s.curvature([](double, double) { return 0.7; }, [](double, double) { return -0.3; }), 0.0);
-  EXPECT_EQ(s.curvature([](double, double) { return 0.0; }, [](double x, double) { return x; }), 0.0)
-      << "a cell at rest";
+  struct Case {
+    const char* name;
+    double turn;
+    bool rightCell[3];
+  };
+  const Case cases[] = {{"weights along the offsets", 0.0, {false, false, false}},
+                        {"weights across the offsets", 0.4, {false, false, false}},
+                        {"weights turned the other way, the cell right of two edges", -0.5, {true, false, true}}};
+  for (const Case& row : cases) {
+    Stencil s({0.3, 2.2, 4.0}, {1.0, 0.7, 1.3}, {0.5, 0.2, 0.3}, row.turn, row.rightCell);
+    // u = 1 + 0.1 y, v = 0.2 + 0.05 x: gradient ux 0, uy 0.1, vx 0.05, vy 0.
+    const double c =
+        s.curvature([](double, double y) { return 1.0 + 0.1 * y; }, [](double x, double) { return 0.2 + 0.05 * x; });
+    const double u = 1.0, v = 0.2, S = std::hypot(u, v);
+    EXPECT_NEAR(c, (u * (u * 0.05 - v * 0.0) + v * (u * 0.0 - v * 0.1)) / (S * S * S), 1e-14) << row.name;
+    EXPECT_EQ(s.curvature([](double, double) { return 0.7; }, [](double, double) { return -0.3; }), 0.0) << row.name;
+    EXPECT_EQ(s.curvature([](double, double) { return 0.0; }, [](double x, double) { return x; }), 0.0)
+        << row.name << ": a cell at rest";
+  }
 }
 
 // ---------------------------------------------------------------- sediment fluxes

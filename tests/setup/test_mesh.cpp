@@ -43,9 +43,10 @@ TEST(MeshReader, FaultsEndTheRunWithAMessageNamingTheCause) {
     std::string text;
     std::string message;
   } cases[] = {
-      {"short element", "MESH2D\nE3T 1 1 2\n", "parsing non-valid element #1,"},
+      {"short element", "MESH2D\nE3T 1 1 2\n",
+       "parsing non-valid element #1 on line 2 of the mesh file: 7 fields expected, 4 found,"},
       {"bare element card", "MESH2D\nE3T\n", "parsing non-valid element on line 2"},
-      {"short node", "MESH2D\nND 1 0 0\n", "parsing non-valid node #1,"},
+      {"short node", "MESH2D\nND 1 0 0\n", "parsing non-valid node #1 on line 2 of the mesh file: 5 fields expected, 4 found,"},
       {"bare node card", "MESH2D\n\nND\n", "parsing non-valid node on line 3"},
       {"short nodestring", "MESH2D\nNS 1 a\n", "parsing non-valid nodestring"},
       {"material count missing", "MESH2D\nNUM_MATERIALS_PER_ELEM\n", "NUM_MATERIALS_PER_ELEM on line 2"},
@@ -56,7 +57,7 @@ TEST(MeshReader, FaultsEndTheRunWithAMessageNamingTheCause) {
       {"infinite vertex elevation", "MESH2D\nND 1 0 0 -inf\n", "invalid number <-inf> on line 2"},
       {"element elevation not a number", "MESH2D\n" + NODES + "E3T 1 1 2 3 1 NaN\n", "invalid number <NaN> on line 6"},
       {"material count beyond any line", "MESH2D\nNUM_MATERIALS_PER_ELEM 2147483647\nE3T 1 1 2 3 1 0\n",
-       "parsing non-valid element #1,"},
+       "parsing non-valid element #1 on line 3 of the mesh file: 2147483652 fields expected, 7 found,"},
       {"unknown node", "MESH2D\n" + NODES + "E3T 1 1 2 9 1 0\n", "element #1 (line 6 of the mesh file) refers to unknown node #9"},
       {"clockwise", "MESH2D\n" + NODES + "E3T 1 1 3 2 1 0\n", "element #1 (line 6 of the mesh file) is clockwise"},
       {"zero area", "MESH2D\nND 1 0 0 0\nND 2 1 1 0\nND 3 2 2 0\nE3T 4 1 2 3 1 0\n", "element #4 (line 5 of the mesh file) is clockwise or has zero area"},
@@ -79,7 +80,7 @@ TEST(MeshReader, FaultsEndTheRunWithAMessageNamingTheCause) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> quadrilateral elements are not suported!\n");
   testing::internal::CaptureStderr();
   EXPECT_THROW(setup::read2dm("/nonexistent/mesh.2dm", b.nodes, b.elements, b.strings), BaseException);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("mesh file </nonexistent/mesh.2dm> not valid."),
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("mesh file </nonexistent/mesh.2dm> not valid: cannot open it,"),
             std::string::npos);
 }
 

@@ -176,18 +176,15 @@ TEST(SetupProgram, GraphModeWritesThreeFilesAndNeedsDot) {
   EXPECT_FALSE(exists(broken + "/graph.dot"));
 }
 
-TEST(SetupProgram, AContentFailingWhileWritingLeavesAnIncompleteFileAndStatusOne) {
+TEST(SetupProgram, AContentFailingWhileWritingLeavesNoSetupFileAndStatusOne) {
   const testutil::TempDir dir = scenario(exampleWith([](nlohmann::json& v) {
     v["GEOMETRY"]["REGIONDEF"] = nlohmann::json::array({{{"name", "bank"}, {"index", {7}}}});
   }));
   const auto r = run(dir, {"-f", "model.json"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(" -> MatID <7> in region 'bank' not valid"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("> is incomplete"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("successfully processed all necessary jobs"), std::string::npos);
-  std::unique_ptr<api::IH5Reader> h5(dataio::Factory::createH5Reader(dir + "/setup.h5"));
-  EXPECT_FALSE(h5->existDataset(".config/model"));
-  EXPECT_FALSE(h5->existDataset("kernels/ID"));
+  EXPECT_FALSE(exists(dir + "/setup.h5"));
 }
 
 TEST(SetupProgram, FaultyMeshFileEndsTheRun) {

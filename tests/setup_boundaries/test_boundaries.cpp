@@ -137,7 +137,7 @@ TEST(SetupBoundaries, RefusedDefinitions) {
          v["HYDRAULICS"]["BOUNDARY"]["STANDARD"] = nlohmann::json::parse(
              R"([{"name": "h", "string_name": "outflow", "type": "hqrelation_out", "hqrelation_file": "none.txt"}])");
        },
-       " -> unable to read file <none.txt>\n"},
+       " -> unable to read file <none.txt>: cannot open it (file names are relative to the working directory "},
       {"nodestring not in the mesh",
        [](nlohmann::json& v) {
          v["GEOMETRY"]["STRINGDEF"].push_back({{"name", "ghost"}, {"upstream_direction", "left"}});

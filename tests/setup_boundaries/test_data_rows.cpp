@@ -148,8 +148,6 @@ TEST(SeriesText, ParsesFreeFormNumbers) {
   };
   const Case cases[] = {
       {"0 10\n3600 20 # peak\n7200;5\n", {0, 10, 3600, 20, 7200, 5}, {1, 1, 2, 2, 3, 3}},
-      {"", {}, {}},
-      {"# only a comment\n#\n", {}, {}},
       {"12:30 4", {12, 30, 4}, {1, 1, 1}},
       {"3.5kg,1\r\n2\t0x10\r\n", {3.5, 1, 2, 16}, {1, 1, 2, 2}},
   };
@@ -170,6 +168,9 @@ TEST(SeriesText, BadFilesEndTheRunNamingFileAndLine) {
   const Case cases[] = {
       {"time value\n0 1\n", "non-numeric value <time> in series file <" + dir + "/s.txt> on line 1"},
       {"0 1\n1 1e999\n", "value out of range <1e999> in series file <" + dir + "/s.txt> on line 2"},
+      {"0 " + std::string(300, 'x') + "\n", "non-numeric value <xxxxxxxxxx"},
+      {"", "series file <" + dir + "/s.txt> holds no key/value pair"},
+      {"# only a comment\n#\n", "series file <" + dir + "/s.txt> holds no key/value pair"},
   };
   for (const Case& c : cases) {
     testutil::writeFile(dir + "/s.txt", c.text);
@@ -178,9 +179,17 @@ TEST(SeriesText, BadFilesEndTheRunNamingFileAndLine) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
+  // A long token is cut in the message; a directory opens but holds no pair.
+  testutil::writeFile(dir + "/s.txt", "0 " + std::string(300, 'x') + "\n");
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(setup::parseKeyValueData(dir + "/s.txt"), BaseException);
+  EXPECT_LT(testing::internal::GetCapturedStderr().size(), 200u);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(setup::parseKeyValueData(dir), BaseException);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> series file <" + dir + "> holds no key/value pair\n");
   testing::internal::CaptureStderr();
   EXPECT_THROW(setup::parseKeyValueData(dir + "/missing.txt"), BaseException);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> unable to read file <" + dir + "/missing.txt>\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> unable to read file <" + dir + "/missing.txt>: cannot open it\n");
 }
 
 TEST(SeriesText, RemoveComments) {

@@ -2,6 +2,7 @@
 // two-material example channel, checked against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <map>
@@ -71,28 +72,52 @@ TEST(SetupMaterial, ChannelWithMorphologyFrictionFixedBedAndFlood) {
   EXPECT_EQ(intScalar(f, "Parameters/FrictionOn"), 1);
   EXPECT_EQ(intScalar(f, "Parameters/FrictionType"), 1);
 
-  // Neighbours and reconstruction weights. Every inner edge has the weight L (sL + sR) =
-  // 400/3: the diagonals 10 sqrt(2) x 2 (10 sqrt(2) / 3), the verticals 10 x 2 (20 / 3).
-  // So w_k / W is 1 over the number of true neighbours, and the weight vector towards
-  // neighbour n is (w_k / W) (c_n - c) / d^2.
+  // Neighbours and reconstruction weights. A cell with two neighbours has the dual basis
+  // of the offsets o_k to their centroids, w_j . o_k = 1 for j = k and 0 otherwise, so
+  // that the bed plane has its slope (-0.001, 0) there; a cell with one neighbour has
+  // the slope towards it, o / d^2; sides without a neighbour weigh 0.
   EXPECT_EQ(intRows(f, "CellsAll/EdgesAll"), EDGES);
   EXPECT_EQ(intRows(f, "CellsAll/NbrCells"), NEIGHBOURS);
   const auto weights = rows(f, "CellsAll/GeomWght");
   const auto distance = column(f, "EdgesAll/DistCent");
   ASSERT_EQ(distance.size(), 13u);
+  const auto offset = [](int c, int k) {
+    const int n = NEIGHBOURS[c][k];
+    return std::array<double, 2>{CX[n] - CX[c], CY[n] - CY[c]};
+  };
   for (int c = 0; c < 6; ++c) {
-    for (int k = 0; k < 3; ++k) {
-      const int n = NEIGHBOURS[c][k];
-      const double dx = CX[n] - CX[c], dy = CY[n] - CY[c];
-      const double d2 = dx * dx + dy * dy;
-      const double share = k < TRUE_NEIGHBOURS[c] ? 1.0 / TRUE_NEIGHBOURS[c] : 0.0;
-      EXPECT_NEAR(weights[c][2 * k], n == c ? 0.0 : share * dx / d2, 1e-12) << c << "," << k;
-      EXPECT_NEAR(weights[c][2 * k + 1], n == c ? 0.0 : share * dy / d2, 1e-12) << c << "," << k;
-      EXPECT_NEAR(distance[EDGES[c][k]], std::sqrt(d2), 1e-12) << c << "," << k;
+    double slope[2] = {0.0, 0.0};
+    for (int j = 0; j < 3; ++j) {
+      const double wx = weights[c][2 * j], wy = weights[c][2 * j + 1];
+      slope[0] += wx * (bedOf(NEIGHBOURS[c][j]) - bedOf(c));
+      slope[1] += wy * (bedOf(NEIGHBOURS[c][j]) - bedOf(c));
+      if (j >= TRUE_NEIGHBOURS[c]) {
+        EXPECT_EQ(wx, 0.0) << c << "," << j;
+        EXPECT_EQ(wy, 0.0) << c << "," << j;
+        continue;
+      }
+      const auto o = offset(c, j);
+      const double d2 = o[0] * o[0] + o[1] * o[1];
+      EXPECT_NEAR(distance[EDGES[c][j]], std::sqrt(d2), 1e-12) << c << "," << j;
+      if (TRUE_NEIGHBOURS[c] == 1) {
+        EXPECT_NEAR(wx, o[0] / d2, 1e-15) << c;
+        EXPECT_NEAR(wy, o[1] / d2, 1e-15) << c;
+      } else {
+        for (int k = 0; k < 2; ++k)
+          EXPECT_NEAR(wx * offset(c, k)[0] + wy * offset(c, k)[1], j == k ? 1.0 : 0.0, 1e-14) << c << "," << j;
+      }
+    }
+    if (TRUE_NEIGHBOURS[c] == 2) {
+      EXPECT_NEAR(slope[0], -0.001, 1e-15) << c;
+      EXPECT_NEAR(slope[1], 0.0, 1e-15) << c;
     }
   }
-  EXPECT_NEAR(weights[0][0], -0.075, 1e-12);  // towards cell 1 across the diagonal
-  EXPECT_NEAR(weights[0][2], 0.06, 1e-12);    // towards cell 3 across x = 10
+  // Cell 0 sees cell 1 at (-10/3, 10/3) across the diagonal and cell 3 at (20/3, 10/3)
+  // across x = 10.
+  EXPECT_NEAR(weights[0][0], -0.1, 1e-15);
+  EXPECT_NEAR(weights[0][1], 0.2, 1e-15);
+  EXPECT_NEAR(weights[0][2], 0.1, 1e-15);
+  EXPECT_NEAR(weights[0][3], 0.1, 1e-15);
 
   // Plans: initialisations once; morphology kernels just after 3600 s; curvature every
   // 10 s from there; flood tracking every 5 s; the rest every step.

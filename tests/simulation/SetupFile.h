@@ -2,7 +2,9 @@
 // Writes small setup files with the paths and shapes that the setup program writes:
 // "<Set>/set" scalars for non-empty sets, data and maps as {elements, values} rows
 // ({1} for one value), parameters under "Parameters/", the kernel plan and the archived
-// setup command text. Every value is zero unless the test sets it.
+// setup command text. Every value is zero unless the test sets it, apart from the geometry
+// the run file must hold to be loaded at all: signs, areas, lengths and sizes of 1.
+#include <algorithm>
 #include <cfloat>
 #include <map>
 #include <memory>
@@ -30,6 +32,7 @@ struct SetupFile {
   std::map<std::string, std::vector<std::vector<int>>> intRows;
   std::map<std::string, double> realParameters = {{"Parameters/MinWaterDepth", 1e-4}, {"Parameters/Gravity", 9.81},
                                                   {"Parameters/CFLnumber", 0.5}, {"Parameters/DTmax", 10.0}};
+  std::map<std::string, int> intParameters = {{"Parameters/FrictionType", 1}};
   std::map<std::string, std::vector<std::vector<int>>> intParameterRows;
   std::map<std::string, std::vector<std::vector<double>>> realParameterRows;
   // kernel id -> [start offset, increment, end offset]; missing kernels run every step.
@@ -83,7 +86,7 @@ struct SetupFile {
         if (rows != intParameterRows.end())
           writer->writeIntVecVec(path, rows->second);
         else if (parameter->getSize() == 1)
-          writer->writeIntScalar(path, 0);
+          writer->writeIntScalar(path, intParameters.count(path) ? intParameters.at(path) : 0);
         else
           writer->writeIntVecVec(path, {std::vector<int>(parameter->getSize(), 0)});
       } else {
@@ -136,7 +139,10 @@ struct SetupFile {
   template <typename T>
   static void writeValues(api::IH5Writer* writer, const std::string& path, int rows, int columns,
                           const std::map<std::string, std::vector<std::vector<T>>>& given) {
-    std::vector<std::vector<T>> values(rows, std::vector<T>(columns, T(0)));
+    static const std::vector<std::string> ones = {"CellsAll/EdgeSign", "CellsAll/GeomArea", "EdgesAll/GeomLeng",
+                                                  "EdgesAll/CharSize"};
+    const bool one = std::find(ones.begin(), ones.end(), path) != ones.end();
+    std::vector<std::vector<T>> values(rows, std::vector<T>(columns, one ? T(1) : T(0)));
     const auto found = given.find(path);
     if (found != given.end()) fill(values, found->second);
     if (rows * columns == 1)

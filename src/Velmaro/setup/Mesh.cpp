@@ -16,7 +16,7 @@ MeshVL::~MeshVL() {
 
 void MeshVL::addEdgeToNodeString(const std::string& name, const VertexHandle& from, const VertexHandle& to) {
   const HalfedgeHandle h = find_halfedge(from, to);
-  TORREX_CHECK(h.is_valid(), "no edges found for node string <", name, ">");
+  TORREX_CHECK(h.is_valid(), "no edges found for node string <", torrex::quoted(name), ">");
   const int e = h.idx() / 2;
   data(EdgeHandle(e)).nodestring = name;
   nodeStringEdges[name].push_back(e);

@@ -10,7 +10,7 @@ namespace kernels {
 namespace incipient = model::incipient;
 
 // Bed gradient as the setup's weighted sum of the differences to the three
-// neighbours.
+// neighbours, whose weights give a plane bed its exact slope.
 template <class T>
 OP_FUN void kernel_MORPHOLOGY_CalcBedGradient(const T* zb, const T** neighbour, const T* weight, T* gradient) {
   T gx = T(0);

@@ -71,7 +71,8 @@ template <class T> OP_FUN T chezySquared(T f, T d) {
 // loses its discharge (true).
 template <class T> OP_FUN bool settleDepth(T* state, const T* zb, int* wet, int* mass) {
   const T h = state[0] - *zb;
-  if (h < -Guard<T>::EPS) {
+  // Written as "not at least -EPS", so that a depth that is not a number fails as well.
+  if (!(h >= -Guard<T>::EPS)) {
     printf("MASS BALANCE PROBLEM: h = %g < 0.0\n", static_cast<double>(h));
     if (*mass > 0) *mass = 0;
     return false;

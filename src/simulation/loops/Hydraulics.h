@@ -79,6 +79,43 @@ template <class T> void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState&
   s.dt = std::min(s.dt, static_cast<double>(tau * cfl));
 }
 
+// The cell whose side of an edge has the shortest transit time, by the time-step kernel's
+// own formula; looked up on the host, only for the warning about a step below the minimum.
+// The cell's index in the file (the domain may keep the cells in another order); -1 when
+// the domain holds no such data.
+template <class T> int stepLimitingCell(const Declared& d) {
+  using D = model::DataID;
+  const op_dat normal = d.dat(D::EdgesAll_NormVect);
+  const op_dat size = d.dat(D::EdgesAll_CharSize);
+  const op_dat wet = d.dat(D::CellsAll_IsWetted);
+  const op_dat state = d.dat(D::CellsAll_HydState);
+  const op_dat bed = d.dat(D::CellsAll_BottomEl);
+  const auto cells = d.maps.find(model::MapID::EdgesAll_CellsAll);
+  if (!normal || !size || !wet || !state || !bed || cells == d.maps.end()) return -1;
+  const T g = kernels::realConst<T>(model::ParameterID::Gravity);
+  T shortest = kernels::Guard<T>::BIG;
+  int limiting = -1;
+  // Edges in the file's order, so that of equal times the first in the file wins.
+  const std::vector<int>& edgeInMemory = normal->set->memoryIndex;
+  for (int f = 0; f < normal->set->size; ++f) {
+    const int e = edgeInMemory.empty() ? f : edgeInMemory[static_cast<std::size_t>(f)];
+    for (int side = 0; side < 2; ++side) {
+      const int c = cells->second->map[2 * e + side];
+      const T t = kernels::transitTime(reinterpret_cast<const T*>(size->data)[2 * e + side],
+                                       reinterpret_cast<const T*>(normal->data) + 2 * e,
+                                       reinterpret_cast<const T*>(state->data) + 3 * c,
+                                       reinterpret_cast<const T*>(bed->data)[c], reinterpret_cast<const int*>(wet->data)[c],
+                                       g);
+      if (t < shortest) {
+        shortest = t;
+        limiting = c;
+      }
+    }
+  }
+  const std::vector<int>& fileIndex = cells->second->to->fileIndex;
+  return limiting < 0 || fileIndex.empty() ? limiting : fileIndex[static_cast<std::size_t>(limiting)];
+}
+
 template <class T> void kernel_HYDRAULICS_WallFluxes(const Declared& d, LoopState&) {
   using D = model::DataID;
   using M = model::MapID;

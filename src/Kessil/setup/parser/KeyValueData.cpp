@@ -9,6 +9,7 @@
 
 #include "Kessil/setup/parser/DataRow.h"
 #include "frame/BaseException.h"
+#include "frame/Check.h"
 
 namespace setup {
 
@@ -27,7 +28,8 @@ std::vector<double> parseKeyValueData(const std::string& fileName, std::vector<s
   // Opened as named, relative to the working directory; the name never reaches a shell.
   std::ifstream in(fileName);
   if (!in) {
-    std::cerr << " -> unable to read file <" << fileName << ">" << std::endl;
+    std::cerr << " -> unable to read file <" << fileName << ">: cannot open it" << torrex::workingDirectoryNote(fileName)
+              << std::endl;
     throw BaseException();
   }
   std::vector<double> values;
@@ -48,14 +50,20 @@ std::vector<double> parseKeyValueData(const std::string& fileName, std::vector<s
         const char* what = stop == token.c_str() ? "non-numeric value <"
                            : errno == ERANGE     ? "value out of range <"
                                                  : "non-finite value <";
-        std::cerr << " -> " << what << token << "> in series file <" << fileName << "> on line " << number
-                  << std::endl;
+        std::cerr << " -> " << what << torrex::quoted(token) << "> in series file <" << fileName << "> on line "
+                  << number << std::endl;
         throw BaseException();
       }
       values.push_back(v);
       if (lines) lines->push_back(number);
       begin = end == std::string::npos ? end : line.find_first_not_of(SEPARATORS, end);
     }
+  }
+  // A directory opens but reads nothing; a file of comments only gives no pair either. The
+  // setup never writes an empty series, which the simulation could not interpolate.
+  if (values.empty()) {
+    std::cerr << " -> series file <" << fileName << "> holds no key/value pair" << std::endl;
+    throw BaseException();
   }
   return values;
 }

@@ -22,6 +22,11 @@ const std::string V2D = "SETUP/DOMAIN/VELMARO_2D/";
 bool hasBothFaces(MeshVL* mesh, int edge) { return mesh->leftFace(edge) >= 0 && mesh->rightFace(edge) >= 0; }
 
 unsigned int rowsOf(api::IContent* c) { return c->getLength(); }
+
+// det/trace^2 of a stencil's offset matrix is at most 1/4 (neighbours in all directions
+// alike); below this its neighbours lie on one line to within about a tenth of a degree
+// and it cannot tell the slope across that line.
+constexpr double COLLINEAR_STENCIL = 1e-6;
 }  // namespace
 
 void processNCELLS(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
@@ -117,6 +122,9 @@ void processCELLSALL_NBRCELLS_MAP(api::IContent* const& content, api::ICommandFi
   });
 }
 
+// Weights w_k such that sum_k w_k (z_k - z) is the gradient of a field: the least-squares
+// gradient over the true neighbours, w_k = G^-1 o_k with o_k the offset from the cell's
+// centroid to the neighbour's and G = sum_k o_k o_k^T, exact for every linear field.
 void processCELLGEOMWGHT(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
   if (!write) return;
   api::IContent* edges = content->getParent(ContentID::CELLSALL_EDGESALL_MAP);
@@ -127,21 +135,44 @@ void processCELLGEOMWGHT(api::IContent* const& content, api::ICommandFileReader*
   content->allocate(rowsOf(edges));
   parallelFor(rowsOf(edges), [&](std::size_t ci) {
     const unsigned int c = static_cast<unsigned int>(ci);
-    double w[3], d[3];
-    double W = 0.0;
+    double w[3], d[3], unit[3][2] = {}, sign[3] = {}, o[3][2] = {};
+    double W = 0.0, gxx = 0.0, gxy = 0.0, gyy = 0.0;
     for (unsigned int k = 0; k < 3; ++k) {
       const unsigned int e = static_cast<unsigned int>(edges->getIntOfArray(c, k));
       d[k] = unitDist->getDoubleOfArray(e, 0);
       w[k] = d[k] > 0.0 ? length->getDoubleOfVector(e) * (sizes->getDoubleOfArray(e, 0) + sizes->getDoubleOfArray(e, 1))
                         : 0.0;
       W += w[k];
+      if (!(d[k] > 0.0)) continue;
+      // The unit vector points from the edge's left cell to its right one.
+      unit[k][0] = unitDist->getDoubleOfArray(e, 1);
+      unit[k][1] = unitDist->getDoubleOfArray(e, 2);
+      sign[k] = static_cast<double>(signs->getIntOfArray(c, k));
+      o[k][0] = sign[k] * d[k] * unit[k][0];
+      o[k][1] = sign[k] * d[k] * unit[k][1];
+      gxx += o[k][0] * o[k][0];
+      gxy += o[k][0] * o[k][1];
+      gyy += o[k][1] * o[k][1];
     }
+    const double det = gxx * gyy - gxy * gxy;
+    const double trace = gxx + gyy;
+    const bool plane = det > COLLINEAR_STENCIL * trace * trace;
     for (unsigned int k = 0; k < 3; ++k) {
       if (!(d[k] > 0.0)) continue;
-      const unsigned int e = static_cast<unsigned int>(edges->getIntOfArray(c, k));
-      const double f = (w[k] / (d[k] * W)) * static_cast<double>(signs->getIntOfArray(c, k));
-      content->setDoubleInArray(c, 2 * k, unitDist->getDoubleOfArray(e, 1) * f);
-      content->setDoubleInArray(c, 2 * k + 1, unitDist->getDoubleOfArray(e, 2) * f);
+      double wx, wy;
+      if (plane) {
+        wx = (gyy * o[k][0] - gxy * o[k][1]) / det;
+        wy = (gxx * o[k][1] - gxy * o[k][0]) / det;
+      } else if (W > 0.0) {
+        // Neighbours on one line (a corner cell's single one too) fix no slope across it: the mean slope along it.
+        const double f = (w[k] / (d[k] * W)) * sign[k];
+        wx = unit[k][0] * f;
+        wy = unit[k][1] * f;
+      } else {
+        continue;  // edges without length: no slope to take
+      }
+      content->setDoubleInArray(c, 2 * k, wx);
+      content->setDoubleInArray(c, 2 * k + 1, wy);
     }
   });
 }

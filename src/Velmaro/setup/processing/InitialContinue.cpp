@@ -16,16 +16,11 @@
 
 namespace setup {
 
-namespace {
-
-// The results file's name: ".h5" is appended only where the name does not end with it.
-std::string resultsFileName(const std::string& file) {
+std::string restartFileName(const std::string& file) {
   const std::string& ext = dataio::H5FileNameDefinitions::H5EXTENSION;
   const bool hasExtension = file.size() >= ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0;
   return hasExtension ? file : file + ext;
 }
-
-}  // namespace
 
 void initialFromResults(api::IContent* const& content, api::ICommandFileReader* const& reader,
                         const std::string& block, bool&, bool const& write) {
@@ -41,7 +36,7 @@ void initialFromResults(api::IContent* const& content, api::ICommandFileReader* 
   std::cout << " -> opening <" << file << "> to fetch the initial conditions" << std::endl;
 
   // Read-only: the earlier run's results must come out of the setup unchanged.
-  std::unique_ptr<api::IResultReader> results(dataio::Factory::createResultReader(resultsFileName(file), "r"));
+  std::unique_ptr<api::IResultReader> results(dataio::Factory::createResultReader(restartFileName(file), "r"));
   const std::string path =
       content->getModelComponent() ? content->getModelComponent()->getH5Path() : content->getName();
   const int position = results->findTime({path}, t, 100);

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "api/ICommandFileReader.h"
 #include "api/IContent.h"
 
@@ -13,5 +15,8 @@ void initialHydStateRegionDefined(api::IContent* const& content, api::ICommandFi
 // Type "continue" of HYDRAULICS/INITIAL or MORPHOLOGY/INITIAL (`block`): values from a results file.
 void initialFromResults(api::IContent* const& content, api::ICommandFileReader* const& reader,
                         const std::string& block, bool& valid, bool const& write);
+// The results file that a "continue" block names: ".h5" is appended only where the name
+// does not end with it.
+std::string restartFileName(const std::string& file);
 
 }  // namespace setup

@@ -29,6 +29,9 @@ void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, Node
 void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, const NodeStringMap& nodeStrings);
 // Area, size and centroid of every face, then length, normal and side sizes of every edge.
 void initProperties(MeshVL& mesh);
+// Warns on standard output about elements whose characteristic size is below a thousandth
+// of the median: they force a very small time step on the whole run.
+void warnAboutTinyElements(MeshVL& mesh, const ElementMap& elements);
 
 void printVertices(MeshVL& mesh, int n);
 void printEdges(MeshVL& mesh, int n);

@@ -1,4 +1,5 @@
 // The 2dm reader, the mesh builder and the five mesh contents.
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -7,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "Velmaro/setup/processing/Constants.h"
@@ -35,35 +37,41 @@ void tokenize(const std::string& line, std::vector<std::string>& tokens) {
   }
 }
 
-// Integers convert like strtol in base 10 and must fit a signed 32-bit int; trailing
-// characters are ignored. A field without digits names its line instead of crashing.
+// Integers convert like strtol in base 10, must fit a signed 32-bit int and fill the whole
+// token: "12abc" or "1e5" as an id is a damaged line, not the number 12 or 1.
 int toInt(const std::string& token, std::uint64_t line) {
   const char* begin = token.c_str();
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(begin, &end, 10);
-  TORREX_CHECK(end != begin && errno != ERANGE && value >= INT_MIN && value <= INT_MAX, "invalid integer <", token,
-               "> on line ", line, " of the mesh file");
+  TORREX_CHECK(end != begin && *end == '\0' && errno != ERANGE && value >= INT_MIN && value <= INT_MAX,
+               "invalid integer <", torrex::quoted(token), "> on line ", line, " of the mesh file");
   return static_cast<int>(value);
 }
 
-// Coordinates and elevations must be finite: a "nan" or "inf" would reach every geometric
-// quantity and the bed of the setup file without any later check noticing.
+// Coordinates and elevations must be finite whole numbers: a "nan" or "inf" would reach
+// every geometric quantity and the bed of the setup file without any later check noticing.
 double toDouble(const std::string& token, std::uint64_t line) {
   const char* begin = token.c_str();
   char* end = nullptr;
   errno = 0;
   const double value = std::strtod(begin, &end);
-  TORREX_CHECK(end != begin && errno != ERANGE && std::isfinite(value), "invalid number <", token, "> on line ", line,
-               " of the mesh file");
+  TORREX_CHECK(end != begin && *end == '\0' && errno != ERANGE && std::isfinite(value), "invalid number <",
+               torrex::quoted(token), "> on line ", line, " of the mesh file");
   return value;
+}
+
+// A card line with the wrong number of fields: which line, and how many it needs.
+void checkFields(const std::vector<std::string>& tok, std::size_t expected, const char* what, std::uint64_t line) {
+  TORREX_CHECK(tok.size() == expected, "parsing non-valid ", what, tok.size() > 1 ? " #" + torrex::quoted(tok[1]) : "",
+               " on line ", line, " of the mesh file: ", expected, " fields expected, ", tok.size(), " found");
 }
 
 }  // namespace
 
 void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, NodeStringMap& nodeStrings) {
   std::ifstream file(path);
-  TORREX_CHECK(file.good(), "mesh file <", path, "> not valid.");
+  TORREX_CHECK(file.good(), "mesh file <", path, "> not valid: cannot open it", torrex::workingDirectoryNote(path));
   std::cout << " -> reading the mesh file <" << path << "> ..." << std::endl;
   const std::clock_t start = std::clock();
   std::string line;
@@ -71,6 +79,7 @@ void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, Node
   std::uint64_t lineNo = 0;
   bool inMesh = false;
   int numElMat = 2;
+  std::map<std::uint32_t, std::uint64_t> nodeLines;
   while (std::getline(file, line)) {
     ++lineNo;
     tokenize(line, tok);
@@ -85,25 +94,33 @@ void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, Node
       numElMat = toInt(tok[1], lineNo);
       TORREX_CHECK(numElMat >= 0, "parsing non-valid NUM_MATERIALS_PER_ELEM on line ", lineNo);
     } else if (card == "E3T") {
-      TORREX_CHECK(tok.size() >= 2, "parsing non-valid element on line ", lineNo);
-      TORREX_CHECK(static_cast<unsigned int>(tok.size()) == 5u + static_cast<unsigned int>(numElMat),
-                   "parsing non-valid element #", tok[1]);
+      checkFields(tok, 5u + static_cast<unsigned int>(numElMat), "element", lineNo);
       ElementDataStruct el;
       for (int k = 0; k < 3; ++k) el.nodes[k] = static_cast<std::uint32_t>(toInt(tok[2 + k], lineNo));
       el.matid = numElMat >= 1 ? toInt(tok[5], lineNo) : 0;
       el.elevation = numElMat >= 2 ? toDouble(tok[6], lineNo) : DBL_MIN;
       el.line = lineNo;
-      elements[static_cast<std::uint32_t>(toInt(tok[1], lineNo))] = el;
+      const auto id = static_cast<std::uint32_t>(toInt(tok[1], lineNo));
+      const auto earlier = elements.find(id);
+      TORREX_CHECK(earlier == elements.end(), "element #", tok[1], " on line ", lineNo,
+                   " of the mesh file is defined twice (first on line ",
+                   earlier == elements.end() ? 0 : earlier->second.line, ")");
+      elements[id] = el;
     } else if (card == "E4Q") {
       std::cerr << " -> quadrilateral elements are not suported!" << std::endl;
       throw BaseException();
     } else if (card == "ND") {
-      TORREX_CHECK(tok.size() >= 2, "parsing non-valid node on line ", lineNo);
-      TORREX_CHECK(tok.size() == 5, "parsing non-valid node #", tok[1]);
-      nodes[static_cast<std::uint32_t>(toInt(tok[1], lineNo))] = {toDouble(tok[2], lineNo), toDouble(tok[3], lineNo),
-                                                                   toDouble(tok[4], lineNo)};
+      checkFields(tok, 5, "node", lineNo);
+      const auto id = static_cast<std::uint32_t>(toInt(tok[1], lineNo));
+      const auto earlier = nodeLines.find(id);
+      TORREX_CHECK(earlier == nodeLines.end(), "node #", tok[1], " on line ", lineNo,
+                   " of the mesh file is defined twice (first on line ",
+                   earlier == nodeLines.end() ? 0 : earlier->second, ")");
+      nodeLines[id] = lineNo;
+      nodes[id] = {toDouble(tok[2], lineNo), toDouble(tok[3], lineNo), toDouble(tok[4], lineNo)};
     } else if (card == "NS") {
-      TORREX_CHECK(tok.size() >= 4, "parsing non-valid nodestring");
+      TORREX_CHECK(tok.size() >= 4, "parsing non-valid nodestring on line ", lineNo,
+                   " of the mesh file: at least two nodes and a name expected");
       std::vector<std::uint32_t> ids;
       for (std::size_t k = 1; k + 1 < tok.size(); ++k)
         ids.push_back(static_cast<std::uint32_t>(std::abs(static_cast<long>(toInt(tok[k], lineNo)))));
@@ -153,7 +170,8 @@ void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, 
   }
   for (auto& ns : nodeStrings) {
     for (std::size_t k = 0; k < ns.second.size(); ++k) {
-      TORREX_CHECK(vertexOf.count(ns.second[k]), "nodestring <", ns.first, "> refers to unknown node #", ns.second[k]);
+      TORREX_CHECK(vertexOf.count(ns.second[k]), "nodestring <", torrex::quoted(ns.first), "> refers to unknown node #",
+                   ns.second[k]);
     }
     for (std::size_t k = 1; k < ns.second.size(); ++k)
       mesh.addEdgeToNodeString(ns.first, vertexOf[ns.second[k - 1]], vertexOf[ns.second[k]]);
@@ -254,6 +272,37 @@ void printNodeStrings(MeshVL& mesh, int n) {
   });
 }
 
+namespace {
+
+// An element far smaller than its neighbours rules the stable time step of the whole run.
+constexpr double TINY_ELEMENT_FRACTION = 1e-3;
+
+}  // namespace
+
+void warnAboutTinyElements(MeshVL& mesh, const ElementMap& elements) {
+  const std::size_t n = mesh.n_faces();
+  if (n == 0) return;
+  std::vector<double> sizes(n);
+  for (std::size_t f = 0; f < n; ++f) sizes[f] = mesh.data(MeshVL::FaceHandle(static_cast<int>(f))).size;
+  std::vector<double> sorted = sizes;
+  std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
+  const double limit = TINY_ELEMENT_FRACTION * sorted[n / 2];
+  std::size_t count = 0;
+  std::size_t smallest = 0;
+  for (std::size_t f = 0; f < n; ++f) {
+    if (sizes[f] < limit) ++count;
+    if (sizes[f] < sizes[smallest]) smallest = f;
+  }
+  if (count == 0) return;
+  // Faces follow ascending element id, as the element map does.
+  auto element = elements.begin();
+  std::advance(element, static_cast<long>(smallest));
+  std::cout << " -> WARNING: " << count << " element(s) have a characteristic size below a thousandth of the median ("
+            << sorted[n / 2] << " m); the smallest, element #" << element->first << " on line " << element->second.line
+            << " of the mesh file, measures " << sizes[smallest] << " m and will force a very small time step"
+            << std::endl;
+}
+
 // ---- contents
 
 MeshVL* meshOf(api::IContent* const& content) { return content->getParent(ContentID::MESHVL)->getMesh(); }
@@ -269,6 +318,7 @@ void processMESHVL(api::IContent* const& content, api::ICommandFileReader* const
   auto mesh = std::make_unique<MeshVL>();
   createMesh(*mesh, nodes, elements, nodeStrings);
   initProperties(*mesh);
+  warnAboutTinyElements(*mesh, elements);
   content->allocate(1);
   content->setMesh(mesh.release());
 }

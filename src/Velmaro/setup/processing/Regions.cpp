@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Velmaro/setup/processing/MeshReader.h"
+#include "frame/Check.h"
 #include "setup/ProcessFunctions.h"
 
 namespace setup {
@@ -24,12 +25,13 @@ void processMATIDREGION_NAMES(api::IContent* const& content, api::ICommandFileRe
   for (int k = 0; k < n; ++k) {
     const std::string name = reader->getStringFromArray(REGIONDEF, k, "name", valid);
     const std::vector<double> index = reader->getValueListFromArray(REGIONDEF, k, "index", valid);
-    for (double v : index) {
-      if (std::find(matIds.begin(), matIds.end(), static_cast<std::int32_t>(v)) == matIds.end()) {
-        std::cerr << " -> MatID <" << v << "> in region '" << name << "' not valid" << std::endl;
-        valid = false;
-      }
-    }
+    // A region without cells would leave its initial condition silently unset: the run ends.
+    std::string materials;
+    for (const std::int32_t m : matIds) materials += (materials.empty() ? "" : ", ") + std::to_string(m);
+    for (double v : index)
+      TORREX_CHECK(std::find(matIds.begin(), matIds.end(), static_cast<std::int32_t>(v)) != matIds.end(), "MatID <",
+                   v, "> in region '", torrex::quoted(name), "' not valid: no element of the mesh has it (materials: ",
+                   materials, ")");
     if (!valid) continue;
     std::cout << " -> found region: " << name << std::endl;
     names.push_back(name);

@@ -32,13 +32,18 @@ void collect(api::ICommandFileReader* const& reader, const std::string& path, co
 
 }  // namespace
 
-void processCOLLECTSERIES(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
-                          bool const& write) {
-  if (!write) return;
+std::vector<std::string> seriesFileNames(api::ICommandFileReader* const& reader) {
   std::vector<std::string> files;
   for (const auto& root : BoundaryParser::ROOT)
     for (const auto& c : BoundaryParser::CLASSLIST) collect(reader, root.second + c, BOUNDARY_FILE_KEYS, files);
   for (const auto& root : SourceParser::ROOT) collect(reader, root.second, {"data_file"}, files);
+  return files;
+}
+
+void processCOLLECTSERIES(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
+                          bool const& write) {
+  if (!write) return;
+  const std::vector<std::string> files = seriesFileNames(reader);
   content->allocate(static_cast<unsigned int>(files.size()));
   for (unsigned int k = 0; k < files.size(); ++k) content->setStringInVector(k, files[k]);
 }
