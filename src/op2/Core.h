@@ -2,6 +2,7 @@
 // Handles and the non-template entry points behind op2.h.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #ifdef __CUDACC__
 #define OP_FUN __host__ __device__ inline
@@ -15,6 +16,10 @@ struct op_set_core {
   int index = 0;
   int size = 0;
   std::string name;
+  // After op_renumber_set: the position in the files of the element at each memory
+  // position, and the reverse (both empty while the two orders are the same).
+  std::vector<int> fileIndex;
+  std::vector<int> memoryIndex;
 };
 
 struct op_map_core {
@@ -99,6 +104,11 @@ int diagnosticsLevel();
 // brought back before it, and device copies of the data it writes are stale after it.
 void hostLoopBegin(const op_arg* args, int count);
 void hostLoopEnd(const op_arg* args, int count);
+
+// Rows of `rowBytes` bytes between the file order and the memory order of `set`: `from`
+// and `to` hold set->size rows each and do not overlap.
+enum class RowOrder { FileToMemory, MemoryToFile };
+void reorderRows(op_set set, const char* from, char* to, std::size_t rowBytes, RowOrder order);
 
 }  // namespace detail
 

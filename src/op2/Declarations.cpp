@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "op2/Registry.h"
 #include "op2/op2.h"
@@ -134,6 +135,20 @@ op_map declareMapCopy(op_set from, op_set to, int dim, const int* values, const 
   return registry().maps.back().get();
 }
 
+void reorderRows(op_set set, const char* from, char* to, std::size_t rowBytes, RowOrder order) {
+  const std::size_t n = static_cast<std::size_t>(set->size);
+  if (set->fileIndex.empty()) {
+    std::memcpy(to, from, n * rowBytes);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t file = static_cast<std::size_t>(set->fileIndex[i]);
+    const std::size_t source = order == RowOrder::FileToMemory ? file : i;
+    const std::size_t target = order == RowOrder::FileToMemory ? i : file;
+    std::memcpy(to + target * rowBytes, from + source * rowBytes, rowBytes);
+  }
+}
+
 }  // namespace detail
 
 void fetchToHost(op_dat dat) {
@@ -186,6 +201,53 @@ op_set op_decl_set(int size, const char* name) {
 
 op_map op_decl_map(op_set from, op_set to, int dim, int* imap, const char* name) {
   return op2::detail::declareMapCopy(from, to, dim, imap, name ? name : "", "");
+}
+
+void op_renumber_set(op_set set, const int* order) {
+  if (!set) fatal("renumbering: no set given");
+  const std::size_t n = static_cast<std::size_t>(set->size);
+  if (n == 0) return;
+  // The new position of each element; every element must find exactly one.
+  std::vector<int> moved(n, -1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int old = order ? order[i] : -1;
+    if (old < 0 || static_cast<std::size_t>(old) >= n || moved[static_cast<std::size_t>(old)] >= 0)
+      fatal("renumbering set " + set->name + ": the new order is not a permutation of its elements");
+    moved[static_cast<std::size_t>(old)] = static_cast<int>(i);
+  }
+  auto& r = registry();
+  std::vector<char> rows;
+  const auto permuteRows = [&](char* data, std::size_t rowBytes) {
+    rows.assign(data, data + n * rowBytes);
+    for (std::size_t i = 0; i < n; ++i)
+      std::memcpy(data + i * rowBytes, rows.data() + static_cast<std::size_t>(order[i]) * rowBytes, rowBytes);
+  };
+  for (auto& d : r.dats) {
+    if (d->set != set || !d->data) continue;
+    op2::fetchToHost(d.get());
+    permuteRows(d->data, static_cast<std::size_t>(d->dim) * static_cast<std::size_t>(d->valueSize));
+    d->deviceCurrent = false;
+  }
+  for (auto& m : r.maps) {
+    if ((m->from == set || m->to == set) && m->deviceMap)
+      fatal("renumbering set " + set->name + ": map " + m->name + " is already on the device");
+    if (m->from == set && m->map) permuteRows(reinterpret_cast<char*>(m->map), static_cast<std::size_t>(m->dim) * sizeof(int));
+    if (m->to == set && m->map) {
+      const std::size_t count = static_cast<std::size_t>(m->from->size) * static_cast<std::size_t>(m->dim);
+      for (std::size_t k = 0; k < count; ++k) m->map[k] = moved[static_cast<std::size_t>(m->map[k])];
+    }
+  }
+  std::vector<int> fileIndex(n), memoryIndex(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int old = order[i];
+    fileIndex[i] = set->fileIndex.empty() ? old : set->fileIndex[static_cast<std::size_t>(old)];
+    memoryIndex[static_cast<std::size_t>(fileIndex[i])] = static_cast<int>(i);
+  }
+  set->fileIndex = std::move(fileIndex);
+  set->memoryIndex = std::move(memoryIndex);
+  // Plans hold element lists and colours of the old order.
+  r.plans.clear();
+  ++r.generation;
 }
 
 namespace {

@@ -191,7 +191,16 @@ op_map op_decl_map_hdf5(op_set from, op_set to, int dim, const char* file, const
     values.resize(static_cast<std::size_t>(valueCount(s)));
     if (!values.empty()) readInto(dset.get(), H5T_NATIVE_INT, values.data(), what);
   }
-  return op2::detail::declareMapCopy(from, to, dim, values.data(), text(name), " in file '" + text(file) + "'");
+  op_map map = op2::detail::declareMapCopy(from, to, dim, values.data(), text(name), " in file '" + text(file) + "'");
+  // A set renumbered before: the file holds rows and targets in the file order.
+  if (map->map && !from->fileIndex.empty())
+    op2::detail::reorderRows(from, reinterpret_cast<const char*>(values.data()), reinterpret_cast<char*>(map->map),
+                             static_cast<std::size_t>(dim) * sizeof(int), op2::detail::RowOrder::FileToMemory);
+  if (map->map && !to->memoryIndex.empty()) {
+    const std::size_t count = static_cast<std::size_t>(from->size) * static_cast<std::size_t>(dim);
+    for (std::size_t k = 0; k < count; ++k) map->map[k] = to->memoryIndex[static_cast<std::size_t>(map->map[k])];
+  }
+  return map;
 }
 
 op_dat op_decl_dat_hdf5(op_set set, int dim, const char* type, const char* file, const char* name) {
@@ -219,6 +228,11 @@ op_dat op_decl_dat_hdf5(op_set set, int dim, const char* type, const char* file,
       data = static_cast<char*>(std::malloc(bytes));
       if (!data) fatal(what + ": out of memory");
       readInto(dset.get(), memTypeOf(code), data, what);
+      if (!set->fileIndex.empty()) {
+        std::vector<char> file(data, data + bytes);
+        op2::detail::reorderRows(set, file.data(), data, static_cast<std::size_t>(dim) * valueSize,
+                                 op2::detail::RowOrder::FileToMemory);
+      }
     }
   }
   op_dat d = op2::detail::declareDat(set, dim, type, code, valueSize, data, name);
@@ -262,7 +276,16 @@ void op_fetch_data_hdf5_file_path(op_dat dat, const char* file, const char* path
     if (did < 0) fatal(what + ": cannot create the dataset");
   }
   Handle dset(did, H5Dclose);
-  if (dims[0] * dims[1] > 0 && H5Dwrite(dset.get(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, dat->data) < 0)
+  // A renumbered set writes its rows back in the file order.
+  const char* rows = dat->data;
+  std::vector<char> fileOrder;
+  if (!dat->set->fileIndex.empty() && dims[0] * dims[1] > 0) {
+    const std::size_t rowBytes = static_cast<std::size_t>(dat->dim) * static_cast<std::size_t>(dat->valueSize);
+    fileOrder.resize(static_cast<std::size_t>(dims[0]) * rowBytes);
+    op2::detail::reorderRows(dat->set, dat->data, fileOrder.data(), rowBytes, op2::detail::RowOrder::MemoryToFile);
+    rows = fileOrder.data();
+  }
+  if (dims[0] * dims[1] > 0 && H5Dwrite(dset.get(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, rows) < 0)
     fatal(what + ": cannot write the values");
   const long long values = static_cast<long long>(dims[0] * dims[1]);
   if (values > 2147483647LL) fatal(what + ": more values than the \"size\" attribute can count");

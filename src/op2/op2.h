@@ -35,6 +35,14 @@ op_map op_decl_map_hdf5(op_set from, op_set to, int dim, const char* file, const
 // type: "double", "float" or "int"; real file data are converted to the requested type.
 op_dat op_decl_dat_hdf5(op_set set, int dim, const char* type, const char* file, const char* name);
 
+// Puts the elements of `set` into a new order in memory: order[i] is the current position
+// of the element that moves to position i. Every dat on the set, the rows of every map
+// from it and the targets of every map to it move along, so that each element keeps its
+// values and neighbours; files keep their own order (data and maps read from files, and
+// data written to them, pass through the set's permutation). Runs before any loop that
+// would leave values on a device.
+void op_renumber_set(op_set set, const int* order);
+
 // The caller keeps ownership of `data` and frees it after op_exit; loops work on it in place.
 template <class T>
 op_dat op_decl_dat(op_set set, int dim, const char* type, T* data, const char* name) {

@@ -45,6 +45,9 @@ class Kessil : public api::ISimulation {
   virtual void onStateLoaded() {}
   virtual void onBeforeOutput() {}
   virtual void onAfterOutput() {}
+  // Before the kernels of a step run: the ids of those due in this step, in the order
+  // they run.
+  virtual void beforeKernels(const std::vector<model::KernelID>& /*due*/) {}
   // Checks of the loaded setup values that the kernels use as slots, counts or codes; runs
   // before the results file is touched, so that a bad file stops the run (status 2) with
   // every earlier output intact.
@@ -106,6 +109,9 @@ class Kessil : public api::ISimulation {
   // Marks the stored outputs after the restart as invalid; called once the first step is done.
   void invalidateLaterOutputs();
   void initializeOutputData();
+  // Cells along a space-filling curve, edges in the order of their cells (MeshOrder.h); the
+  // files keep their own order.
+  void renumberMesh();
   void writeSetupOutput(model::DataID id, api::IH5Reader* reader, api::IH5Writer* writer);
   void writeSetupOutput(model::ParameterID id, api::IH5Reader* reader, api::IH5Writer* writer);
   template <typename Component>
@@ -141,6 +147,7 @@ class Kessil : public api::ISimulation {
 
   std::vector<model::DataID> m_regularOutputData;
   std::vector<model::DataID> m_trackedOutputData;
+  std::vector<model::KernelID> m_due;  // kernels due in the current step
 
  private:
   bool m_opInitialised = false;

@@ -24,6 +24,7 @@
 #include "simulation/ExecutionPlan.h"
 #include "simulation/Factory.h"
 #include "simulation/Kessil.h"
+#include "simulation/MeshOrder.h"
 #include "simulation/SetupChecks.h"
 
 real G_REAL[simulation::NR_GLOBALS] = {};
@@ -111,8 +112,36 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
     initializeResultsFile(outputFile);
   initializeOutputData();
   initializeVariables();
+  renumberMesh();
   onStateLoaded();
   op_diagnostic_output();
+}
+
+void Kessil::renumberMesh() {
+  using D = model::DataID;
+  const std::string topologyPath = m_model->getData(D::CellsAll_Topology)->getH5Path();
+  const std::string coordinatesPath = m_model->getData(D::NodesAll_Coordnts)->getH5Path();
+  if (!m_runFile->existDataset(topologyPath) || !m_runFile->existDataset(coordinatesPath)) return;
+  const op_set cells = m_declared.set(model::SetID::CellsAll);
+  const auto topology = m_runFile->readIntVecVec(topologyPath);
+  if (static_cast<long long>(topology.size()) != cells->size) return;
+  const std::vector<int> cellOrder = cellsAlongCurve(topology, m_runFile->readDoubleVecVec(coordinatesPath));
+  if (cellOrder.empty()) return;
+  op_renumber_set(cells, cellOrder.data());
+  const auto rows = m_declared.maps.find(model::MapID::CellsAll_EdgesAll);
+  if (rows == m_declared.maps.end() || !rows->second) return;
+  const op_map cellEdges = rows->second;
+  const std::vector<int> edgeOrder = edgesInCellOrder(cellEdges->map, cells->size, cellEdges->dim, cellEdges->to->size);
+  op_renumber_set(cellEdges->to, edgeOrder.data());
+  // The lists of internal and wall edges follow their edges; their loops write each
+  // element's own edge only, so their order changes no result.
+  for (const model::MapID id : {model::MapID::EdgesSWE_EdgesAll, model::MapID::EdgesEXN_EdgesAll,
+                                model::MapID::EdgHydWL_EdgesAll, model::MapID::EdgMorWL_EdgesAll}) {
+    const auto list = m_declared.maps.find(id);
+    if (list == m_declared.maps.end() || !list->second || list->second->dim != 1) continue;
+    const std::vector<int> order = inTargetOrder(list->second->map, list->second->from->size);
+    op_renumber_set(list->second->from, order.data());
+  }
 }
 
 void Kessil::checkTimeSettings() {
@@ -400,9 +429,11 @@ void Kessil::run() {
   if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dtInit);
   // The output plan cuts the last step to end on tEnd; round-off short of it is the end.
   while (tEnd > m_loop.t && !reached(m_loop.t, tEnd)) {
-    for (auto& entry : m_kernelPlans) {
-      if (entry.second->execute(m_loop.t)) m_kernels.at(entry.first)();
-    }
+    m_due.clear();
+    for (auto& entry : m_kernelPlans)
+      if (entry.second->execute(m_loop.t)) m_due.push_back(entry.first);
+    beforeKernels(m_due);
+    for (const model::KernelID id : m_due) m_kernels.at(id)();
     // A step that does not move time forward would never end the loop.
     TORREX_CHECK(m_loop.dt > 0.0 && m_loop.t + m_loop.dt > m_loop.t, "invalid time step dt = ", m_loop.dt,
                  " [s] at t = ", m_loop.t, " [s]: the simulation cannot advance");

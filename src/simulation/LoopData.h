@@ -19,6 +19,16 @@ struct Declared {
   // The rounding of the water surface that the update carries from step to step, one
   // real per cell: internal to the loop, never read from or written to a file.
   op_dat surfaceResidual = nullptr;
+  // Whether the cells' rows of edges and signs give every edge side of the CFL minimum
+  // (loops::checkCellTimeStep): only then may a kernel that changes the state carry the
+  // minimum to the next time step.
+  bool cellTimeStep = false;
+  // The cells that the source kernels change (each once), with their rows of edges, and
+  // the mark of those cells on all cells (1: changed by a source); null without sources.
+  op_set sourceCells = nullptr;
+  op_map sourceCellsCell = nullptr;
+  op_map sourceCellsEdges = nullptr;
+  op_dat sourceMark = nullptr;
 
   // set() and map() end the run with a range error for an id that was never declared;
   // dat() and debugDat() give a null handle for one that is absent.
@@ -35,6 +45,40 @@ struct Declared {
   bool hasDat(model::DataID id) const { return dat(id) != nullptr; }
 };
 
+// The CFL minimum of the current state, taken by the kernel of a step that changes the
+// state last (over all cells), so that the time step needs no pass of its own.
+struct CarriedTimeStep {
+  // The kernel that takes it in the current step (the domain names it before the step's
+  // kernels run); none when `carrying` is false.
+  bool carrying = false;
+  model::KernelID by = model::KernelID::Update;
+  // Every kernel that changes the state clears `valid`; the one that takes the minimum
+  // sets it. Where sources change some cells after it, it takes the other cells only
+  // (`partial`), and the time step adds the source cells as they are then.
+  bool valid = false;
+  bool partial = false;
+  double tau = 0.0;  // the minimum, in the real type of the loops
+
+  bool takenBy(model::KernelID id) const { return carrying && by == id; }
+  // The kernel that takes it: the minimum of all cells, or of all but the source cells.
+  void take(double minimum, bool withoutSources) {
+    tau = minimum;
+    valid = !withoutSources;
+    partial = withoutSources;
+  }
+  // A kernel that changes the state and does not take the minimum.
+  void forget() { valid = partial = false; }
+  // A kernel that changes the state and took the minimum when `took`.
+  void after(bool took, double minimum, bool withoutSources) {
+    if (took)
+      take(minimum, withoutSources);
+    else
+      forget();
+  }
+  // A source kernel changed its own cells: a minimum taken without them still holds.
+  void sourcesChanged() { valid = false; }
+};
+
 // The loop state that kernels read; the time-step kernel lowers dt and clears firstStep.
 struct LoopState {
   double t = 0.0;         // current time [s]
@@ -42,6 +86,7 @@ struct LoopState {
   double dtInit = 0.0;    // step of a first step without any wet cell [s]
   bool firstStep = true;  // true until the time-step kernel first runs
   int logLevel = 0;
+  CarriedTimeStep carried;
 };
 
 }  // namespace simulation

@@ -22,6 +22,8 @@ class Vandrel : public Kessil {
   void onStateLoaded() override;
   void onBeforeOutput() override;
   void onAfterOutput() override;
+  // Names the kernel that carries the CFL minimum to the next time step.
+  void beforeKernels(const std::vector<model::KernelID>& due) override;
   void checkSetupValues() override;
   std::string stepLimit() const override;
   // The switch states of the edge data modifications.

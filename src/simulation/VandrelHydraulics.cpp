@@ -55,11 +55,37 @@ void Vandrel::onStateLoaded() {
   loops::declareSurfaceResidual<real>(m_declared, residual);
   loops::toInternalElevations<real>(m_declared);
   initializeNodeStringStates();
+  m_declared.cellTimeStep = loops::cellsGiveEveryEdgeSide<real>(m_declared);
+  if (m_declared.cellTimeStep && cells > 0) {
+    int* mark = static_cast<int*>(std::calloc(cells, sizeof(int)));
+    if (!mark) throw std::bad_alloc();
+    m_buffers.push_back(mark);
+    loops::declareSourceCells(m_declared, mark);
+  }
+}
+
+// The kernels that change the cell state (surface, discharges, bed, wet flag) are the wet
+// flags' initialisation, the update and friction, over all cells, then the hydraulic and
+// the sediment sources, over their own cells; the outputs move the elevations and back.
+// Of the first three, the last due in a step takes the CFL minimum of the state it leaves,
+// without the source cells where there are sources; the time step adds those.
+void Vandrel::beforeKernels(const std::vector<model::KernelID>& due) {
+  using K = model::KernelID;
+  m_loop.carried.carrying = false;
+  for (auto id = due.rbegin(); id != due.rend(); ++id) {
+    if (*id == K::InitCellHydFeatures) return;
+    if (*id == K::Update || *id == K::HydFriction) {
+      m_loop.carried.carrying = true;
+      m_loop.carried.by = *id;
+      return;
+    }
+  }
 }
 
 // Only the elevations that outputs write move, so that the loop goes on from exactly the
 // values a re-run would load.
 void Vandrel::onBeforeOutput() {
+  m_loop.carried.forget();
   loops::toAbsoluteElevations<real>(m_declared, writtenData(*this));
   shiftNodeStringStates(-kernels::realConst<real>(model::ParameterID::RefBottomEl));
 }

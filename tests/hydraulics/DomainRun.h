@@ -33,7 +33,8 @@ class ObservedDomain : public simulation::Vandrel {
     };
   }
 
-  // The cell state with absolute elevations, whatever form the kernels keep it in.
+  // The cell state with absolute elevations, whatever form the kernels keep it in, cell by
+  // cell in the file's order.
   CellState state() const {
     using D = model::DataID;
     op2::fetchToHost(declared().dat(D::CellsAll_HydState));
@@ -42,7 +43,10 @@ class ObservedDomain : public simulation::Vandrel {
     const real* bed = reinterpret_cast<const real*>(declared().dat(D::CellsAll_BottomEl)->data);
     const double ref = kernels::realConst<double>(model::ParameterID::RefBottomEl);
     CellState s;
-    for (int c = 0; c < declared().set(model::SetID::CellsAll)->size; ++c) {
+    // In the file's order: the domain may renumber the cells on load.
+    const op_set cells = declared().set(model::SetID::CellsAll);
+    for (int file = 0; file < cells->size; ++file) {
+      const int c = cells->memoryIndex.empty() ? file : cells->memoryIndex[static_cast<std::size_t>(file)];
       s.H.push_back(static_cast<double>(hyd[3 * c]) + ref);
       s.qx.push_back(static_cast<double>(hyd[3 * c + 1]));
       s.qy.push_back(static_cast<double>(hyd[3 * c + 2]));

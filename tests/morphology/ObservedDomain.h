@@ -26,20 +26,27 @@ class ObservedDomain : public simulation::Vandrel {
     };
   }
 
-  // Value k of element e of a declared data array.
+  // Value k of element e (in the file's order) of a declared data array.
   real value(model::DataID id, int e, int k = 0) const {
     const op_dat d = declared().dat(id);
-    return reinterpret_cast<const real*>(d->data)[static_cast<std::size_t>(e) * d->dim + k];
+    return reinterpret_cast<const real*>(d->data)[static_cast<std::size_t>(inMemory(d->set, e)) * d->dim + k];
   }
   int size(model::DataID id) const { return declared().dat(id)->set->size; }
-  // Target k of element e of a declared map.
+  // Target k of element e of a declared map, both in the files' order.
   int target(model::MapID id, int e, int k = 0) const {
     const op_map m = declared().map(id);
-    return m->map[static_cast<std::size_t>(e) * m->dim + k];
+    const int t = m->map[static_cast<std::size_t>(inMemory(m->from, e)) * m->dim + k];
+    return m->to->fileIndex.empty() ? t : m->to->fileIndex[static_cast<std::size_t>(t)];
   }
   int setSize(model::SetID id) const { return declared().set(id)->size; }
   double timeStep() const { return m_loop.dt; }
   double time() const { return m_loop.t; }
+
+  // The memory position of the element at position e of the files (the domain may
+  // renumber sets on load).
+  static int inMemory(op_set set, int e) {
+    return set->memoryIndex.empty() ? e : set->memoryIndex[static_cast<std::size_t>(e)];
+  }
 
   // Set-up and time loop of the run.
   void simulate(const std::string& results, int logLevel = 0) {

@@ -194,4 +194,47 @@ TEST_F(Op2Hdf5, FetchWorksWhileTheCallerHoldsTheFileOpen) {
   EXPECT_NE(dump.find("(1,0): 1.5"), std::string::npos) << dump;
 }
 
+// Cells reversed, then edges in a new order: each element keeps its values and neighbours,
+// data read after the renumbering land beside them, and output comes out in file order.
+TEST_F(Op2Hdf5, RenumberedSetsKeepEveryElementsValuesNeighboursAndTheFileOrder) {
+  const char* f = file_.c_str();
+  op_set cells = op_decl_set_hdf5(f, "CellsAll/set");
+  op_set edges = op_decl_set_hdf5(f, "EdgesAll/set");
+  op_map c2e = op_decl_map_hdf5(cells, edges, 3, f, "CellsAll/EdgesAll");
+  op_dat state = op_decl_dat_hdf5(cells, 3, "double", f, "CellsAll/HydState");
+  const int cellOrder[4] = {3, 2, 1, 0};
+  const int edgeOrder[5] = {4, 0, 3, 1, 2};
+  op_renumber_set(cells, cellOrder);
+  op_renumber_set(edges, edgeOrder);
+  op_map e2c = op_decl_map_hdf5(edges, cells, 2, f, "EdgesAll/CellsAll");
+  op_dat wet = op_decl_dat_hdf5(cells, 1, "int", f, "CellsAll/IsWetted");
+  const int fileEdges[4][3] = {{0, 1, 2}, {2, 3, 4}, {1, 3, 4}, {0, 2, 4}};
+  const int fileCells[5][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {1, 1}};
+  const int fileWet[4] = {1, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    const int file = cellOrder[i];
+    EXPECT_EQ(reinterpret_cast<double*>(state->data)[3 * i], 3 * file + 0.1) << "cell " << i;
+    EXPECT_EQ(reinterpret_cast<int*>(wet->data)[i], fileWet[file]) << "cell " << i;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(edgeOrder[c2e->map[3 * i + k]], fileEdges[file][k]) << "cell " << i << " edge " << k;
+  }
+  for (int i = 0; i < 5; ++i)
+    for (int k = 0; k < 2; ++k)
+      EXPECT_EQ(cellOrder[e2c->map[2 * i + k]], fileCells[edgeOrder[i]][k]) << "edge " << i << " side " << k;
+
+  const std::string out = *dir_ + "/renumbered.h5";
+  testing::internal::CaptureStdout();
+  op_fetch_data_hdf5_file_path(state, out.c_str(), "CellsAll/HydState");
+  testing::internal::GetCapturedStdout();
+  const std::string dump = h5dump({"-d", "CellsAll/HydState", out});
+  EXPECT_NE(dump.find("(0,0): 0.1, 1.1, 2.1,"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("(3,0): 9.1, 10.1, 11.1"), std::string::npos) << dump;
+  std::filesystem::remove(out);
+
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const int twice[4] = {0, 0, 1, 2};
+  EXPECT_EXIT(op_renumber_set(cells, twice), ::testing::ExitedWithCode(2),
+              ::testing::HasSubstr("the new order is not a permutation of its elements"));
+}
+
 }  // namespace

@@ -26,4 +26,47 @@ OP_FUN void kernel_HYDRAULICS_TimeStep(const T* n, const T* size, const int* wl,
   if (edge < *tau) *tau = edge;
 }
 
+// The same transit times taken cell by cell, for the kernel that changes the state last
+// in a step, so that the next time step needs no pass over the edges: edge k of the cell
+// with the size of the cell's own side (sign +1: the left side [0], -1: the right side
+// [1]). Every edge side belongs to exactly one cell's row, and a boundary edge, whose
+// both sides name its one cell, has the same size on both (the domain checks both on
+// load), so the cells give the edge pass's values, each in the same arithmetic, and their
+// minimum is the edge pass's bit for bit. A value that is not positive (not a number
+// where a wet cell has a negative depth) may fall differently in the edge pass's pairwise
+// minimum: the cell then reports -1, and the time step makes its own edge pass.
+template <class T>
+OP_FUN T cellTransitTime(const T** n, const T** size, const int* sign, const T* state, T zb, int wet, T g) {
+  if (wet != 1) return Guard<T>::BIG;
+  const T h = state[0] - zb;
+  const T wave = sqrtR(g * h);
+  T smallest = Guard<T>::BIG;
+  for (int k = 0; k < 3; ++k) {
+    const T qn = state[1] * n[k][0] + state[2] * n[k][1];
+    const T tau = T(0.5) * size[k][sign[k] == 1 ? 0 : 1] / (wave + absOf(qn) / h + Guard<T>::EPS);
+    if (!(tau > T(0))) return T(-1);
+    if (tau < smallest) smallest = tau;
+  }
+  return smallest;
+}
+
+// Lowers the carried minimum *tau by the cell's transit time, unless the cell is one of
+// those that a later kernel of the step changes again (skip 1), which the time step
+// takes itself.
+template <class T>
+OP_FUN void carryTransitTime(const T** n, const T** size, const int* sign, const T* state, const T* zb,
+                             const int* wet, const int* skip, T* tau) {
+  if (skip && *skip == 1) return;
+  const T cell = cellTransitTime(n, size, sign, state, *zb, *wet, realConst<T>(ParameterID::Gravity));
+  if (cell < *tau) *tau = cell;
+}
+
+// The transit times of the cells that the sources changed after the carried minimum was
+// taken.
+template <class T>
+OP_FUN void kernel_HYDRAULICS_CellTimeStep(const T** n, const T** size, const int* sign, const T* state, const T* zb,
+                                           const int* wet, T* tau) {
+  carryTransitTime<T>(n, size, sign, state, zb, wet, nullptr, tau);
+}
+
 }  // namespace kernels

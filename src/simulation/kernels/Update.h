@@ -7,12 +7,15 @@
 
 #include "simulation/kernels/HydraulicsCell.h"
 #include "simulation/kernels/HydrodynamicSolver.h"
+#include "simulation/kernels/TimeStep.h"
 
 namespace kernels {
 
 // enumerator: the cell index, present only in debug mode; sedFlux: the
 // sediment fluxes, present only while the morphology flag is 1; residual: the
-// part of the surface change that earlier steps could not store in H.
+// part of the surface change that earlier steps could not store in H; size,
+// skip: present only when the update carries the CFL minimum of the new state
+// to the next time step (carryTransitTime), in *tau.
 //
 // The momentum fluxes are taken less the cell's own hydrostatic pressure along
 // each outward normal, a sum of zero over a closed cell: a lake at rest cancels
@@ -22,7 +25,8 @@ namespace kernels {
 template <class T>
 OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const int* morph, const T* area,
                                  const T** length, const T** normal, const T** flux, const T** sedFlux,
-                                 const int* sign, T* state, T* zb, T* residual, int* wet, int* mass) {
+                                 const int* sign, T* state, T* zb, T* residual, int* wet, int* mass,
+                                 const T** size = nullptr, const int* skip = nullptr, T* tau = nullptr) {
   const T u = static_cast<T>(*dtp) / *area;
   const T own = hydrostaticPressure(state[0], *zb, realConst<T>(ParameterID::Gravity));
   T water = T(0);
@@ -58,6 +62,7 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
   if (withBed) *zb -= u * bed;
 
   if (!settleDepth(state, zb, wet, mass) && debugMode()) printf("... in cell %i\n", *enumerator);
+  if (size) carryTransitTime(normal, size, sign, state, zb, wet, skip, tau);
 }
 
 // A re-run starts from the stored surfaces alone: the loop forgets the carried

@@ -15,13 +15,14 @@
 namespace simulation {
 namespace loops {
 
-template <class T> void kernel_HYDRAULICS_InitializeCellFeatures(const Declared& d, LoopState&) {
+template <class T> void kernel_HYDRAULICS_InitializeCellFeatures(const Declared& d, LoopState& s) {
   using D = model::DataID;
   const char* real = TypeName<T>::value;
   op_par_loop(kernels::kernel_HYDRAULICS_InitializeCellFeatures<T>, kernelName(model::KernelID::InitCellHydFeatures),
               d.set(model::SetID::CellsAll), op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_WRITE));
+  s.carried.forget();
 }
 
 template <class T> void kernel_HYDRAULICS_InitializeFriction(const Declared& d, LoopState&) {
@@ -35,24 +36,44 @@ template <class T> void kernel_HYDRAULICS_InitializeFriction(const Declared& d, 
 }
 
 // Lowers the step's dt to the CFL step; without any wet cell the first step starts
-// from the initial time step.
+// from the initial time step. The minimum over the edges is the one that the last kernel
+// changing the state carried (with the source cells added here when it left them out),
+// else that of a pass over the edges.
 template <class T> void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using P = model::ParameterID;
   const char* real = TypeName<T>::value;
-  const op_map cells = d.map(model::MapID::EdgesAll_CellsAll);
   const T dtMax = kernels::realConst<T>(P::DTmax);
   const T cfl = kernels::realConst<T>(P::CFLnumber);
+  CarriedTimeStep& carried = s.carried;
+  if (carried.partial && !carried.valid) {
+    T tau = static_cast<T>(carried.tau);
+    const op_map cell = d.sourceCellsCell;
+    const op_map edges = d.sourceCellsEdges;
+    op_par_loop(kernels::kernel_HYDRAULICS_CellTimeStep<T>, "TimeStepSourceCells", d.sourceCells,
+                op_arg_dat(d.dat(D::EdgesAll_NormVect), -3, edges, 2, real, OP_READ),
+                op_arg_dat(d.dat(D::EdgesAll_CharSize), -3, edges, 2, real, OP_READ),
+                op_arg_dat(d.dat(D::CellsAll_EdgeSign), 0, cell, 3, "int", OP_READ),
+                op_arg_dat(d.dat(D::CellsAll_HydState), 0, cell, 3, real, OP_READ),
+                op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cell, 1, real, OP_READ),
+                op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cell, 1, "int", OP_READ), op_arg_gbl(&tau, 1, real, OP_MIN));
+    carried.take(static_cast<double>(tau), false);
+  }
   T tau = dtMax;
-  op_par_loop(kernels::kernel_HYDRAULICS_TimeStep<T>, kernelName(model::KernelID::TimeStepCalculation),
-              d.set(model::SetID::EdgesAll), op_arg_dat(d.dat(D::EdgesAll_NormVect), -1, OP_ID, 2, real, OP_READ),
-              op_arg_dat(d.dat(D::EdgesAll_CharSize), -1, OP_ID, 2, real, OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cells, 1, "int", OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_IsWetted), 1, cells, 1, "int", OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_HydState), 1, cells, 3, real, OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_BottomEl), 1, cells, 1, real, OP_READ), op_arg_gbl(&tau, 1, real, OP_MIN));
+  if (carried.valid && carried.tau > 0.0) {
+    tau = static_cast<T>(carried.tau);
+  } else {
+    const op_map cells = d.map(model::MapID::EdgesAll_CellsAll);
+    op_par_loop(kernels::kernel_HYDRAULICS_TimeStep<T>, kernelName(model::KernelID::TimeStepCalculation),
+                d.set(model::SetID::EdgesAll), op_arg_dat(d.dat(D::EdgesAll_NormVect), -1, OP_ID, 2, real, OP_READ),
+                op_arg_dat(d.dat(D::EdgesAll_CharSize), -1, OP_ID, 2, real, OP_READ),
+                op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cells, 1, "int", OP_READ),
+                op_arg_dat(d.dat(D::CellsAll_IsWetted), 1, cells, 1, "int", OP_READ),
+                op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_READ),
+                op_arg_dat(d.dat(D::CellsAll_HydState), 1, cells, 3, real, OP_READ),
+                op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_READ),
+                op_arg_dat(d.dat(D::CellsAll_BottomEl), 1, cells, 1, real, OP_READ), op_arg_gbl(&tau, 1, real, OP_MIN));
+  }
   if (s.firstStep && tau == dtMax) tau = static_cast<T>(s.dtInit) / cfl;
   s.firstStep = false;
   s.dt = std::min(s.dt, static_cast<double>(tau * cfl));
@@ -60,7 +81,8 @@ template <class T> void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState&
 
 // The cell whose side of an edge has the shortest transit time, by the time-step kernel's
 // own formula; looked up on the host, only for the warning about a step below the minimum.
-// -1 when the domain holds no such data.
+// The cell's index in the file (the domain may keep the cells in another order); -1 when
+// the domain holds no such data.
 template <class T> int stepLimitingCell(const Declared& d) {
   using D = model::DataID;
   const op_dat normal = d.dat(D::EdgesAll_NormVect);
@@ -74,7 +96,10 @@ template <class T> int stepLimitingCell(const Declared& d) {
   const T g = kernels::realConst<T>(model::ParameterID::Gravity);
   T shortest = kernels::Guard<T>::BIG;
   int limiting = -1;
-  for (int e = 0; e < normal->set->size; ++e) {
+  // Edges in the file's order, so that of equal times the first in the file wins.
+  const std::vector<int>& edgeInMemory = normal->set->memoryIndex;
+  for (int f = 0; f < normal->set->size; ++f) {
+    const int e = edgeInMemory.empty() ? f : edgeInMemory[static_cast<std::size_t>(f)];
     for (int side = 0; side < 2; ++side) {
       const int c = cells->second->map[2 * e + side];
       const T t = kernels::transitTime(reinterpret_cast<const T*>(size->data)[2 * e + side],
@@ -88,7 +113,8 @@ template <class T> int stepLimitingCell(const Declared& d) {
       }
     }
   }
-  return limiting;
+  const std::vector<int>& fileIndex = cells->second->to->fileIndex;
+  return limiting < 0 || fileIndex.empty() ? limiting : fileIndex[static_cast<std::size_t>(limiting)];
 }
 
 template <class T> void kernel_HYDRAULICS_WallFluxes(const Declared& d, LoopState&) {
@@ -123,7 +149,8 @@ template <class T> void kernel_HYDRAULICS_InternalFluxes(const Declared& d, Loop
 
 // The sediment fluxes join once morphology has started; a model without them
 // (hydraulics alone, where MorphStart stays 0) keeps a fixed bed. A negative depth
-// ends the run in safe mode.
+// ends the run in safe mode. When the update is the step's last kernel to change the
+// state, it carries the CFL minimum of the new state to the next time step.
 template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using P = model::ParameterID;
@@ -132,6 +159,9 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
       (s.t >= static_cast<double>(kernels::realConst<T>(P::MorphStart)) && d.hasDat(D::EdgesAll_FluxesMo)) ? 1 : 0;
   int mass = 1;
   double dt = s.dt;
+  const bool carry = d.cellTimeStep && s.carried.takenBy(model::KernelID::Update);
+  const bool withoutSources = carry && d.sourceMark;
+  T tau = kernels::realConst<T>(P::DTmax);
   const op_map edges = d.map(model::MapID::CellsAll_EdgesAll);
   op_par_loop(kernels::kernel_GLOBAL_Update<T>, kernelName(model::KernelID::Update), d.set(model::SetID::CellsAll),
               op_opt_arg_dat(kernels::debugMode(), d.debugDat(model::SetID::CellsAll), -1, OP_ID, 1, "int", OP_READ),
@@ -146,23 +176,40 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
               op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_RW),
               op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, real, OP_RW),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_WRITE),
-              op_arg_gbl(&mass, 1, "int", OP_MIN));
+              op_arg_gbl(&mass, 1, "int", OP_MIN),
+              op_opt_arg_dat(carry, d.dat(D::EdgesAll_CharSize), -3, edges, 2, real, OP_READ),
+              op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),
+              op_arg_gbl(&tau, 1, real, OP_MIN));
+  s.carried.after(carry, static_cast<double>(tau), withoutSources);
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
     std::cerr << " -> ERROR in kernel_GLOBAL_Update... MASS not conserved" << std::endl;
     throw BaseException();
   }
 }
 
+// Friction changes the discharges of all cells; when it is the step's last kernel to
+// change the state, it carries the CFL minimum of the new state to the next time step.
 template <class T> void kernel_HYDRAULICS_Friction(const Declared& d, LoopState& s) {
   using D = model::DataID;
   const char* real = TypeName<T>::value;
   double dt = s.dt;
+  const bool carry = d.cellTimeStep && s.carried.takenBy(model::KernelID::HydFriction);
+  const bool withoutSources = carry && d.sourceMark;
+  const op_map edges = carry ? d.map(model::MapID::CellsAll_EdgesAll) : nullptr;
+  T tau = kernels::realConst<T>(model::ParameterID::DTmax);
   op_par_loop(kernels::kernel_HYDRAULICS_Friction<T>, kernelName(model::KernelID::HydFriction),
               d.set(model::SetID::CellsAll), op_arg_gbl(&dt, 1, "double", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_Friction), -1, OP_ID, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_ChezyCoe), -1, OP_ID, 1, real, OP_WRITE),
-              op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_RW));
+              op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_RW),
+              op_opt_arg_dat(carry, d.dat(D::EdgesAll_NormVect), -3, edges, 2, real, OP_READ),
+              op_opt_arg_dat(carry, d.dat(D::EdgesAll_CharSize), -3, edges, 2, real, OP_READ),
+              op_opt_arg_dat(carry, d.dat(D::CellsAll_EdgeSign), -1, OP_ID, 3, "int", OP_READ),
+              op_opt_arg_dat(carry, d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_READ),
+              op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),
+              op_arg_gbl(&tau, 1, real, OP_MIN));
+  s.carried.after(carry, static_cast<double>(tau), withoutSources);
 }
 
 template <class T> void kernel_HYDRAULICS_FloodTracking(const Declared& d, LoopState& s) {
@@ -191,6 +238,73 @@ template <class T> void declareSurfaceResidual(Declared& d, T* storage) {
 template <class T> void forgetSurfaceResidual(const Declared& d) {
   op_par_loop(kernels::kernel_GLOBAL_ForgetResidual<T>, "ForgetResidual", d.set(model::SetID::CellsAll),
               op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, TypeName<T>::value, OP_WRITE));
+}
+
+// ---------------------------------------------------------------- carried CFL minimum
+
+// Whether the cells' rows of edges and signs give every edge side that the time step's
+// edge pass takes: edge k of a cell with sign +1 (-1) has the cell on its left (right)
+// side, and every edge side belongs to exactly one cell's row, but for the second side of
+// an edge whose both sides name one cell, when its size equals the first side's.
+template <class T> bool cellsGiveEveryEdgeSide(const Declared& d) {
+  using D = model::DataID;
+  using M = model::MapID;
+  const auto cellEdges = d.maps.find(M::CellsAll_EdgesAll);
+  const auto edgeCells = d.maps.find(M::EdgesAll_CellsAll);
+  const op_dat signs = d.dat(D::CellsAll_EdgeSign);
+  const op_dat sizes = d.dat(D::EdgesAll_CharSize);
+  if (cellEdges == d.maps.end() || edgeCells == d.maps.end() || !signs || !sizes) return false;
+  if (cellEdges->second->dim != 3 || edgeCells->second->dim != 2 || signs->dim != 3 || sizes->dim != 2) return false;
+  const int cells = cellEdges->second->from->size;
+  const int edges = edgeCells->second->from->size;
+  const int* rows = cellEdges->second->map;
+  const int* sides = edgeCells->second->map;
+  const int* sign = reinterpret_cast<const int*>(signs->data);
+  const T* size = reinterpret_cast<const T*>(sizes->data);
+  std::vector<char> taken(2 * static_cast<std::size_t>(edges), 0);
+  for (int c = 0; c < cells; ++c) {
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t at = 3 * static_cast<std::size_t>(c) + k;
+      if (sign[at] != 1 && sign[at] != -1) return false;
+      const std::size_t side = 2 * static_cast<std::size_t>(rows[at]) + (sign[at] == 1 ? 0 : 1);
+      if (sides[side] != c || taken[side]) return false;
+      taken[side] = 1;
+    }
+  }
+  for (std::size_t e = 0; e < static_cast<std::size_t>(edges); ++e) {
+    if (!taken[2 * e]) return false;
+    if (!taken[2 * e + 1] && !(sides[2 * e] == sides[2 * e + 1] && size[2 * e] == size[2 * e + 1])) return false;
+  }
+  return true;
+}
+
+// Declares the cells that the hydraulic and the sediment sources change, each once, with
+// their rows of edges, and marks them in `mark` (one zeroed int per cell, which the caller
+// owns until the loop library has ended); nothing when no source has a cell.
+inline void declareSourceCells(Declared& d, int* mark) {
+  using M = model::MapID;
+  using S = model::SetID;
+  const op_set all = d.set(S::CellsAll);
+  std::vector<int> cells;
+  for (const auto& source : {std::make_pair(S::ClHydSrc, M::ClHydSrc_CellsAll), std::make_pair(S::ClMorSrc, M::ClMorSrc_CellsAll)}) {
+    const auto set = d.sets.find(source.first);
+    const auto map = d.maps.find(source.second);
+    if (set == d.sets.end() || map == d.maps.end()) continue;
+    for (int e = 0; e < set->second->size; ++e) {
+      const int c = map->second->map[e];
+      if (!mark[c]) cells.push_back(c);
+      mark[c] = 1;
+    }
+  }
+  if (cells.empty()) return;
+  std::sort(cells.begin(), cells.end());
+  const int* rows = d.map(M::CellsAll_EdgesAll)->map;
+  std::vector<int> edges;
+  for (const int c : cells) edges.insert(edges.end(), rows + 3 * static_cast<std::size_t>(c), rows + 3 * static_cast<std::size_t>(c) + 3);
+  d.sourceCells = op_decl_set(static_cast<int>(cells.size()), "SourceCells");
+  d.sourceCellsCell = op_decl_map(d.sourceCells, all, 1, cells.data(), "SourceCells/CellsAll");
+  d.sourceCellsEdges = op_decl_map(d.sourceCells, d.set(S::EdgesAll), 3, edges.data(), "SourceCells/EdgesAll");
+  d.sourceMark = op_decl_dat(all, 1, "int", mark, "CellsAll/SourceMark");
 }
 
 // ---------------------------------------------------------------- elevation reference

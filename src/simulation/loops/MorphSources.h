@@ -28,6 +28,7 @@ template <class T> void kernel_MORPHOLOGY_Source(const Declared& d, LoopState& s
               op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_RW),
               op_arg_dat(d.dat(D::CellsFix_FixBedEl), 0, d.map(M::ClMorSrc_CellsFix), 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW), op_arg_gbl(&mass, 1, "int", OP_MIN));
+  s.carried.sourcesChanged();
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
     std::cerr << " -> ERROR in kernel_MORPHOLOGY_Source... SEDIMENT MASS not conserved" << std::endl;
     throw BaseException();

@@ -27,6 +27,7 @@ template <class T> void kernel_HYDRAULICS_Source(const Declared& d, LoopState& s
               op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cells, 1, "int", OP_WRITE),
               op_arg_gbl(&mass, 1, "int", OP_MIN));
+  s.carried.sourcesChanged();
   if (mass == 0 && kernels::intConst(model::ParameterID::SafeMode) == 1) {
     std::cerr << " -> ERROR in kernel_HYDRAULICS_Source... LIQUID MASS not conserved" << std::endl;
     throw BaseException();
