@@ -10,12 +10,18 @@ namespace kernels {
 // A wave crossing from the edge to the cell centroid: the stored size is twice
 // the centroid-to-edge distance, and its half keeps every CFL number below 1
 // stable on any triangle (the smallest such distance never exceeds the inradius).
+// The edge pass and the cell-by-cell minimum below share this arithmetic, so that both
+// give the same time step bit for bit.
+template <class T> OP_FUN T crossingTime(T size, T qn, T h, T wave) {
+  return T(0.5) * size / (wave + absOf(qn) / h + Guard<T>::EPS);
+}
+
 template <class T>
 OP_FUN T transitTime(T size, const T* n, const T* state, T zb, int wet, T g) {
   if (wet != 1) return Guard<T>::BIG;
   const T h = state[0] - zb;
   const T qn = state[1] * n[0] + state[2] * n[1];
-  return T(0.5) * size / (sqrtR(g * h) + absOf(qn) / h + Guard<T>::EPS);
+  return crossingTime(size, qn, h, sqrtR(g * h));
 }
 
 template <class T>
@@ -43,7 +49,7 @@ OP_FUN T cellTransitTime(const T** n, const T** size, const int* sign, const T* 
   T smallest = Guard<T>::BIG;
   for (int k = 0; k < 3; ++k) {
     const T qn = state[1] * n[k][0] + state[2] * n[k][1];
-    const T tau = T(0.5) * size[k][sign[k] == 1 ? 0 : 1] / (wave + absOf(qn) / h + Guard<T>::EPS);
+    const T tau = crossingTime(size[k][sign[k] == 1 ? 0 : 1], qn, h, wave);
     if (!(tau > T(0))) return T(-1);
     if (tau < smallest) smallest = tau;
   }
