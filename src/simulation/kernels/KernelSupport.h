@@ -79,9 +79,19 @@ template <class T> OP_FUN T guardedInvAbs(T x) { return absOf(x) >= Guard<T>::EP
 // a/x under the guard of guardedInvAbs, as one rounded quotient: x/x is 1 exactly.
 template <class T> OP_FUN T guardedRatioAbs(T a, T x) { return absOf(x) >= Guard<T>::EPS ? a / x : T(0); }
 
+// a/x, without the division where a and x are one finite non-zero number, whose
+// quotient is 1 exactly.
+template <class T> OP_FUN T ratio(T a, T x) {
+  return a == x && x != T(0) && isFiniteValue(x) ? T(1) : a / x;
+}
+
 // Library functions run in double precision and are rounded to the body's
-// precision, so that single builds do not depend on the float variants.
+// precision, so that single builds do not depend on the float variants. The square
+// root is the exception: the float root is the double root rounded to float (the
+// double carries more than twice the float's digits plus two), so the float
+// instruction serves.
 template <class T> OP_FUN T sqrtR(T x) { return static_cast<T>(sqrt(static_cast<double>(x))); }
+template <> OP_FUN float sqrtR<float>(float x) { return sqrtf(x); }
 template <class T> OP_FUN T cbrtR(T x) { return static_cast<T>(cbrt(static_cast<double>(x))); }
 template <class T> OP_FUN T logR(T x) { return static_cast<T>(log(static_cast<double>(x))); }
 template <class T> OP_FUN T log10R(T x) { return static_cast<T>(log10(static_cast<double>(x))); }
