@@ -63,6 +63,11 @@ template <class T> OP_FUN bool isUnset(T v) { return v == Guard<T>::UNSET; }
 template <class T> OP_FUN T maxOf(T a, T b) { return a > b ? a : b; }
 template <class T> OP_FUN T minOf(T a, T b) { return a < b ? a : b; }
 template <class T> OP_FUN T absOf(T a) { return a < T(0) ? -a : a; }
+// |a| by clearing the sign bit, in the body's precision: no branch on the sign, but +0 at -0
+// and a positive sign on a quantity that is not a number, where absOf keeps the sign.
+template <class T> OP_FUN T magnitudeOf(T a);
+template <> OP_FUN double magnitudeOf<double>(double a) { return fabs(a); }
+template <> OP_FUN float magnitudeOf<float>(float a) { return fabsf(a); }
 
 // maxNum and minNum of IEEE 754-2008: an operand that is not a number loses to the other.
 template <class T> OP_FUN T maxNum(T a, T b) { return a != a ? b : (b != b ? a : (a > b ? a : b)); }

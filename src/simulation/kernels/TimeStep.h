@@ -13,11 +13,11 @@ namespace kernels {
 // The edge pass and the cell-by-cell minimum below share this arithmetic, so that both
 // give the same time step bit for bit.
 // The magnitude of qn is taken without a branch on its sign, which follows the
-// orientation of the normal and so changes at random from edge to edge. It differs from
-// absOf only at -0 and in the sign of a quantity that is not a number, neither of which
-// survives the sum below (a zero sum gains EPS) or the comparisons that take the result.
+// orientation of the normal and so changes at random from edge to edge; where it differs
+// from absOf (the sign of a zero or of a quantity that is not a number), the sum below (a
+// zero sum gains EPS) and the comparisons that take the result do not tell the two apart.
 template <class T> OP_FUN T crossingTime(T size, T qn, T h, T wave) {
-  return T(0.5) * size / (wave + fabs(qn) / h + Guard<T>::EPS);
+  return T(0.5) * size / (wave + magnitudeOf(qn) / h + Guard<T>::EPS);
 }
 
 template <class T>
