@@ -87,7 +87,7 @@ function(torrex_simulation_build backend precision word language)
   endif()
 
   add_library(${kernels} OBJECT ${sources})
-  target_link_libraries(${kernels} PUBLIC torrex_simulation${suffix} ${library})
+  target_link_libraries(${kernels} PUBLIC torrex_simulation${suffix} ${library} torrex_thread_waiting)
   if(language STREQUAL "CXX")
     # The kernels read no errno: square roots become the bare instruction, with the
     # same results.
