@@ -87,7 +87,7 @@ function(torrex_simulation_build backend precision word language)
   endif()
 
   add_library(${kernels} OBJECT ${sources})
-  target_link_libraries(${kernels} PUBLIC torrex_simulation${suffix} ${library})
+  target_link_libraries(${kernels} PUBLIC torrex_simulation${suffix} ${library} torrex_thread_waiting)
   if(language STREQUAL "CUDA")
     # No fused multiply-adds: every operation rounds as on the host.
     target_compile_options(${kernels} PRIVATE --fmad=false)

@@ -90,6 +90,7 @@ class TorrexSimulation : public TorrexMain {
 };
 
 int main(int argc, char** argv) {
+  simulation::startThreads(argv);
   TorrexSimulation program;
   program.setSchema(simulationSchema);
   program.parseCmdLine(argc, argv);

@@ -10,13 +10,19 @@
 //
 //   bench_dambreak [--cells N] [--end T] [--threads 1,2,4,8] [--meshes structured,gmsh]
 //                  [--precisions double,single] [--bin DIR] [--setup PROGRAM]
-//                  [--reference DIR] [--work DIR]
+//                  [--reference DIR] [--work DIR] [--busy N] [--env VAR=VALUE]...
 //
 // --bin: the directory of the simulation programs (default: this build's);
 // --reference: the directory of another build's simulation programs, run once per mesh
 // and precision on one thread and compared bitwise with the runs of --bin (the check of a
 // change that must not alter results); --work: a folder that keeps the meshes, scenario
-// files and results (by default a temporary one, removed at the end).
+// files and results (by default a temporary one, removed at the end); --busy: N processes
+// that spin on the CPU during every simulation run, as other users' programs do on a
+// shared machine; --env: a variable set for the simulation runs (e.g. OMP_WAIT_POLICY=active
+// to compare the OpenMP library's own waiting with the programs' default). Each table
+// names how the program's waiting threads waited, as the program reports it.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +59,8 @@ struct Options {
   std::string setup = TORREX_SETUP_PROGRAM;
   std::string reference;
   std::string work;
+  int busy = 0;
+  std::vector<std::string> env;
 };
 
 std::vector<std::string> split(const std::string& text) {
@@ -93,6 +101,11 @@ Options parse(int argc, char** argv) {
       o.reference = v;
     } else if (a == "--work") {
       o.work = v;
+    } else if (a == "--busy") {
+      o.busy = std::max(0, std::atoi(v.c_str()));
+    } else if (a == "--env") {
+      if (v.find('=') == std::string::npos) usage("--env takes VAR=VALUE");
+      o.env.push_back(v);
     } else {
       usage(("unknown option " + a).c_str());
     }
@@ -100,6 +113,31 @@ Options parse(int argc, char** argv) {
   if (o.cells < 8) usage("too few cells");
   return o;
 }
+
+// Processes that keep one core each busy while they live, as other programs on a shared
+// machine do; stopped when the object goes.
+class BusyCores {
+ public:
+  explicit BusyCores(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        for (volatile unsigned long spin = 0;; spin = spin + 1) {
+        }
+      }
+      if (pid > 0) m_children.push_back(pid);
+    }
+  }
+  ~BusyCores() {
+    for (const pid_t pid : m_children) kill(pid, SIGKILL);
+    for (const pid_t pid : m_children) waitpid(pid, nullptr, 0);
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+
+ private:
+  std::vector<pid_t> m_children;
+};
 
 double loadAverage() {
   double load[3] = {-1.0, -1.0, -1.0};
@@ -241,14 +279,17 @@ struct Run {
   double seconds = 0.0;  // the time loop's wall time to the end time
   double load = 0.0;
   std::string results;
+  std::string waiting;  // the program's line on how its waiting threads wait
 };
 
-Run simulate(const std::string& program, const fs::path& dir, int threads, const std::string& name) {
+Run simulate(const Options& o, const std::string& program, const fs::path& dir, int threads, const std::string& name) {
   Run r;
   r.load = loadAverage();
   r.results = (dir / (name + ".h5")).string();
+  const BusyCores busy(o.busy);
   const auto p = testutil::runProcess({program, "-f", (dir / "simulation.json").string(), "-r",
-                                       (dir / "setup.h5").string(), "-o", r.results, "-n", std::to_string(threads)});
+                                       (dir / "setup.h5").string(), "-o", r.results, "-n", std::to_string(threads)},
+                                      "", o.env);
   if (p.status != 0) {
     std::fprintf(stderr, " -> %s failed with status %d:\n%s%s\n", program.c_str(), p.status, p.out.c_str(),
                  p.err.c_str());
@@ -256,6 +297,10 @@ Run simulate(const std::string& program, const fs::path& dir, int threads, const
   }
   r.seconds = numberAfter(p.out, "cpu-time = ");
   r.steps = loopCalls(p.out, "Update");
+  const std::string waiting = " -> waiting threads: ";
+  const auto at = p.out.find(waiting);
+  if (at != std::string::npos)
+    r.waiting = p.out.substr(at + waiting.size(), p.out.find('\n', at) - at - waiting.size());
   r.ok = r.seconds > 0.0 && r.steps > 0;
   return r;
 }
@@ -281,6 +326,8 @@ int main(int argc, char** argv) {
   std::printf("wet dam break, %g m x %g m, %g m | %g m of water, to t = %g s; %d cores; programs in %s\n", kSide,
               kSide, kUpstreamDepth, kDownstreamDepth, o.end, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)),
               o.bin.c_str());
+  if (o.busy > 0) std::printf("%d processes keep a core each busy during every simulation run\n", o.busy);
+  for (const auto& e : o.env) std::printf("simulation runs with %s\n", e.c_str());
   bool allSame = true;
   for (const std::string& mesh : o.meshes) {
     const fs::path dir = work / mesh;
@@ -300,11 +347,13 @@ int main(int argc, char** argv) {
     std::printf("%10s %8s %8s %12s %16s %8s %10s\n", "precision", "threads", "steps", "time [s]", "M cell-steps/s",
                 "load", "bitwise");
     for (const std::string& precision : o.precisions) {
-      std::string first;
+      std::string first, waiting;
       for (int threads : o.threads) {
         const std::string name = precision + "_" + std::to_string(threads);
-        const Run r = simulate(o.bin + "/" + programName(precision), dir, threads, name);
+        const Run r = simulate(o, o.bin + "/" + programName(precision), dir, threads, name);
         if (!r.ok) return 1;
+        if (r.waiting != waiting) std::printf("  waiting threads: %s\n", r.waiting.c_str());
+        waiting = r.waiting;
         if (first.empty()) first = r.results;
         const bool same = identical(first, r.results);
         allSame = allSame && same;
@@ -313,7 +362,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       }
       if (!o.reference.empty()) {
-        const Run r = simulate(o.reference + "/" + programName(precision), dir, 1, precision + "_reference");
+        const Run r = simulate(o, o.reference + "/" + programName(precision), dir, 1, precision + "_reference");
         if (!r.ok) return 1;
         const bool same = identical(first, r.results);
         allSame = allSame && same;

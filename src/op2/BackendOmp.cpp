@@ -21,8 +21,11 @@ namespace detail {
 
 namespace {
 
-// Below this many elements per thread the fork/join costs more than it saves.
-constexpr int kMinElementsPerThread = 512;
+// Below this many elements per thread the fork/join costs more than it saves. The
+// programs' waiting threads sleep, and waking them costs tens to a hundred or more
+// microseconds: a loop of a couple of thousand cheap elements (the walls of a large
+// mesh) is done sooner by the calling thread alone.
+constexpr int kMinElementsPerThread = 1024;
 // Inside a running team a colour is only a barrier away; smaller shares pay off.
 constexpr int kMinColourElementsPerThread = 64;
 // Chunks per block: enough to rebalance, few enough that taking one costs nothing.
@@ -75,7 +78,10 @@ void runOpenMP(const Plan& plan, int setSize, RangeFn range, void* ctx, int slot
     const int used = std::max(1, std::min(threads, setSize / kMinElementsPerThread));
     std::unique_ptr<Counter[]> counters(new Counter[static_cast<std::size_t>(used)]);
     const Blocks blocks{nullptr, 0, setSize, used};
-#pragma omp parallel num_threads(used)
+    // Always the whole team, even with fewer blocks than threads: a team of another size
+    // makes the OpenMP library rebuild its team, which cost about a third of the step time
+    // on 8 threads and 250,000 cells; threads without a block take chunks of the others.
+#pragma omp parallel num_threads(threads)
     share(blocks, counters.get(), range, ctx, omp_get_thread_num());
     return;
   }

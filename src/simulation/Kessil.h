@@ -21,6 +21,11 @@ class IModel;
 
 namespace simulation {
 
+// At the top of the program's main, before anything is printed: a program that shares its
+// loops among threads may start itself once more so that its waiting threads sleep (see
+// frame/ThreadWaiting.h). Defined with the build's back end.
+void startThreads(char** argv);
+
 // Everything one run needs: the model rebuilt from the run file, the readers and the
 // results writer, the loop-library declarations of every set, map and data array, the
 // kernel table with its plans, and the loop state that the kernels read.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,40 @@ TEST(SimulationProgram, ThreadLines) {
     const auto r = s.run(c.exe, args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find(c.line) != std::string::npos, c.printed) << c.exe << " -n " << c.threads << "\n" << r.out;
+  }
+}
+
+TEST(SimulationProgram, WaitingThreadsSleepUnlessTheUserChoseHowTheyWait) {
+  // The test's own environment must not choose for the cases.
+  for (const char* name : {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "TORREX_THREAD_WAIT_DEFAULT"}) unsetenv(name);
+  struct WaitCase {
+    std::string exe;
+    std::vector<std::string> environment;
+    std::string line;  // empty: the program prints no waiting line
+  };
+  const std::string line = " -> waiting threads: ";
+  const std::vector<WaitCase> cases = {
+      {"QZv3_Velmaro_omp", {}, line + "OMP_WAIT_POLICY=passive (the program's default)\n"},
+      {"emulated/QZv3_Velmaro_cudaO_single", {}, line + "OMP_WAIT_POLICY=passive (the program's default)\n"},
+      {"QZv3_Velmaro_omp_single",
+       {"OMP_WAIT_POLICY=active"},
+       line + "OMP_WAIT_POLICY=active (set by the user)\n"},
+      {"QZv3_Velmaro_omp", {"GOMP_SPINCOUNT=1000"}, line + "GOMP_SPINCOUNT=1000 (set by the user)\n"},
+      {"QZv3_Velmaro_seq", {}, ""},
+  };
+  Scenario s;
+  for (const auto& c : cases) {
+    auto args = s.basic();
+    args.insert(args.begin(), program(c.exe));
+    args.insert(args.end(), {"-n", "2"});
+    const auto r = testutil::runProcess(args, s.dir, c.environment);
+    EXPECT_EQ(r.status, 0) << c.exe << r.err;
+    if (c.line.empty())
+      EXPECT_EQ(r.out.find(line), std::string::npos) << c.exe << "\n" << r.out;
+    else
+      EXPECT_NE(r.out.find(c.line), std::string::npos) << c.exe << "\n" << r.out;
+    // A second start prints its banner once: the first start printed nothing.
+    EXPECT_EQ(r.out.find("TORREX v3.0.1", 1), std::string::npos) << c.exe << "\n" << r.out;
   }
 }
 
