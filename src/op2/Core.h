@@ -64,6 +64,7 @@ struct op_arg {
   bool opt = true;          // false: the argument is off and never touched
   bool global = false;
   char* globalData = nullptr;
+  bool running = false;     // a reduction the kernel folds into one running value itself
 };
 
 namespace op2 {

@@ -19,9 +19,13 @@
 #if defined(__GNUC__) && !defined(__CUDACC__)
 #define OP2_INLINE inline __attribute__((always_inline))
 #define OP2_FLATTEN __attribute__((flatten))
+#define OP2_UNROLL _Pragma("GCC unroll 4")
+#define OP2_HOST_INLINE inline __attribute__((always_inline))
 #else
+#define OP2_HOST_INLINE inline
 #define OP2_INLINE OP_FUN
 #define OP2_FLATTEN
+#define OP2_UNROLL
 #endif
 
 namespace op2 {
@@ -29,6 +33,8 @@ namespace detail {
 
 // Elements whose argument pointers are gathered at once before their kernel calls.
 constexpr int kTile = 64;
+// Most targets of vector arguments that share one map row and are built per element.
+constexpr int kRowTargets = 8;
 
 enum ArgKind { ARG_OFF = 0, ARG_DIRECT, ARG_INDIRECT, ARG_VECTOR, ARG_GLOBAL, ARG_REDUCTION };
 
@@ -47,6 +53,7 @@ struct ArgView {
   int acc = OP_READ;
   int slot = 0;            // first pointer of a vector argument in the scratch array
   std::size_t redOffset = 0;
+  bool running = false;    // a reduction the kernel folds into the thread's running value
 };
 
 // NaN is ignored; equal values of either zero sign resolve the same way whatever the
@@ -93,7 +100,10 @@ struct ArgFetch<T*> {
 
   // Pointers of elements first .. first + n - 1 (positions in `list` where there is one):
   // one branch per tile, then a loop the compiler can vectorise.
-  OP2_INLINE static void tile(const ArgView& a, const int* list, int first, int n, void** out, void** /*vec*/) {
+  // A pointer that is the same for every element (global, reduction, off) is filled on the
+  // range's first tile only: `out` keeps it for the later ones.
+  OP2_INLINE static void tile(const ArgView& a, const int* list, int first, int n, void** out, void** /*vec*/,
+                              bool firstTile) {
     char* const data = a.data;
     const std::size_t stride = a.stride;
     if (a.map) {
@@ -103,10 +113,12 @@ struct ArgFetch<T*> {
           out[j] = data + static_cast<std::size_t>(a.map[static_cast<std::size_t>(list[first + j]) * dim]) * stride;
       } else {
         const int* m = a.map + static_cast<std::size_t>(first) * dim;
+        OP2_UNROLL
         for (int j = 0; j < n; ++j) out[j] = data + static_cast<std::size_t>(m[static_cast<std::size_t>(j) * dim]) * stride;
       }
     } else if (stride == 0) {
-      for (int j = 0; j < n; ++j) out[j] = data;
+      if (firstTile)
+        for (int j = 0; j < n; ++j) out[j] = data;
     } else if (list) {
       for (int j = 0; j < n; ++j) out[j] = data + static_cast<std::size_t>(list[first + j]) * stride;
     } else {
@@ -115,13 +127,17 @@ struct ArgFetch<T*> {
     }
   }
 
-  // Every element starts its reduction values from the loop's initial values.
-  OP2_INLINE static void reset(const ArgView& a, const char* initial) {
+  // After an element: values that the kernel left as they started (bit for bit the loop's
+  // initial values) would fold into `acc` without changing it, as `acc` started from them;
+  // others are folded and the element's values start again from the initial ones.
+  OP2_HOST_INLINE static void settle(const ArgView& a, char* acc, const char* initial) {
     if constexpr (mayReduce) {
       if (a.kind != ARG_REDUCTION) return;
-      Value* to = reinterpret_cast<Value*>(a.data);
+      Value* own = reinterpret_cast<Value*>(a.data);
       const Value* from = reinterpret_cast<const Value*>(initial + a.redOffset);
-      for (int j = 0; j < a.count; ++j) to[j] = from[j];
+      if (std::memcmp(own, from, static_cast<std::size_t>(a.count) * sizeof(Value)) == 0) return;
+      fold(a, acc, nullptr);
+      for (int j = 0; j < a.count; ++j) own[j] = from[j];
     }
   }
 
@@ -158,14 +174,16 @@ struct ArgFetch<T**> {
   OP2_INLINE static T** direct(const ArgView&, int) { return nullptr; }
 
   // The k target pointers of element j sit at vec[slot * kTile + j * k]; out[j] points there.
-  OP2_INLINE static void tile(const ArgView& a, const int* list, int first, int n, void** out, void** vec);
+  OP2_INLINE static void tile(const ArgView& a, const int* list, int first, int n, void** out, void** vec,
+                              bool firstTile);
 
-  OP2_INLINE static void reset(const ArgView&, const char*) {}
+  OP2_HOST_INLINE static void settle(const ArgView&, char*, const char*) {}
   OP2_INLINE static void fold(const ArgView&, char*, const char*) {}
 };
 
 template <class T>
-OP2_INLINE void ArgFetch<T**>::tile(const ArgView& a, const int* list, int first, int n, void** out, void** vec) {
+OP2_INLINE void ArgFetch<T**>::tile(const ArgView& a, const int* list, int first, int n, void** out, void** vec,
+                                    bool /*firstTile*/) {
   if (!a.map) {
     for (int j = 0; j < n; ++j) out[j] = nullptr;
     return;
@@ -193,6 +211,7 @@ struct LoopRun {
   int setSize = 0;
   int scratchSlots = 0;
   int reductions = 0;
+  int runningReductions = 0;
   bool mapped = false;
   std::size_t reductionBytes = 0;
   double started = 0.0;
@@ -225,10 +244,15 @@ struct LoopContext {
   ArgView views[N];
   int scratchSlots = 0;
   int reductions = 0;
+  int runningReductions = 0;        // of the reductions, those the kernel folds itself
   bool mapped = false;              // some argument goes through a map
   std::size_t reductionStride = 0;  // bytes per thread accumulator
   char* accumulators = nullptr;     // one block per thread slot
   const char* initial = nullptr;    // the global values before the loop
+  // The one map row of every vector argument that is on (null where they differ).
+  const int* rowMap = nullptr;
+  int rowDim = 0;
+  int rowCount = 0;
 };
 
 template <class F, F K, class Seq> struct Body;
@@ -253,9 +277,30 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     (ArgFetch<P>::fold(views[I], into, part), ...);
   }
 
-  template <class Q>
-  OP2_INLINE static Q as(void* p) {
-    return static_cast<Q>(p);
+  // Runs positions begin .. end - 1 (elements, or indices into `list`) tile by tile.
+  // Position of parameter J among the vector parameters.
+  template <std::size_t J> static constexpr int vectorIndex() {
+    return (0 + ... + ((I < J && ArgFetch<P>::vector) ? 1 : 0));
+  }
+
+  // Where every vector argument that is on goes through one map row (same map, same number
+  // of targets), their pointers are built per element from one load of each index: the
+  // tiles then leave the vector parameters out.
+  template <class Q, std::size_t J, bool Shared>
+  OP2_HOST_INLINE static void tileOf(const ArgView& a, const int* list, int first, int n, void** out, void** vec,
+                                bool firstTile) {
+    if constexpr (!(Shared && ArgFetch<Q>::vector)) ArgFetch<Q>::tile(a, list, first, n, out, vec, firstTile);
+  }
+  template <class Q, std::size_t J>
+  OP2_HOST_INLINE static void rowTarget(const ArgView& a, void** row, int s, std::size_t index) {
+    if constexpr (ArgFetch<Q>::vector) row[vectorIndex<J>() * kRowTargets + s] = a.data + index * a.stride;
+  }
+  template <class Q, std::size_t J, bool Shared>
+  OP2_HOST_INLINE static Q argOf(const ArgView& a, void* tiled, void** row) {
+    if constexpr (Shared && ArgFetch<Q>::vector)
+      return a.map ? static_cast<Q>(static_cast<void*>(row + vectorIndex<J>() * kRowTargets)) : nullptr;
+    else
+      return static_cast<Q>(tiled);
   }
 
   // Runs positions begin .. end - 1 (elements, or indices into `list`) tile by tile.
@@ -266,44 +311,81 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
       for (int e = begin; e < end; ++e) K(ArgFetch<P>::direct(c.views[I], e)...);
       return;
     }
+    const bool reduce = c.reductions > c.runningReductions;
+    if constexpr (kVectors > 0) {
+      if (c.rowMap) {
+        if (reduce)
+          tiles<true, true>(c, list, begin, end, thread);
+        else
+          tiles<true, false>(c, list, begin, end, thread);
+        return;
+      }
+    }
+    if (reduce)
+      tiles<false, true>(c, list, begin, end, thread);
+    else
+      tiles<false, false>(c, list, begin, end, thread);
+  }
+
+  // Reductions: every element starts from the loop's initial values and what it changes is
+  // folded into the thread's accumulator, so the result does not depend on how the
+  // elements were shared out. The element's own reduction values live on this thread's
+  // stack. A running reduction hands the kernel the thread's accumulator itself, as a
+  // global: the kernel folds into it.
+  template <bool Shared, bool Reduce>
+  OP2_HOST_INLINE static void tiles(LoopContext<N>& c, const int* list, int begin, int end, int thread) {
     void* ptr[N][kTile];
-    void* fixedVec[16 * kTile];
+    void* fixedVec[Shared ? 1 : 16 * kTile];
     std::vector<void*> bigVec;
     void** vec = fixedVec;
-    if (c.scratchSlots > 16) {
+    if (!Shared && c.scratchSlots > 16) {
       bigVec.resize(static_cast<std::size_t>(c.scratchSlots) * kTile);
       vec = bigVec.data();
     }
-    if (c.reductions == 0) {
-      for (int first = begin; first < end; first += kTile) {
-        const int n = end - first < kTile ? end - first : kTile;
-        (ArgFetch<P>::tile(c.views[I], list, first, n, ptr[I], vec), ...);
-        for (int j = 0; j < n; ++j) K(as<P>(ptr[I][j])...);
-      }
-      return;
-    }
-    // Reductions: every element starts from the loop's initial values and is folded into
-    // the thread's accumulator, so the result does not depend on how the elements were
-    // shared out. The element's own reduction values live on this thread's stack.
     ArgView v[N];
     for (int i = 0; i < N; ++i) v[i] = c.views[i];
     double fixedLocal[32];
     std::vector<double> bigLocal;
-    char* local = reinterpret_cast<char*>(fixedLocal);
-    if (c.reductionStride > sizeof fixedLocal) {
-      bigLocal.resize(c.reductionStride / sizeof(double) + 1);
-      local = reinterpret_cast<char*>(bigLocal.data());
+    char* acc = nullptr;
+    if (c.runningReductions > 0) {
+      char* running = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride;
+      for (int i = 0; i < N; ++i)
+        if (v[i].kind == ARG_REDUCTION && v[i].running) {
+          v[i].data = running + v[i].redOffset;
+          v[i].kind = ARG_GLOBAL;
+        }
     }
-    for (int i = 0; i < N; ++i)
-      if (v[i].kind == ARG_REDUCTION) v[i].data = local + v[i].redOffset;
-    char* acc = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride;
+    if constexpr (Reduce) {
+      char* local = reinterpret_cast<char*>(fixedLocal);
+      if (c.reductionStride > sizeof fixedLocal) {
+        bigLocal.resize(c.reductionStride / sizeof(double) + 1);
+        local = reinterpret_cast<char*>(bigLocal.data());
+      }
+      for (int i = 0; i < N; ++i)
+        if (v[i].kind == ARG_REDUCTION) {
+          v[i].data = local + v[i].redOffset;
+          std::memcpy(v[i].data, c.initial + v[i].redOffset, static_cast<std::size_t>(v[i].count) * v[i].valueSize);
+        }
+      acc = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride;
+    }
+    const int* const rowMap = c.rowMap;
+    const std::size_t rowDim = static_cast<std::size_t>(c.rowDim);
+    const int rowCount = c.rowCount;
     for (int first = begin; first < end; first += kTile) {
       const int n = end - first < kTile ? end - first : kTile;
-      (ArgFetch<P>::tile(v[I], list, first, n, ptr[I], vec), ...);
+      (tileOf<P, I, Shared>(v[I], list, first, n, ptr[I], vec, first == begin), ...);
       for (int j = 0; j < n; ++j) {
-        (ArgFetch<P>::reset(v[I], c.initial), ...);
-        K(as<P>(ptr[I][j])...);
-        (ArgFetch<P>::fold(v[I], acc, nullptr), ...);
+        void* row[Shared ? kVectors * kRowTargets : 1];
+        if constexpr (Shared) {
+          const std::size_t e = static_cast<std::size_t>(list ? list[first + j] : first + j);
+          const int* r = rowMap + e * rowDim;
+          for (int s = 0; s < rowCount; ++s) {
+            const std::size_t index = static_cast<std::size_t>(r[s]);
+            (rowTarget<P, I>(v[I], row, s, index), ...);
+          }
+        }
+        K(argOf<P, I, Shared>(v[I], ptr[I][j], row)...);
+        if constexpr (Reduce) (ArgFetch<P>::settle(v[I], acc, c.initial), ...);
       }
     }
   }
@@ -341,12 +423,31 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
                     static_cast<std::size_t>(host[i].count) * host[i].valueSize);
   }
 
+  // Points c.rowMap at the map of the vector arguments when all that are on share one.
+  static void findSharedRow(LoopContext<N>& c) {
+    const ArgView* first = nullptr;
+    for (const ArgView& a : c.views) {
+      if (a.kind != ARG_VECTOR) continue;
+      if (!first) {
+        first = &a;
+      } else if (a.map != first->map || a.mapDim != first->mapDim || a.count != first->count) {
+        return;
+      }
+    }
+    if (!first || first->count > kRowTargets) return;
+    c.rowMap = first->map;
+    c.rowDim = first->mapDim;
+    c.rowCount = first->count;
+  }
+
   template <class B> static void onHost(const LoopRun& run, const op_arg* list, LoopContext<N>& c) {
     hostLoopBegin(list, N);
     const RangeFn range = &Body::range;
     c.scratchSlots = run.scratchSlots;
     c.reductions = run.reductions;
+    c.runningReductions = run.runningReductions;
     c.mapped = run.mapped;
+    if constexpr (kVectors > 0) findSharedRow(c);
     if (run.reductions == 0) {
       B::run(run, range, &c, 1);
       hostLoopEnd(list, N);

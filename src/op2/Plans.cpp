@@ -81,6 +81,7 @@ void validateLoop(const char* kernel, const char* name, op_set set, const op_arg
 void fillViews(const op_arg* args, int count, ArgView* views, Plan& plan) {
   int slots = 0;
   int reductions = 0;
+  int running = 0;
   std::size_t offset = 0;
   for (int i = 0; i < count; ++i) {
     const op_arg& a = args[i];
@@ -98,8 +99,10 @@ void fillViews(const op_arg* args, int count, ArgView* views, Plan& plan) {
         v.kind = ARG_REDUCTION;
         offset = (offset + 7) / 8 * 8;
         v.redOffset = offset;
+        v.running = a.running;
         offset += static_cast<std::size_t>(v.count) * v.valueSize;
         ++reductions;
+        if (a.running) ++running;
       }
       continue;
     }
@@ -124,6 +127,7 @@ void fillViews(const op_arg* args, int count, ArgView* views, Plan& plan) {
   }
   plan.scratchSlots = slots;
   plan.reductions = reductions;
+  plan.runningReductions = running;
   plan.reductionBytes = offset;
 }
 
@@ -136,7 +140,7 @@ void planKey(const char* kernel, op_set set, const op_arg* args, int count, long
     *key++ = reinterpret_cast<std::intptr_t>(a.opt ? a.dat : nullptr);
     *key++ = reinterpret_cast<std::intptr_t>(a.opt ? a.map : nullptr);
     *key++ = a.idx;
-    *key++ = (a.acc << 4) | (a.opt ? 1 : 0) | (a.global ? 2 : 0);
+    *key++ = (a.acc << 4) | (a.opt ? 1 : 0) | (a.global ? 2 : 0) | (a.running ? 4 : 0);
     *key++ = a.typeCode;
     *key++ = a.dim;
   }
@@ -207,6 +211,7 @@ LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg
   run.setSize = set->size;
   run.scratchSlots = plan->scratchSlots;
   run.reductions = plan->reductions;
+  run.runningReductions = plan->runningReductions;
   run.mapped = plan->indirect;
   run.reductionBytes = plan->reductionBytes;
   run.started = now();

@@ -29,6 +29,7 @@ struct Plan {
   bool indirect = false;
   int scratchSlots = 0;
   int reductions = 0;
+  int runningReductions = 0;
   std::size_t reductionBytes = 0;
   LoopStats* stats = nullptr;
   void* deviceElements = nullptr;  // a device back end's copy of `elements`

@@ -72,6 +72,19 @@ op_arg op_arg_gbl(T* data, int dim, const char* type, op_access acc) {
                                     op2::detail::TypeCodeOf<T>::value, sizeof(T), acc);
 }
 
+// A minimum or maximum that the kernel folds into itself, reading and lowering (raising) the
+// value it is handed, and only with values whose minimum (maximum) has the same bits in any
+// order: never a zero where a zero of the other sign may compete. Its elements then share
+// one running value per thread and chunk of elements instead of each starting from the
+// initial values and being folded afterwards; the result is the same for every thread count.
+template <class T>
+op_arg op_arg_gbl_running(T* data, int dim, const char* type, op_access acc) {
+  op_arg a = op_arg_gbl(data, dim, type, acc);
+  if (acc != OP_MIN && acc != OP_MAX) op2::declarationMismatch("a running global is a minimum or a maximum");
+  a.running = true;
+  return a;
+}
+
 // Writes the data as a {set size, dim} dataset at `path` of `file` (groups created on
 // the way; an existing dataset of the same shape and type is overwritten).
 void op_fetch_data_hdf5_file_path(op_dat dat, const char* file, const char* path);

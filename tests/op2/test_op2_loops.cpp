@@ -231,6 +231,55 @@ TEST_F(Op2Loops, MinAndMaxReductionsIgnoreNanAndMatchBitwise) {
   }
 }
 
+// A kernel that lowers its minimum itself, over the three targets of a shared map row.
+OP_FUN void k_row_min(const double** v, const double** w, double* sum, double* lo) {
+  for (int k = 0; k < 3; ++k) {
+    sum[0] += v[k][0] * w[k][1];
+    if (v[k][0] < *lo) *lo = v[k][0];
+  }
+}
+
+TEST_F(Op2Loops, RunningMinimumThroughSharedMapRowsEqualsTheFoldedOneOnBothBackEnds) {
+  const int cells = 20000, edges = 30000;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto table = randomMap(cells, edges, 3, 11);
+  auto values = ramp(edges, 0.37, 2.0);
+  for (int i = 0; i < edges; i += 11) values[i] = nan;
+  double lowest = 1e12;
+  for (const int e : table)
+    if (values[e] < lowest) lowest = values[e];
+  const auto pairs = ramp(2 * edges, 0.01, 1.0);
+  const auto results = bothBackends([&] {
+    auto t = table;
+    auto v = values;
+    auto w = pairs;
+    std::vector<double> sum(cells, 0.0), sum2(cells, 0.0);
+    op_set cs = op_decl_set(cells, "cells"), es = op_decl_set(edges, "edges");
+    op_map m = op_decl_map(cs, es, 3, t.data(), "c2e");
+    op_dat dv = op_decl_dat(es, 1, "double", v.data(), "v"), dw = op_decl_dat(es, 2, "double", w.data(), "w");
+    op_dat ds = op_decl_dat(cs, 1, "double", sum.data(), "sum"), ds2 = op_decl_dat(cs, 1, "double", sum2.data(), "sum2");
+    double running = 1e12, folded = 1e12;
+    op_par_loop_on(EitherBackEnd, k_row_min, "running", cs, op_arg_dat(dv, -3, m, 1, "double", OP_READ),
+                   op_arg_dat(dw, -3, m, 2, "double", OP_READ), op_arg_dat(ds, -1, OP_ID, 1, "double", OP_RW),
+                   op_arg_gbl_running(&running, 1, "double", OP_MIN));
+    op_par_loop_on(EitherBackEnd, k_row_min, "folded", cs, op_arg_dat(dv, -3, m, 1, "double", OP_READ),
+                   op_arg_dat(dw, -3, m, 2, "double", OP_READ), op_arg_dat(ds2, -1, OP_ID, 1, "double", OP_RW),
+                   op_arg_gbl(&folded, 1, "double", OP_MIN));
+    EXPECT_EQ(bytes(sum2), bytes(sum));
+    for (int c = 0; c < cells; ++c) {
+      double expect = 0.0;
+      for (int k = 0; k < 3; ++k) expect += values[table[3 * c + k]] * pairs[2 * table[3 * c + k] + 1];
+      EXPECT_EQ(std::memcmp(&sum[c], &expect, sizeof expect), 0) << "cell " << c;
+    }
+    return bytes(std::vector<double>{running, folded});
+  });
+  EXPECT_EQ(results[1], results[0]);
+  double got[2];
+  std::memcpy(got, results[0].data(), sizeof got);
+  EXPECT_EQ(got[0], lowest);
+  EXPECT_EQ(got[1], lowest);
+}
+
 TEST_F(Op2Loops, GlobalReadReachesEveryElement) {
   const int n = 5000;
   auto a = ramp(n, 0.3, 0.0);
@@ -389,6 +438,12 @@ TEST(Op2LoopMismatch, BadArgumentsStopWithStatus2AndAMessage) {
          op_arg_gbl(&x, 1, "double", OP_INC);
        },
        "a global is read or reduced by minimum or maximum"},
+      {"running global that is only read",
+       [] {
+         double x = 0;
+         op_arg_gbl_running(&x, 1, "double", OP_READ);
+       },
+       "a running global is a minimum or a maximum"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

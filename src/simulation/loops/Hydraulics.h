@@ -38,7 +38,9 @@ template <class T> void kernel_HYDRAULICS_InitializeFriction(const Declared& d, 
 // Lowers the step's dt to the CFL step; without any wet cell the first step starts
 // from the initial time step. The minimum over the edges is the one that the last kernel
 // changing the state carried (with the source cells added here when it left them out),
-// else that of a pass over the edges.
+// else that of a pass over the edges. The source cells' transit times run through the
+// cells as in the update; the edge pass takes pairwise minima whose zeros and values that
+// are not numbers may fall either way, so each of its edges starts afresh.
 template <class T> void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using P = model::ParameterID;
@@ -56,7 +58,8 @@ template <class T> void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState&
                 op_arg_dat(d.dat(D::CellsAll_EdgeSign), 0, cell, 3, "int", OP_READ),
                 op_arg_dat(d.dat(D::CellsAll_HydState), 0, cell, 3, real, OP_READ),
                 op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cell, 1, real, OP_READ),
-                op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cell, 1, "int", OP_READ), op_arg_gbl(&tau, 1, real, OP_MIN));
+                op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cell, 1, "int", OP_READ),
+                op_arg_gbl_running(&tau, 1, real, OP_MIN));
     carried.take(static_cast<double>(tau), false);
   }
   T tau = dtMax;
@@ -151,6 +154,9 @@ template <class T> void kernel_HYDRAULICS_InternalFluxes(const Declared& d, Loop
 // (hydraulics alone, where MorphStart stays 0) keeps a fixed bed. A negative depth
 // ends the run in safe mode. When the update is the step's last kernel to change the
 // state, it carries the CFL minimum of the new state to the next time step.
+// Both minima run through the elements: the mass flag only ever drops to 0, and the
+// cell transit times are positive, -1 or the large guard, never a zero or not a number,
+// so their minimum has the same bits in any order.
 template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using P = model::ParameterID;
@@ -176,10 +182,10 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
               op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_RW),
               op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, real, OP_RW),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_WRITE),
-              op_arg_gbl(&mass, 1, "int", OP_MIN),
+              op_arg_gbl_running(&mass, 1, "int", OP_MIN),
               op_opt_arg_dat(carry, d.dat(D::EdgesAll_CharSize), -3, edges, 2, real, OP_READ),
               op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),
-              op_arg_gbl(&tau, 1, real, OP_MIN));
+              op_arg_gbl_running(&tau, 1, real, OP_MIN));
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
     std::cerr << " -> ERROR in kernel_GLOBAL_Update... MASS not conserved" << std::endl;
@@ -188,7 +194,8 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
 }
 
 // Friction changes the discharges of all cells; when it is the step's last kernel to
-// change the state, it carries the CFL minimum of the new state to the next time step.
+// change the state, it carries the CFL minimum of the new state to the next time step
+// (a running minimum, as in the update).
 template <class T> void kernel_HYDRAULICS_Friction(const Declared& d, LoopState& s) {
   using D = model::DataID;
   const char* real = TypeName<T>::value;
@@ -208,7 +215,7 @@ template <class T> void kernel_HYDRAULICS_Friction(const Declared& d, LoopState&
               op_opt_arg_dat(carry, d.dat(D::CellsAll_EdgeSign), -1, OP_ID, 3, "int", OP_READ),
               op_opt_arg_dat(carry, d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_READ),
               op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),
-              op_arg_gbl(&tau, 1, real, OP_MIN));
+              op_arg_gbl_running(&tau, 1, real, OP_MIN));
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
 }
 
