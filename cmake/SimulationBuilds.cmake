@@ -88,6 +88,11 @@ function(torrex_simulation_build backend precision word language)
 
   add_library(${kernels} OBJECT ${sources})
   target_link_libraries(${kernels} PUBLIC torrex_simulation${suffix} ${library} torrex_thread_waiting)
+  if(language STREQUAL "CXX")
+    # The kernels read no errno: square roots become the bare instruction, with the
+    # same results.
+    target_compile_options(${kernels} PRIVATE -fno-math-errno)
+  endif()
   if(language STREQUAL "CUDA")
     # No fused multiply-adds: every operation rounds as on the host.
     target_compile_options(${kernels} PRIVATE --fmad=false)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -229,6 +232,37 @@ TEST(TimeStep, TransitTimesOfWetAndDryCells) {
   double lower = 0.01;
   kernel_HYDRAULICS_TimeStep<double>(n, size, &wet, &wet, rest, rest, &zb, &zb, &lower);
   EXPECT_EQ(lower, 0.01);  // never raised
+}
+
+template <class T> bool sameBits(T a, T b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+
+// The shortcuts of the kernel arithmetic give the very bits of the operations they stand for.
+TEST(Arithmetic, QuotientOfOneWithoutDivisionHasTheBitsOfTheDivision) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double cases[][2] = {{2.5, 2.5},   {0.0, 0.0},  {-0.0, 0.0},   {0.0, -0.0},     {inf, inf},
+                             {-inf, -inf}, {nan, nan},  {1e-310, 1e-310}, {-3.0, -3.0}, {1.0, 3.0},
+                             {0.0, -2.0},  {-0.0, 2.0}, {5.0, 0.0},   {1e300, 1e-300}};
+  for (const auto& c : cases) {
+    const double expected = c[0] / c[1];
+    EXPECT_TRUE(sameBits(ratio(c[0], c[1]), expected) || (std::isnan(expected) && std::isnan(ratio(c[0], c[1]))))
+        << c[0] << " / " << c[1];
+    const float a = static_cast<float>(c[0]), x = static_cast<float>(c[1]);
+    EXPECT_TRUE(sameBits(ratio(a, x), a / x) || (std::isnan(a / x) && std::isnan(ratio(a, x)))) << a << " / " << x;
+  }
+}
+
+TEST(Arithmetic, FloatSquareRootIsTheDoubleRootRoundedToFloat) {
+  // Every 7th bit pattern of the non-negative floats, subnormals, infinity and NaN included.
+  for (std::uint64_t bits = 0; bits <= 0x7fffffffu; bits += 7) {
+    const auto pattern = static_cast<std::uint32_t>(bits);
+    float x;
+    std::memcpy(&x, &pattern, sizeof x);
+    const float viaDouble = static_cast<float>(std::sqrt(static_cast<double>(x)));
+    ASSERT_TRUE(sameBits(sqrtR(x), viaDouble)) << "bits " << pattern;
+  }
+  for (const float x : {-0.0f, -1.0f, -std::numeric_limits<float>::infinity()})
+    EXPECT_TRUE(sameBits(sqrtR(x), static_cast<float>(std::sqrt(static_cast<double>(x))))) << x;
 }
 
 struct UpdateCell {

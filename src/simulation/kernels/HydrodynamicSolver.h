@@ -48,34 +48,27 @@ OP_FUN bool hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, T g, 
   const T sL = wetL ? uL - pL * cL : uR - T(2) * cR;
   const T sR = wetR ? uR + pR * cR : uL + T(2) * cL;
 
-  const T massL = l.h * uL;
-  const T massR = r.h * uR;
-  if (sL >= T(0)) {
-    f[0] = massL;
-    f[1] = uL * massL;
-    f[2] = vL * massL;
-    return false;
-  }
-  if (sR <= T(0)) {
-    f[0] = massR;
-    f[1] = uR * massR;
-    f[2] = vR * massR;
-    return true;
-  }
+  // The flux of the side that the waves leave upwind of the edge (K): the side's own flux
+  // where both waves run one way, else its star state. Chosen by selects, so that the
+  // flow direction, which changes from edge to edge, costs no mispredicted branch.
   const T sStar = (sL * r.h * (uR - sR) - sR * l.h * (uL - sL)) * guardedInvAbs(r.h * (uR - sR) - l.h * (uL - sL));
-  // Star depths as one quotient, so that still water gives back its own depth exactly.
-  if (sStar >= T(0)) {
-    const T hStar = l.h * guardedRatioAbs(sL - uL, sL - sStar);
-    f[0] = massL + sL * (hStar - l.h);
-    f[1] = uL * massL + sL * (sStar * hStar - l.qn);
-    f[2] = vL * massL + sL * (hStar * vL - l.qt);
-    return false;
-  }
-  const T hStar = r.h * guardedRatioAbs(sR - uR, sR - sStar);
-  f[0] = massR + sR * (hStar - r.h);
-  f[1] = uR * massR + sR * (sStar * hStar - r.qn);
-  f[2] = vR * massR + sR * (hStar * vR - r.qt);
-  return true;
+  const bool leftOnly = sL >= T(0);
+  const bool rightOnly = !leftOnly && sR <= T(0);
+  const bool oneWay = leftOnly || rightOnly;
+  const bool fromRight = rightOnly || (!oneWay && !(sStar >= T(0)));
+  const T hK = fromRight ? r.h : l.h;
+  const T uK = fromRight ? uR : uL;
+  const T vK = fromRight ? vR : vL;
+  const T qnK = fromRight ? r.qn : l.qn;
+  const T qtK = fromRight ? r.qt : l.qt;
+  const T sK = fromRight ? sR : sL;
+  const T massK = hK * uK;
+  // Star depth as one quotient, so that still water gives back its own depth exactly.
+  const T hStar = hK * guardedRatioAbs(sK - uK, sK - sStar);
+  f[0] = oneWay ? massK : massK + sK * (hStar - hK);
+  f[1] = oneWay ? uK * massK : uK * massK + sK * (sStar * hStar - qnK);
+  f[2] = oneWay ? vK * massK : vK * massK + sK * (hStar * vK - qtK);
+  return fromRight;
 }
 
 // Normal momentum flux of one cell less its own hydrostatic pressure, from the
@@ -110,12 +103,12 @@ OP_FUN void hydrodynamic_solver(const T* n, const T* sl, const T* zl, const int*
   // flagged wet brings no discharge.
   T qnL = T(0), qtL = T(0), qnR = T(0), qtR = T(0);
   if (*wl == 1) {
-    const T s = hL / (HL - zbL);
+    const T s = ratio(hL, HL - zbL);
     qnL = (sl[1] * nx + sl[2] * ny) * s;
     qtL = (sl[2] * nx - sl[1] * ny) * s;
   }
   if (*wr == 1) {
-    const T s = hR / (HR - zbR);
+    const T s = ratio(hR, HR - zbR);
     qnR = (sr[1] * nx + sr[2] * ny) * s;
     qtR = (sr[2] * nx - sr[1] * ny) * s;
   }

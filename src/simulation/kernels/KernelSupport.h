@@ -63,6 +63,11 @@ template <class T> OP_FUN bool isUnset(T v) { return v == Guard<T>::UNSET; }
 template <class T> OP_FUN T maxOf(T a, T b) { return a > b ? a : b; }
 template <class T> OP_FUN T minOf(T a, T b) { return a < b ? a : b; }
 template <class T> OP_FUN T absOf(T a) { return a < T(0) ? -a : a; }
+// |a| by clearing the sign bit, in the body's precision: no branch on the sign, but +0 at -0
+// and a positive sign on a quantity that is not a number, where absOf keeps the sign.
+template <class T> OP_FUN T magnitudeOf(T a);
+template <> OP_FUN double magnitudeOf<double>(double a) { return fabs(a); }
+template <> OP_FUN float magnitudeOf<float>(float a) { return fabsf(a); }
 
 // maxNum and minNum of IEEE 754-2008: an operand that is not a number loses to the other.
 template <class T> OP_FUN T maxNum(T a, T b) { return a != a ? b : (b != b ? a : (a > b ? a : b)); }
@@ -79,9 +84,19 @@ template <class T> OP_FUN T guardedInvAbs(T x) { return absOf(x) >= Guard<T>::EP
 // a/x under the guard of guardedInvAbs, as one rounded quotient: x/x is 1 exactly.
 template <class T> OP_FUN T guardedRatioAbs(T a, T x) { return absOf(x) >= Guard<T>::EPS ? a / x : T(0); }
 
+// a/x, without the division where a and x are one finite non-zero number, whose
+// quotient is 1 exactly.
+template <class T> OP_FUN T ratio(T a, T x) {
+  return a == x && x != T(0) && isFiniteValue(x) ? T(1) : a / x;
+}
+
 // Library functions run in double precision and are rounded to the body's
-// precision, so that single builds do not depend on the float variants.
+// precision, so that single builds do not depend on the float variants. The square
+// root is the exception: the float root is the double root rounded to float (the
+// double carries more than twice the float's digits plus two), so the float
+// instruction serves.
 template <class T> OP_FUN T sqrtR(T x) { return static_cast<T>(sqrt(static_cast<double>(x))); }
+template <> OP_FUN float sqrtR<float>(float x) { return sqrtf(x); }
 template <class T> OP_FUN T cbrtR(T x) { return static_cast<T>(cbrt(static_cast<double>(x))); }
 template <class T> OP_FUN T logR(T x) { return static_cast<T>(log(static_cast<double>(x))); }
 template <class T> OP_FUN T log10R(T x) { return static_cast<T>(log10(static_cast<double>(x))); }

@@ -12,8 +12,12 @@ namespace kernels {
 // stable on any triangle (the smallest such distance never exceeds the inradius).
 // The edge pass and the cell-by-cell minimum below share this arithmetic, so that both
 // give the same time step bit for bit.
+// The magnitude of qn is taken without a branch on its sign, which follows the
+// orientation of the normal and so changes at random from edge to edge; where it differs
+// from absOf (the sign of a zero or of a quantity that is not a number), the sum below (a
+// zero sum gains EPS) and the comparisons that take the result do not tell the two apart.
 template <class T> OP_FUN T crossingTime(T size, T qn, T h, T wave) {
-  return T(0.5) * size / (wave + absOf(qn) / h + Guard<T>::EPS);
+  return T(0.5) * size / (wave + magnitudeOf(qn) / h + Guard<T>::EPS);
 }
 
 template <class T>
@@ -46,13 +50,17 @@ OP_FUN T cellTransitTime(const T** n, const T** size, const int* sign, const T* 
   if (wet != 1) return Guard<T>::BIG;
   const T h = state[0] - zb;
   const T wave = sqrtR(g * h);
-  T smallest = Guard<T>::BIG;
+  // The three times first, then their checks: the arithmetic of the three edges runs side
+  // by side.
+  T tau[3];
   for (int k = 0; k < 3; ++k) {
     const T qn = state[1] * n[k][0] + state[2] * n[k][1];
-    const T tau = crossingTime(size[k][sign[k] == 1 ? 0 : 1], qn, h, wave);
-    if (!(tau > T(0))) return T(-1);
-    if (tau < smallest) smallest = tau;
+    tau[k] = crossingTime(size[k][sign[k] == 1 ? 0 : 1], qn, h, wave);
   }
+  if (!(tau[0] > T(0)) || !(tau[1] > T(0)) || !(tau[2] > T(0))) return T(-1);
+  T smallest = Guard<T>::BIG;
+  for (int k = 0; k < 3; ++k)
+    if (tau[k] < smallest) smallest = tau[k];
   return smallest;
 }
 
