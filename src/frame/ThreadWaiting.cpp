@@ -14,6 +14,8 @@ bool isSet(const Environment& environment, const char* name) { return environmen
 
 }  // namespace
 
+const char* processVariable(const char* name) { return std::getenv(name); }
+
 bool needsWaitingDefault(const Environment& environment) {
   // Any value counts as the user's choice, even one the library ignores: the program
   // never overrides what a user wrote.
@@ -40,7 +42,7 @@ std::string describeWaiting(const Environment& environment, const std::string& f
 }
 
 std::string startWithWaitingDefault(char** argv) {
-  const Environment environment = [](const char* name) -> const char* { return std::getenv(name); };
+  const Environment environment = processVariable;
   if (!needsWaitingDefault(environment)) return "";
   std::string why = "the environment did not take the variables";
   // The new start sees the variables and goes on: the program restarts at most once.

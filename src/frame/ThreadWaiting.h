@@ -23,6 +23,8 @@ constexpr const char* kWaitDefaultMarker = "TORREX_THREAD_WAIT_DEFAULT";
 
 // Reads one environment variable; nullptr when it is not set.
 using Environment = std::function<const char*(const char*)>;
+// This process's own environment.
+const char* processVariable(const char* name);
 
 // True when the program should start again to wait its own way: the user has set neither
 // of the library's variables, and this is not already the program's second start.

@@ -277,7 +277,6 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     (ArgFetch<P>::fold(views[I], into, part), ...);
   }
 
-  // Runs positions begin .. end - 1 (elements, or indices into `list`) tile by tile.
   // Position of parameter J among the vector parameters.
   template <std::size_t J> static constexpr int vectorIndex() {
     return (0 + ... + ((I < J && ArgFetch<P>::vector) ? 1 : 0));

@@ -2,7 +2,6 @@
 // of each build, because the builds differ exactly here: the loop back end says whether
 // the loops are shared among host threads.
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -20,8 +19,6 @@ std::string& waitingFailure() {
   return failure;
 }
 
-const frame::Environment processEnvironment = [](const char* name) -> const char* { return std::getenv(name); };
-
 }  // namespace
 
 void startThreads(char** argv) {
@@ -33,7 +30,7 @@ void Kessil::setParallel(const int& threads) {
   if (Backend::hostThreads) {
     m_nthreads = std::max(1, std::min(threads, Backend::maxThreads()));
     std::cout << " -> running on " << m_nthreads << " threads" << std::endl;
-    std::cout << " -> waiting threads: " << frame::describeWaiting(processEnvironment, waitingFailure())
+    std::cout << " -> waiting threads: " << frame::describeWaiting(frame::processVariable, waitingFailure())
               << std::endl;
     Backend::useThreads(m_nthreads);
   } else if (threads > 1) {
