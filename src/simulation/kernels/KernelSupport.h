@@ -60,6 +60,21 @@ template <class T> inline void setRealConst(ParameterID id, T value) { G_REAL[st
 
 template <class T> OP_FUN bool isUnset(T v) { return v == Guard<T>::UNSET; }
 
+// Lane-generic pieces. A body written with them runs on one element, T a precision, or on
+// a tile of elements at once, T a lane type whose comparisons give one flag per lane. On
+// one element a flag is a bool, pick is the conditional operator and anyOf the flag itself.
+template <class T> struct LaneTraits {
+  using Mask = bool;  // the result of a comparison
+  using Int = int;    // an integer per element (flags, signs)
+};
+template <class T> using MaskOf = typename LaneTraits<T>::Mask;
+template <class T> using IntOf = typename LaneTraits<T>::Int;
+// Both operands are computed before one is picked: an operation under a guard must be
+// harmless where the guard fails (a division by zero gives an infinity that is dropped).
+template <class T> OP_FUN T pick(bool m, T a, T b) { return m ? a : b; }
+OP_FUN bool anyOf(bool m) { return m; }
+OP_FUN bool allOf(bool m) { return m; }
+
 template <class T> OP_FUN T maxOf(T a, T b) { return a > b ? a : b; }
 template <class T> OP_FUN T minOf(T a, T b) { return a < b ? a : b; }
 template <class T> OP_FUN T absOf(T a) { return a < T(0) ? -a : a; }
