@@ -7,14 +7,23 @@
 // argument by argument (one branch per argument and tile), then calls the kernel body for
 // each element of the tile; a loop without maps computes each pointer as a multiply-add.
 // Either way the compiler sees a plain call of the kernel body and inlines it.
+//
+// A kernel that offers a lane form (op_lane_form in op2.h) runs on the host back ends in
+// tiles of W elements at once: its values are gathered into lanes (op2/Lanes.h), one
+// element per lane, the body runs once on the lanes, and what it wrote is scattered back;
+// the elements left over at the end of a range run the scalar body. Every element is
+// computed as the scalar body computes it. The widest lanes the processor has are chosen at
+// run time (AVX2 on x86-64 where present, else the baseline SSE2).
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "op2/Core.h"
+#include "op2/Lanes.h"
 
 #if defined(__GNUC__) && !defined(__CUDACC__)
 #define OP2_INLINE inline __attribute__((always_inline))
@@ -28,7 +37,34 @@
 #define OP2_UNROLL
 #endif
 
+#if defined(OP2_HAVE_LANES) && defined(__x86_64__)
+#define OP2_LANE_TILES 1
+#define OP2_TARGET_AVX2 __attribute__((target("avx2"), flatten))
+#endif
+
 namespace op2 {
+
+// The lane form of kernel K, where it offers one (op_lane_form): its precision (Real), the
+// body on lanes L (call<L>) and that body's function type (Fn<L>), whose parameters are the
+// lanes of K's per-element values (or K's own parameter type where an argument is the same
+// for every element: a global or an argument that is off).
+template <auto K> struct LaneForm {
+  static constexpr bool offered = false;
+};
+template <class R> struct LaneFormOf {
+  static constexpr bool offered = true;
+  using Real = R;
+};
+
+// Which lanes the host loops use: none (every element through the scalar body), the
+// baseline width of the instruction set, or the widest that the processor has (the default).
+enum LaneTiles { LANE_TILES_OFF = 0, LANE_TILES_BASE = 1, LANE_TILES_WIDEST = 2 };
+inline int& laneTilesSetting() {
+  static int setting = LANE_TILES_WIDEST;
+  return setting;
+}
+inline void setLaneTiles(LaneTiles tiles) { laneTilesSetting() = tiles; }
+
 namespace detail {
 
 // Elements whose argument pointers are gathered at once before their kernel calls.
@@ -253,7 +289,99 @@ struct LoopContext {
   const int* rowMap = nullptr;
   int rowDim = 0;
   int rowCount = 0;
+  int lanes = LANE_TILES_OFF;  // the lanes this call runs in (LaneTiles)
 };
+
+#ifdef OP2_LANE_TILES
+// Most values per element of an argument that lane tiles gather.
+constexpr int kLaneValues = 8;
+
+// Values of the elements of a tile: element j's pointer, from the loop position first + j.
+template <int W>
+OP2_INLINE void laneRows(const ArgView& a, const int* list, int first, char** row) {
+  for (int j = 0; j < W; ++j) {
+    std::size_t i = static_cast<std::size_t>(list ? list[first + j] : first + j);
+    if (a.map) i = static_cast<std::size_t>(a.map[i * static_cast<std::size_t>(a.mapDim)]);
+    row[j] = a.data + i * a.stride;
+  }
+}
+
+// An argument of a lane tile: Q the lane form's parameter, P the scalar body's. Where they
+// are the same type, the argument is the same for every element (a global or one that is
+// off) and passes as it is.
+template <class Q, class P> struct LaneArg {
+  struct Buffer {};
+  static bool usable(const ArgView& a) { return a.kind == ARG_GLOBAL || a.kind == ARG_OFF; }
+  static int values(const ArgView&) { return 0; }
+  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const int*, int) { return reinterpret_cast<P>(a.data); }
+  OP2_INLINE static void out(const ArgView&, Buffer&, int) {}
+};
+
+// Values V of every element gathered into lanes L, value k of element j in lane j of
+// lanes[k]; scattered back after the body where the argument writes (Write: the lane
+// form's parameter is not const). Arguments whose elements may share a target that they
+// change (RW and INC through a map) and vector arguments never come here.
+template <class L, class V, bool Write> struct LaneGather {
+  static constexpr int W = L::width;
+  using S = typename L::Scalar;
+  struct Buffer {
+    L lanes[kLaneValues];
+    char* row[W];
+  };
+  static int values(const ArgView& a) {
+    return a.kind == ARG_GLOBAL ? a.count : static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize));
+  }
+  static bool usable(const ArgView& a) {
+    if (a.kind == ARG_OFF) return true;
+    if (a.kind != ARG_DIRECT && a.kind != ARG_INDIRECT && a.kind != ARG_GLOBAL) return false;
+    if (a.kind == ARG_INDIRECT && (a.acc == OP_RW || a.acc == OP_INC)) return false;
+    return values(a) <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
+  }
+  template <int D, std::size_t... J>
+  OP2_INLINE static void gather(Buffer& b, std::index_sequence<J...>) {
+    for (int k = 0; k < D; ++k)
+      b.lanes[k] = L::of(typename L::Vector{static_cast<S>(reinterpret_cast<const V*>(b.row[J])[k])...});
+  }
+  template <int D> OP2_INLINE static void scatter(Buffer& b) {
+    for (int j = 0; j < W; ++j)
+      for (int k = 0; k < D; ++k) reinterpret_cast<V*>(b.row[j])[k] = static_cast<V>(b.lanes[k].v[j]);
+  }
+  // One branch per argument and tile on the number of values, then loops of known length.
+  template <int D = 1> OP2_INLINE static void gatherValues(Buffer& b, int d) {
+    if constexpr (D <= kLaneValues) {
+      if (d == D)
+        gather<D>(b, std::make_index_sequence<W>());
+      else
+        gatherValues<D + 1>(b, d);
+    }
+  }
+  template <int D = 1> OP2_INLINE static void scatterValues(Buffer& b, int d) {
+    if constexpr (D <= kLaneValues) {
+      if (d == D)
+        scatter<D>(b);
+      else
+        scatterValues<D + 1>(b, d);
+    }
+  }
+  // d: values(a), taken once per range.
+  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const int* list, int first) {
+    if (a.kind == ARG_OFF) return nullptr;
+    laneRows<W>(a, list, first, b.row);
+    gatherValues(b, d);
+    return b.lanes;
+  }
+  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d) {
+    if constexpr (Write) {
+      if (a.kind == ARG_OFF || a.acc == OP_READ) return;
+      scatterValues(b, d);
+    }
+  }
+};
+template <class S, int W, class V>
+struct LaneArg<const Lanes<S, W>*, const V*> : LaneGather<Lanes<S, W>, V, false> {};
+template <class S, int W, class V>
+struct LaneArg<Lanes<S, W>*, V*> : LaneGather<Lanes<S, W>, V, true> {};
+#endif
 
 template <class F, F K, class Seq> struct Body;
 
@@ -305,6 +433,18 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   // Runs positions begin .. end - 1 (elements, or indices into `list`) tile by tile.
   OP2_FLATTEN static void range(void* vctx, const int* list, int begin, int end, int thread) {
     auto& c = *static_cast<LoopContext<N>*>(vctx);
+#ifdef OP2_LANE_TILES
+    if constexpr (kLanes) {
+      if (c.lanes == LANE_TILES_WIDEST) {
+        laneRangeAvx2(c, list, begin, end);
+        return;
+      }
+      if (c.lanes == LANE_TILES_BASE) {
+        laneRangeBase(c, list, begin, end);
+        return;
+      }
+    }
+#endif
     if (!c.mapped && c.reductions == 0 && !list) {
       // Direct loops need no tiles: every pointer is a multiply-add the compiler strength-reduces.
       for (int e = begin; e < end; ++e) K(ArgFetch<P>::direct(c.views[I], e)...);
@@ -389,6 +529,66 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     }
   }
 
+#ifdef OP2_LANE_TILES
+  using Form = LaneForm<K>;
+  // Lane tiles: a kernel that offers a lane form, without vector parameters.
+  static constexpr bool kLanes = Form::offered && kVectors == 0;
+  template <int W> struct LaneTypes {
+    using L = Lanes<typename Form::Real, W>;
+    using Fn = typename Form::template Fn<L>;
+  };
+
+  // Whether every argument of this call can run in lanes of width W.
+  template <int W, class... Q> static bool lanesUsable(void (*)(Q...), const ArgView* v) {
+    return (LaneArg<Q, P>::usable(v[I]) && ...);
+  }
+  static int lanesOf(const LoopContext<N>& c) {
+    if constexpr (kLanes) {
+      const int setting = laneTilesSetting();
+      if (setting == LANE_TILES_OFF || c.reductions > 0) return LANE_TILES_OFF;
+      static const bool avx2 = __builtin_cpu_supports("avx2");
+      if (setting == LANE_TILES_WIDEST && avx2) {
+        using Wide = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
+        if (lanesUsable<Wide::L::width>(static_cast<typename Wide::Fn>(nullptr), c.views)) return LANE_TILES_WIDEST;
+      }
+      using Base = LaneTypes<LaneWidths<typename Form::Real>::base>;
+      if (lanesUsable<Base::L::width>(static_cast<typename Base::Fn>(nullptr), c.views)) return LANE_TILES_BASE;
+    }
+    (void)c;
+    return LANE_TILES_OFF;
+  }
+
+  // Positions begin .. end - 1 in tiles of W elements through the lane form, the rest
+  // through the scalar body.
+  template <class L, class... Q>
+  OP2_INLINE static void laneTiles(void (*)(Q...), LoopContext<N>& c, const int* list, int begin, int end) {
+    constexpr int W = L::width;
+    std::tuple<typename LaneArg<Q, P>::Buffer...> buffers;
+    const int values[N] = {LaneArg<Q, P>::values(c.views[I])...};
+    int first = begin;
+    for (; first + W <= end; first += W) {
+      Form::template call<L>(LaneArg<Q, P>::in(c.views[I], std::get<I>(buffers), values[I], list, first)...);
+      (LaneArg<Q, P>::out(c.views[I], std::get<I>(buffers), values[I]), ...);
+    }
+    for (; first < end; ++first) {
+      const int e = list ? list[first] : first;
+      K(ArgFetch<P>::at(c.views[I], e, nullptr)...);
+    }
+  }
+  OP2_TARGET_AVX2 static void laneRangeAvx2(LoopContext<N>& c, const int* list, int begin, int end) {
+    if constexpr (kLanes) {
+      using T = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
+      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end);
+    }
+  }
+  OP2_FLATTEN static void laneRangeBase(LoopContext<N>& c, const int* list, int begin, int end) {
+    if constexpr (kLanes) {
+      using T = LaneTypes<LaneWidths<typename Form::Real>::base>;
+      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end);
+    }
+  }
+#endif
+
   // Runs the loop on back end B: where B::onDevice, on the device; else B::run shares the
   // plan's elements out (calling `range` on ranges of them) and B::threadSlots() bounds
   // the thread numbers it passes.
@@ -447,6 +647,9 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     c.runningReductions = run.runningReductions;
     c.mapped = run.mapped;
     if constexpr (kVectors > 0) findSharedRow(c);
+#ifdef OP2_LANE_TILES
+    c.lanes = lanesOf(c);
+#endif
     if (run.reductions == 0) {
       B::run(run, range, &c, 1);
       hostLoopEnd(list, N);
