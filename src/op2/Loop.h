@@ -29,12 +29,14 @@
 #define OP2_INLINE inline __attribute__((always_inline))
 #define OP2_FLATTEN __attribute__((flatten))
 #define OP2_UNROLL _Pragma("GCC unroll 4")
+#define OP2_UNROLL_VALUES _Pragma("GCC unroll 8")
 #define OP2_HOST_INLINE inline __attribute__((always_inline))
 #else
 #define OP2_HOST_INLINE inline
 #define OP2_INLINE OP_FUN
 #define OP2_FLATTEN
 #define OP2_UNROLL
+#define OP2_UNROLL_VALUES
 #endif
 
 #if defined(OP2_HAVE_LANES) && defined(__x86_64__)
@@ -297,13 +299,23 @@ struct LoopContext {
 constexpr int kLaneValues = 8;
 
 // Values of the elements of a tile: element j's pointer, from the loop position first + j.
+// Spelled out lane by lane (J), so that no loop is left to the compiler.
+template <std::size_t... J>
+OP2_INLINE void laneRowsOf(const ArgView& a, const int* list, int first, char** row, std::index_sequence<J...>) {
+  std::size_t i[sizeof...(J)];
+  if (list)
+    ((i[J] = static_cast<std::size_t>(list[first + static_cast<int>(J)])), ...);
+  else
+    ((i[J] = static_cast<std::size_t>(first) + J), ...);
+  if (a.map) {
+    const std::size_t dim = static_cast<std::size_t>(a.mapDim);
+    ((i[J] = static_cast<std::size_t>(a.map[i[J] * dim])), ...);
+  }
+  ((row[J] = a.data + i[J] * a.stride), ...);
+}
 template <int W>
 OP2_INLINE void laneRows(const ArgView& a, const int* list, int first, char** row) {
-  for (int j = 0; j < W; ++j) {
-    std::size_t i = static_cast<std::size_t>(list ? list[first + j] : first + j);
-    if (a.map) i = static_cast<std::size_t>(a.map[i * static_cast<std::size_t>(a.mapDim)]);
-    row[j] = a.data + i * a.stride;
-  }
+  laneRowsOf(a, list, first, row, std::make_index_sequence<W>());
 }
 
 // An argument of a lane tile: Q the lane form's parameter, P the scalar body's. Where they
@@ -311,10 +323,13 @@ OP2_INLINE void laneRows(const ArgView& a, const int* list, int first, char** ro
 // off) and passes as it is.
 template <class Q, class P> struct LaneArg {
   struct Buffer {};
-  static bool usable(const ArgView& a) { return a.kind == ARG_GLOBAL || a.kind == ARG_OFF; }
+  static bool usable(const ArgView& a) {
+    return a.kind == ARG_GLOBAL || a.kind == ARG_OFF || (a.kind == ARG_REDUCTION && a.running);
+  }
   static int values(const ArgView&) { return 0; }
   OP2_INLINE static P in(const ArgView& a, Buffer&, int, const int*, int) { return reinterpret_cast<P>(a.data); }
   OP2_INLINE static void out(const ArgView&, Buffer&, int) {}
+  OP2_INLINE static void ahead(const ArgView&, const int*, int) {}
 };
 
 // Values V of every element gathered into lanes L, value k of element j in lane j of
@@ -327,24 +342,45 @@ template <class L, class V, bool Write> struct LaneGather {
   struct Buffer {
     L lanes[kLaneValues];
     char* row[W];
+    // Where the elements of the tile follow one another (direct, without a list): the
+    // first one's values; its values are then loaded at offsets known to the compiler.
+    char* run;
   };
   static int values(const ArgView& a) {
-    return a.kind == ARG_GLOBAL ? a.count : static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize));
+    if (a.kind == ARG_OFF) return 0;
+    return a.kind == ARG_GLOBAL || a.kind == ARG_REDUCTION ? a.count
+                                                           : static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize));
   }
   static bool usable(const ArgView& a) {
     if (a.kind == ARG_OFF) return true;
+    if (a.kind == ARG_REDUCTION) return Write && a.running && a.count <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
     if (a.kind != ARG_DIRECT && a.kind != ARG_INDIRECT && a.kind != ARG_GLOBAL) return false;
     if (a.kind == ARG_INDIRECT && (a.acc == OP_RW || a.acc == OP_INC)) return false;
     return values(a) <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
   }
   template <int D, std::size_t... J>
   OP2_INLINE static void gather(Buffer& b, std::index_sequence<J...>) {
+    OP2_UNROLL_VALUES
     for (int k = 0; k < D; ++k)
       b.lanes[k] = L::of(typename L::Vector{static_cast<S>(reinterpret_cast<const V*>(b.row[J])[k])...});
   }
-  template <int D> OP2_INLINE static void scatter(Buffer& b) {
-    for (int j = 0; j < W; ++j)
-      for (int k = 0; k < D; ++k) reinterpret_cast<V*>(b.row[j])[k] = static_cast<V>(b.lanes[k].v[j]);
+  template <int D, std::size_t... J>
+  OP2_INLINE static void scatterOf(Buffer& b, std::index_sequence<J...>) {
+    OP2_UNROLL_VALUES
+    for (int k = 0; k < D; ++k) ((reinterpret_cast<V*>(b.row[J])[k] = static_cast<V>(b.lanes[k].v[J])), ...);
+  }
+  template <int D> OP2_INLINE static void scatter(Buffer& b) { scatterOf<D>(b, std::make_index_sequence<W>()); }
+  template <int D, std::size_t... J>
+  OP2_INLINE static void gatherRun(Buffer& b, std::index_sequence<J...>) {
+    const V* p = reinterpret_cast<const V*>(b.run);
+    OP2_UNROLL_VALUES
+    for (int k = 0; k < D; ++k) b.lanes[k] = L::of(typename L::Vector{static_cast<S>(p[J * D + k])...});
+  }
+  template <int D, std::size_t... J>
+  OP2_INLINE static void scatterRun(Buffer& b, std::index_sequence<J...>) {
+    V* p = reinterpret_cast<V*>(b.run);
+    OP2_UNROLL_VALUES
+    for (int k = 0; k < D; ++k) ((p[J * D + k] = static_cast<V>(b.lanes[k].v[J])), ...);
   }
   // One branch per argument and tile on the number of values, then loops of known length.
   template <int D = 1> OP2_INLINE static void gatherValues(Buffer& b, int d) {
@@ -363,20 +399,120 @@ template <class L, class V, bool Write> struct LaneGather {
         scatterValues<D + 1>(b, d);
     }
   }
+  template <int D = 1> OP2_INLINE static void gatherRunValues(Buffer& b, int d) {
+    if constexpr (D <= kLaneValues) {
+      if (d == D)
+        gatherRun<D>(b, std::make_index_sequence<W>());
+      else
+        gatherRunValues<D + 1>(b, d);
+    }
+  }
+  template <int D = 1> OP2_INLINE static void scatterRunValues(Buffer& b, int d) {
+    if constexpr (D <= kLaneValues) {
+      if (d == D)
+        scatterRun<D>(b, std::make_index_sequence<W>());
+      else
+        scatterRunValues<D + 1>(b, d);
+    }
+  }
   // d: values(a), taken once per range.
   OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const int* list, int first) {
     if (a.kind == ARG_OFF) return nullptr;
+    if (a.kind == ARG_DIRECT && !list) {
+      b.run = a.data + static_cast<std::size_t>(first) * a.stride;
+      gatherRunValues(b, d);
+      return b.lanes;
+    }
+    b.run = nullptr;
     laneRows<W>(a, list, first, b.row);
     gatherValues(b, d);
     return b.lanes;
   }
+  OP2_INLINE static void ahead(const ArgView&, const int*, int) {}
   OP2_INLINE static void out(const ArgView& a, Buffer& b, int d) {
     if constexpr (Write) {
       if (a.kind == ARG_OFF || a.acc == OP_READ) return;
-      scatterValues(b, d);
+      if (a.running) {
+        // A running reduction: the lanes all started from the thread's value, so folding
+        // them into it in any order gives what the elements one by one would have left.
+        V* acc = reinterpret_cast<V*>(a.data);
+        for (int k = 0; k < d; ++k)
+          for (int j = 0; j < W; ++j) acc[k] = reduceValue<V>(a.acc, acc[k], static_cast<V>(b.lanes[k].v[j]));
+        return;
+      }
+      if (b.run)
+        scatterRunValues(b, d);
+      else
+        scatterValues(b, d);
     }
   }
 };
+
+// Vector arguments: the values of every target of the element's map row, target t's
+// value k of element j in lane j of lanes[t][k]; the body sees one pointer per target.
+// Read only.
+constexpr int kLaneTargets = 4;
+// Target pointers of vector arguments that the scalar body of a lane loop's last elements
+// can take.
+constexpr int kLaneScratch = 32;
+// Tiles ahead whose scattered targets are fetched early.
+constexpr int kLaneAhead = 0;
+template <class L, class V> struct LaneVectorGather {
+  static constexpr int W = L::width;
+  using Values = LaneGather<L, V, false>;
+  struct Buffer {
+    typename Values::Buffer target[kLaneTargets];
+    const L* lanes[kLaneTargets];
+  };
+  static int values(const ArgView& a) {
+    return a.kind == ARG_VECTOR ? static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize)) : 0;
+  }
+  static bool usable(const ArgView& a) {
+    if (a.kind == ARG_OFF) return true;
+    return a.kind == ARG_VECTOR && a.acc == OP_READ && a.count <= kLaneTargets && values(a) <= kLaneValues &&
+           sizeof(V) == static_cast<std::size_t>(a.valueSize);
+  }
+  template <std::size_t... J>
+  OP2_INLINE static void gatherOf(const ArgView& a, Buffer& b, int d, const int* list, int first,
+                                  std::index_sequence<J...>) {
+    const std::size_t dim = static_cast<std::size_t>(a.mapDim);
+    const int* rows[W];
+    if (list)
+      ((rows[J] = a.map + static_cast<std::size_t>(list[first + static_cast<int>(J)]) * dim), ...);
+    else
+      ((rows[J] = a.map + (static_cast<std::size_t>(first) + J) * dim), ...);
+    for (int t = 0; t < a.count; ++t) {
+      typename Values::Buffer& v = b.target[t];
+      ((v.row[J] = a.data + static_cast<std::size_t>(rows[J][t]) * a.stride), ...);
+      Values::gatherValues(v, d);
+      b.lanes[t] = v.lanes;
+    }
+  }
+  OP2_INLINE static const L** in(const ArgView& a, Buffer& b, int d, const int* list, int first) {
+    if (a.kind == ARG_OFF) return nullptr;
+    gatherOf(a, b, d, list, first, std::make_index_sequence<W>());
+    return b.lanes;
+  }
+  OP2_INLINE static void out(const ArgView&, Buffer&, int) {}
+  // The targets of a later tile are scattered over memory: their loads start early, so
+  // that they overlap the body's work on this tile.
+  template <std::size_t... J>
+  OP2_INLINE static void aheadOf(const ArgView& a, const int* list, int first, std::index_sequence<J...>) {
+    const std::size_t dim = static_cast<std::size_t>(a.mapDim);
+    const int* rows[W];
+    if (list)
+      ((rows[J] = a.map + static_cast<std::size_t>(list[first + static_cast<int>(J)]) * dim), ...);
+    else
+      ((rows[J] = a.map + (static_cast<std::size_t>(first) + J) * dim), ...);
+    for (int t = 0; t < a.count; ++t)
+      (__builtin_prefetch(a.data + static_cast<std::size_t>(rows[J][t]) * a.stride), ...);
+  }
+  OP2_INLINE static void ahead(const ArgView& a, const int* list, int first) {
+    if (a.kind == ARG_VECTOR) aheadOf(a, list, first, std::make_index_sequence<W>());
+  }
+};
+template <class S, int W, class V>
+struct LaneArg<const Lanes<S, W>**, const V**> : LaneVectorGather<Lanes<S, W>, V> {};
 template <class S, int W, class V>
 struct LaneArg<const Lanes<S, W>*, const V*> : LaneGather<Lanes<S, W>, V, false> {};
 template <class S, int W, class V>
@@ -436,11 +572,11 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
 #ifdef OP2_LANE_TILES
     if constexpr (kLanes) {
       if (c.lanes == LANE_TILES_WIDEST) {
-        laneRangeAvx2(c, list, begin, end);
+        laneRangeAvx2(c, list, begin, end, thread);
         return;
       }
       if (c.lanes == LANE_TILES_BASE) {
-        laneRangeBase(c, list, begin, end);
+        laneRangeBase(c, list, begin, end, thread);
         return;
       }
     }
@@ -531,8 +667,8 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
 
 #ifdef OP2_LANE_TILES
   using Form = LaneForm<K>;
-  // Lane tiles: a kernel that offers a lane form, without vector parameters.
-  static constexpr bool kLanes = Form::offered && kVectors == 0;
+  // Lane tiles: a kernel that offers a lane form.
+  static constexpr bool kLanes = Form::offered;
   template <int W> struct LaneTypes {
     using L = Lanes<typename Form::Real, W>;
     using Fn = typename Form::template Fn<L>;
@@ -545,7 +681,10 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   static int lanesOf(const LoopContext<N>& c) {
     if constexpr (kLanes) {
       const int setting = laneTilesSetting();
-      if (setting == LANE_TILES_OFF || c.reductions > 0) return LANE_TILES_OFF;
+      // Reductions other than running ones start every element afresh (tiles); the
+      // scalar body of the elements left over needs the scratch of vector arguments.
+      if (setting == LANE_TILES_OFF || c.reductions > c.runningReductions || c.scratchSlots > kLaneScratch)
+        return LANE_TILES_OFF;
       static const bool avx2 = __builtin_cpu_supports("avx2");
       if (setting == LANE_TILES_WIDEST && avx2) {
         using Wide = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
@@ -559,32 +698,44 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   }
 
   // Positions begin .. end - 1 in tiles of W elements through the lane form, the rest
-  // through the scalar body.
+  // through the scalar body. A running reduction points at the thread's running value, as
+  // in the tiles of the scalar body.
   template <class L, class... Q>
-  OP2_INLINE static void laneTiles(void (*)(Q...), LoopContext<N>& c, const int* list, int begin, int end) {
+  OP2_INLINE static void laneTiles(void (*)(Q...), LoopContext<N>& c, const int* list, int begin, int end,
+                                   int thread) {
     constexpr int W = L::width;
+    ArgView v[N];
+    for (int i = 0; i < N; ++i) {
+      v[i] = c.views[i];
+      if (v[i].kind == ARG_REDUCTION && v[i].running) {
+        v[i].data = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride + v[i].redOffset;
+        v[i].kind = ARG_GLOBAL;
+      }
+    }
     std::tuple<typename LaneArg<Q, P>::Buffer...> buffers;
-    const int values[N] = {LaneArg<Q, P>::values(c.views[I])...};
+    const int values[N] = {LaneArg<Q, P>::values(v[I])...};
     int first = begin;
     for (; first + W <= end; first += W) {
-      Form::template call<L>(LaneArg<Q, P>::in(c.views[I], std::get<I>(buffers), values[I], list, first)...);
-      (LaneArg<Q, P>::out(c.views[I], std::get<I>(buffers), values[I]), ...);
+      if (kLaneAhead > 0 && first + (kLaneAhead + 1) * W <= end) (LaneArg<Q, P>::ahead(v[I], list, first + kLaneAhead * W), ...);
+      Form::template call<L>(LaneArg<Q, P>::in(v[I], std::get<I>(buffers), values[I], list, first)...);
+      (LaneArg<Q, P>::out(v[I], std::get<I>(buffers), values[I]), ...);
     }
+    void* scratch[kLaneScratch];
     for (; first < end; ++first) {
       const int e = list ? list[first] : first;
-      K(ArgFetch<P>::at(c.views[I], e, nullptr)...);
+      K(ArgFetch<P>::at(v[I], e, scratch)...);
     }
   }
-  OP2_TARGET_AVX2 static void laneRangeAvx2(LoopContext<N>& c, const int* list, int begin, int end) {
+  OP2_TARGET_AVX2 static void laneRangeAvx2(LoopContext<N>& c, const int* list, int begin, int end, int thread) {
     if constexpr (kLanes) {
       using T = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
-      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end);
+      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end, thread);
     }
   }
-  OP2_FLATTEN static void laneRangeBase(LoopContext<N>& c, const int* list, int begin, int end) {
+  OP2_FLATTEN static void laneRangeBase(LoopContext<N>& c, const int* list, int begin, int end, int thread) {
     if constexpr (kLanes) {
       using T = LaneTypes<LaneWidths<typename Form::Real>::base>;
-      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end);
+      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end, thread);
     }
   }
 #endif

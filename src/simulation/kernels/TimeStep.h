@@ -47,7 +47,8 @@ template <class T> struct SignArithmetic {
 #ifdef OP2_HAVE_LANES
 template <class S, int W> struct SignArithmetic<op2::Lanes<S, W>> {
   using L = op2::Lanes<S, W>;
-  OP_FUN static L value(typename L::Int s) { return L::of(__builtin_convertvector(s.v, typename L::Vector)); }
+  // A select rather than a conversion: AVX2 has no conversion of 64-bit integers.
+  OP_FUN static L value(typename L::Int s) { return pick(s == typename L::Int(1), L(S(1)), L(S(-1))); }
   OP_FUN static L side(typename L::Int s, const L* p, int gap) { return pick(s == typename L::Int(1), p[0], p[gap]); }
 };
 #endif

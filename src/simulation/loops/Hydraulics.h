@@ -12,8 +12,9 @@
 #include "simulation/kernels/Hydraulics.h"
 #include "simulation/loops/LoopSupport.h"
 
-// The internal fluxes run in lanes on the host: their body is lane-generic.
+// The internal fluxes and the update run in lanes on the host: their bodies are lane-generic.
 op_lane_form(kernels::kernel_HYDRAULICS_InternalFluxes)
+op_lane_form(kernels::kernel_GLOBAL_Update)
 
 namespace simulation {
 namespace loops {
