@@ -296,14 +296,11 @@ struct LoopContext {
 // Most values per element of an argument that lane tiles gather.
 constexpr int kLaneValues = 8;
 
-// Values of the elements of a tile: element j's pointer, from the loop position first + j.
-template <int W>
-OP2_INLINE void laneRows(const ArgView& a, const int* list, int first, char** row) {
-  for (int j = 0; j < W; ++j) {
-    std::size_t i = static_cast<std::size_t>(list ? list[first + j] : first + j);
-    if (a.map) i = static_cast<std::size_t>(a.map[i * static_cast<std::size_t>(a.mapDim)]);
-    row[j] = a.data + i * a.stride;
-  }
+// Position of the row of element `e` (a loop position) in the argument's data.
+OP2_INLINE std::size_t laneRow(const ArgView& a, const int* list, int e) {
+  std::size_t i = static_cast<std::size_t>(list ? list[e] : e);
+  if (a.map) i = static_cast<std::size_t>(a.map[i * static_cast<std::size_t>(a.mapDim)]);
+  return i;
 }
 
 // An argument of a lane tile: Q the lane form's parameter, P the scalar body's. Where they
@@ -313,20 +310,20 @@ template <class Q, class P> struct LaneArg {
   struct Buffer {};
   static bool usable(const ArgView& a) { return a.kind == ARG_GLOBAL || a.kind == ARG_OFF; }
   static int values(const ArgView&) { return 0; }
-  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const int*, int) { return reinterpret_cast<P>(a.data); }
-  OP2_INLINE static void out(const ArgView&, Buffer&, int) {}
+  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const std::size_t*) { return reinterpret_cast<P>(a.data); }
+  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*) {}
 };
 
 // Values V of every element gathered into lanes L, value k of element j in lane j of
 // lanes[k]; scattered back after the body where the argument writes (Write: the lane
 // form's parameter is not const). Arguments whose elements may share a target that they
-// change (RW and INC through a map) and vector arguments never come here.
+// change (RW and INC through a map) and vector arguments never come here. A global read
+// in lanes holds its values in every lane.
 template <class L, class V, bool Write> struct LaneGather {
   static constexpr int W = L::width;
   using S = typename L::Scalar;
   struct Buffer {
     L lanes[kLaneValues];
-    char* row[W];
   };
   static int values(const ArgView& a) {
     return a.kind == ARG_GLOBAL ? a.count : static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize));
@@ -337,43 +334,47 @@ template <class L, class V, bool Write> struct LaneGather {
     if (a.kind == ARG_INDIRECT && (a.acc == OP_RW || a.acc == OP_INC)) return false;
     return values(a) <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
   }
+  // Rows of D values: their addresses from the row positions by a shift, no multiply.
   template <int D, std::size_t... J>
-  OP2_INLINE static void gather(Buffer& b, std::index_sequence<J...>) {
-    for (int k = 0; k < D; ++k)
-      b.lanes[k] = L::of(typename L::Vector{static_cast<S>(reinterpret_cast<const V*>(b.row[J])[k])...});
+  OP2_INLINE static void gather(Buffer& b, const V* data, const std::size_t* row, std::index_sequence<J...>) {
+    for (int k = 0; k < D; ++k) b.lanes[k] = L::of(typename L::Vector{static_cast<S>(data[row[J] * D + k])...});
   }
-  template <int D> OP2_INLINE static void scatter(Buffer& b) {
+  template <int D> OP2_INLINE static void scatter(const Buffer& b, V* data, const std::size_t* row) {
     for (int j = 0; j < W; ++j)
-      for (int k = 0; k < D; ++k) reinterpret_cast<V*>(b.row[j])[k] = static_cast<V>(b.lanes[k].v[j]);
+      for (int k = 0; k < D; ++k) data[row[j] * D + k] = static_cast<V>(b.lanes[k].v[j]);
   }
   // One branch per argument and tile on the number of values, then loops of known length.
-  template <int D = 1> OP2_INLINE static void gatherValues(Buffer& b, int d) {
+  template <int D = 1> OP2_INLINE static void gatherValues(Buffer& b, const V* data, const std::size_t* row, int d) {
     if constexpr (D <= kLaneValues) {
       if (d == D)
-        gather<D>(b, std::make_index_sequence<W>());
+        gather<D>(b, data, row, std::make_index_sequence<W>());
       else
-        gatherValues<D + 1>(b, d);
+        gatherValues<D + 1>(b, data, row, d);
     }
   }
-  template <int D = 1> OP2_INLINE static void scatterValues(Buffer& b, int d) {
+  template <int D = 1> OP2_INLINE static void scatterValues(const Buffer& b, V* data, const std::size_t* row, int d) {
     if constexpr (D <= kLaneValues) {
       if (d == D)
-        scatter<D>(b);
+        scatter<D>(b, data, row);
       else
-        scatterValues<D + 1>(b, d);
+        scatterValues<D + 1>(b, data, row, d);
     }
   }
-  // d: values(a), taken once per range.
-  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const int* list, int first) {
+  // d: values(a), taken once per range; row: the rows of the tile's elements.
+  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const std::size_t* row) {
     if (a.kind == ARG_OFF) return nullptr;
-    laneRows<W>(a, list, first, b.row);
-    gatherValues(b, d);
+    if (a.kind == ARG_GLOBAL) {
+      for (int k = 0; k < d; ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
+      return b.lanes;
+    }
+    // What a write-only argument held before is not read: the lane form writes every value.
+    if (!Write || a.acc != OP_WRITE) gatherValues(b, reinterpret_cast<const V*>(a.data), row, d);
     return b.lanes;
   }
-  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d) {
+  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d, const std::size_t* row) {
     if constexpr (Write) {
-      if (a.kind == ARG_OFF || a.acc == OP_READ) return;
-      scatterValues(b, d);
+      if (a.kind == ARG_OFF || a.kind == ARG_GLOBAL || a.acc == OP_READ) return;
+      scatterValues(b, reinterpret_cast<V*>(a.data), row, d);
     }
   }
 };
@@ -563,16 +564,33 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   template <class L, class... Q>
   OP2_INLINE static void laneTiles(void (*)(Q...), LoopContext<N>& c, const int* list, int begin, int end) {
     constexpr int W = L::width;
+    ArgView v[N];  // a copy that the kernel's writes cannot alias
+    for (int i = 0; i < N; ++i) v[i] = c.views[i];
     std::tuple<typename LaneArg<Q, P>::Buffer...> buffers;
-    const int values[N] = {LaneArg<Q, P>::values(c.views[I])...};
+    const int values[N] = {LaneArg<Q, P>::values(v[I])...};
+    // The rows of a tile once per map (arguments through the same map share them; direct
+    // arguments share the elements' own positions).
+    int source[N];
+    for (int i = 0; i < N; ++i) {
+      source[i] = i;
+      for (int j = 0; j < i; ++j)
+        if (v[j].map == v[i].map && v[j].mapDim == v[i].mapDim) {
+          source[i] = source[j];
+          break;
+        }
+    }
+    std::size_t rows[N][W];
     int first = begin;
     for (; first + W <= end; first += W) {
-      Form::template call<L>(LaneArg<Q, P>::in(c.views[I], std::get<I>(buffers), values[I], list, first)...);
-      (LaneArg<Q, P>::out(c.views[I], std::get<I>(buffers), values[I]), ...);
+      for (int i = 0; i < N; ++i)
+        if (source[i] == i && (v[i].kind == ARG_DIRECT || v[i].kind == ARG_INDIRECT))
+          for (int j = 0; j < W; ++j) rows[i][j] = laneRow(v[i], list, first + j);
+      Form::template call<L>(LaneArg<Q, P>::in(v[I], std::get<I>(buffers), values[I], rows[source[I]])...);
+      (LaneArg<Q, P>::out(v[I], std::get<I>(buffers), values[I], rows[source[I]]), ...);
     }
     for (; first < end; ++first) {
       const int e = list ? list[first] : first;
-      K(ArgFetch<P>::at(c.views[I], e, nullptr)...);
+      K(ArgFetch<P>::at(v[I], e, nullptr)...);
     }
   }
   OP2_TARGET_AVX2 static void laneRangeAvx2(LoopContext<N>& c, const int* list, int begin, int end) {
