@@ -13,7 +13,8 @@
 // element per lane, the body runs once on the lanes, and what it wrote is scattered back;
 // the elements left over at the end of a range run the scalar body. Every element is
 // computed as the scalar body computes it. The widest lanes the processor has are chosen at
-// run time (AVX2 on x86-64 where present, else the baseline SSE2).
+// run time: AVX2 on x86-64 where present, else the baseline SSE2 where its lanes hold four
+// values (floats); two doubles do not pay, and the scalar body serves.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -57,7 +58,8 @@ template <class R> struct LaneFormOf {
 };
 
 // Which lanes the host loops use: none (every element through the scalar body), the
-// baseline width of the instruction set, or the widest that the processor has (the default).
+// baseline width of the instruction set (where it holds four values or more), or the widest
+// that the processor has (the default).
 enum LaneTiles { LANE_TILES_OFF = 0, LANE_TILES_BASE = 1, LANE_TILES_WIDEST = 2 };
 inline int& laneTilesSetting() {
   static int setting = LANE_TILES_WIDEST;
@@ -534,6 +536,14 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   using Form = LaneForm<K>;
   // Lane tiles: a kernel that offers a lane form, without vector parameters.
   static constexpr bool kLanes = Form::offered && kVectors == 0;
+  // Lanes of fewer than four values cost more in gathering than they save: two doubles of
+  // the baseline width run slower than the scalar body, so there the scalar body serves.
+  static constexpr bool kBaseLanes = [] {
+    if constexpr (kLanes)
+      return LaneWidths<typename Form::Real>::base >= 4;
+    else
+      return false;
+  }();
   template <int W> struct LaneTypes {
     using L = Lanes<typename Form::Real, W>;
     using Fn = typename Form::template Fn<L>;
@@ -552,8 +562,10 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
         using Wide = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
         if (lanesUsable<Wide::L::width>(static_cast<typename Wide::Fn>(nullptr), c.views)) return LANE_TILES_WIDEST;
       }
-      using Base = LaneTypes<LaneWidths<typename Form::Real>::base>;
-      if (lanesUsable<Base::L::width>(static_cast<typename Base::Fn>(nullptr), c.views)) return LANE_TILES_BASE;
+      if constexpr (kBaseLanes) {
+        using Base = LaneTypes<LaneWidths<typename Form::Real>::base>;
+        if (lanesUsable<Base::L::width>(static_cast<typename Base::Fn>(nullptr), c.views)) return LANE_TILES_BASE;
+      }
     }
     (void)c;
     return LANE_TILES_OFF;
@@ -600,7 +612,7 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     }
   }
   OP2_FLATTEN static void laneRangeBase(LoopContext<N>& c, const int* list, int begin, int end) {
-    if constexpr (kLanes) {
+    if constexpr (kLanes && kBaseLanes) {
       using T = LaneTypes<LaneWidths<typename Form::Real>::base>;
       laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end);
     }
