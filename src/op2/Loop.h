@@ -13,7 +13,8 @@
 // element per lane, the body runs once on the lanes, and what it wrote is scattered back;
 // the elements left over at the end of a range run the scalar body. Every element is
 // computed as the scalar body computes it. The widest lanes the processor has are chosen at
-// run time (AVX2 on x86-64 where present, else the baseline SSE2).
+// run time: AVX2 on x86-64 where present, else the baseline SSE2 where its lanes hold four
+// values (floats); two doubles do not pay, and the scalar body serves.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -29,14 +30,12 @@
 #define OP2_INLINE inline __attribute__((always_inline))
 #define OP2_FLATTEN __attribute__((flatten))
 #define OP2_UNROLL _Pragma("GCC unroll 4")
-#define OP2_UNROLL_VALUES _Pragma("GCC unroll 8")
 #define OP2_HOST_INLINE inline __attribute__((always_inline))
 #else
 #define OP2_HOST_INLINE inline
 #define OP2_INLINE OP_FUN
 #define OP2_FLATTEN
 #define OP2_UNROLL
-#define OP2_UNROLL_VALUES
 #endif
 
 #if defined(OP2_HAVE_LANES) && defined(__x86_64__)
@@ -59,7 +58,8 @@ template <class R> struct LaneFormOf {
 };
 
 // Which lanes the host loops use: none (every element through the scalar body), the
-// baseline width of the instruction set, or the widest that the processor has (the default).
+// baseline width of the instruction set (where it holds four values or more), or the widest
+// that the processor has (the default).
 enum LaneTiles { LANE_TILES_OFF = 0, LANE_TILES_BASE = 1, LANE_TILES_WIDEST = 2 };
 inline int& laneTilesSetting() {
   static int setting = LANE_TILES_WIDEST;
@@ -298,24 +298,11 @@ struct LoopContext {
 // Most values per element of an argument that lane tiles gather.
 constexpr int kLaneValues = 8;
 
-// Values of the elements of a tile: element j's pointer, from the loop position first + j.
-// Spelled out lane by lane (J), so that no loop is left to the compiler.
-template <std::size_t... J>
-OP2_INLINE void laneRowsOf(const ArgView& a, const int* list, int first, char** row, std::index_sequence<J...>) {
-  std::size_t i[sizeof...(J)];
-  if (list)
-    ((i[J] = static_cast<std::size_t>(list[first + static_cast<int>(J)])), ...);
-  else
-    ((i[J] = static_cast<std::size_t>(first) + J), ...);
-  if (a.map) {
-    const std::size_t dim = static_cast<std::size_t>(a.mapDim);
-    ((i[J] = static_cast<std::size_t>(a.map[i[J] * dim])), ...);
-  }
-  ((row[J] = a.data + i[J] * a.stride), ...);
-}
-template <int W>
-OP2_INLINE void laneRows(const ArgView& a, const int* list, int first, char** row) {
-  laneRowsOf(a, list, first, row, std::make_index_sequence<W>());
+// Position of the row of element `e` (a loop position) in the argument's data.
+OP2_INLINE std::size_t laneRow(const ArgView& a, const int* list, int e) {
+  std::size_t i = static_cast<std::size_t>(list ? list[e] : e);
+  if (a.map) i = static_cast<std::size_t>(a.map[i * static_cast<std::size_t>(a.mapDim)]);
+  return i;
 }
 
 // An argument of a lane tile: Q the lane form's parameter, P the scalar body's. Where they
@@ -327,136 +314,111 @@ template <class Q, class P> struct LaneArg {
     return a.kind == ARG_GLOBAL || a.kind == ARG_OFF || (a.kind == ARG_REDUCTION && a.running);
   }
   static int values(const ArgView&) { return 0; }
-  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const int*, int) { return reinterpret_cast<P>(a.data); }
-  OP2_INLINE static void out(const ArgView&, Buffer&, int) {}
+  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const std::size_t*, bool) {
+    return reinterpret_cast<P>(a.data);
+  }
+  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
   OP2_INLINE static void ahead(const ArgView&, const int*, int) {}
 };
 
 // Values V of every element gathered into lanes L, value k of element j in lane j of
 // lanes[k]; scattered back after the body where the argument writes (Write: the lane
 // form's parameter is not const). Arguments whose elements may share a target that they
-// change (RW and INC through a map) and vector arguments never come here.
+// change (RW and INC through a map) and vector arguments never come here. A global read
+// in lanes holds its values in every lane.
 template <class L, class V, bool Write> struct LaneGather {
   static constexpr int W = L::width;
   using S = typename L::Scalar;
   struct Buffer {
     L lanes[kLaneValues];
-    char* row[W];
-    // Where the elements of the tile follow one another (direct, without a list): the
-    // first one's values; its values are then loaded at offsets known to the compiler.
-    char* run;
   };
   static int values(const ArgView& a) {
     if (a.kind == ARG_OFF) return 0;
-    return a.kind == ARG_GLOBAL || a.kind == ARG_REDUCTION ? a.count
-                                                           : static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize));
+    return a.kind == ARG_GLOBAL || a.kind == ARG_REDUCTION
+               ? a.count
+               : static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize));
   }
   static bool usable(const ArgView& a) {
     if (a.kind == ARG_OFF) return true;
-    if (a.kind == ARG_REDUCTION) return Write && a.running && a.count <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
+    // A running reduction: the lanes start from the thread's running value and fold back.
+    if (a.kind == ARG_REDUCTION)
+      return Write && a.running && a.count <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
     if (a.kind != ARG_DIRECT && a.kind != ARG_INDIRECT && a.kind != ARG_GLOBAL) return false;
     if (a.kind == ARG_INDIRECT && (a.acc == OP_RW || a.acc == OP_INC)) return false;
     return values(a) <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
   }
-  template <int D, std::size_t... J>
-  OP2_INLINE static void gather(Buffer& b, std::index_sequence<J...>) {
-    OP2_UNROLL_VALUES
+  // Rows of D values: their addresses from the row positions by a shift, no multiply. Run:
+  // the rows follow one another from row[0] (a direct argument without a list), so that
+  // every address is an offset known to the compiler.
+  template <int D, bool Run, std::size_t... J>
+  OP2_INLINE static void gather(Buffer& b, const V* data, const std::size_t* row, std::index_sequence<J...>) {
     for (int k = 0; k < D; ++k)
-      b.lanes[k] = L::of(typename L::Vector{static_cast<S>(reinterpret_cast<const V*>(b.row[J])[k])...});
+      b.lanes[k] = L::of(typename L::Vector{static_cast<S>(data[(Run ? row[0] + J : row[J]) * D + k])...});
   }
-  template <int D, std::size_t... J>
-  OP2_INLINE static void scatterOf(Buffer& b, std::index_sequence<J...>) {
-    OP2_UNROLL_VALUES
-    for (int k = 0; k < D; ++k) ((reinterpret_cast<V*>(b.row[J])[k] = static_cast<V>(b.lanes[k].v[J])), ...);
-  }
-  template <int D> OP2_INLINE static void scatter(Buffer& b) { scatterOf<D>(b, std::make_index_sequence<W>()); }
-  template <int D, std::size_t... J>
-  OP2_INLINE static void gatherRun(Buffer& b, std::index_sequence<J...>) {
-    const V* p = reinterpret_cast<const V*>(b.run);
-    OP2_UNROLL_VALUES
-    for (int k = 0; k < D; ++k) b.lanes[k] = L::of(typename L::Vector{static_cast<S>(p[J * D + k])...});
-  }
-  template <int D, std::size_t... J>
-  OP2_INLINE static void scatterRun(Buffer& b, std::index_sequence<J...>) {
-    V* p = reinterpret_cast<V*>(b.run);
-    OP2_UNROLL_VALUES
-    for (int k = 0; k < D; ++k) ((p[J * D + k] = static_cast<V>(b.lanes[k].v[J])), ...);
+  template <int D, bool Run, std::size_t... J>
+  OP2_INLINE static void scatter(const Buffer& b, V* data, const std::size_t* row, std::index_sequence<J...>) {
+    for (int k = 0; k < D; ++k) ((data[(Run ? row[0] + J : row[J]) * D + k] = static_cast<V>(b.lanes[k].v[J])), ...);
   }
   // One branch per argument and tile on the number of values, then loops of known length.
-  template <int D = 1> OP2_INLINE static void gatherValues(Buffer& b, int d) {
+  template <bool Run, int D = 1>
+  OP2_INLINE static void gatherValues(Buffer& b, const V* data, const std::size_t* row, int d) {
     if constexpr (D <= kLaneValues) {
       if (d == D)
-        gather<D>(b, std::make_index_sequence<W>());
+        gather<D, Run>(b, data, row, std::make_index_sequence<W>());
       else
-        gatherValues<D + 1>(b, d);
+        gatherValues<Run, D + 1>(b, data, row, d);
     }
   }
-  template <int D = 1> OP2_INLINE static void scatterValues(Buffer& b, int d) {
+  template <bool Run, int D = 1>
+  OP2_INLINE static void scatterValues(const Buffer& b, V* data, const std::size_t* row, int d) {
     if constexpr (D <= kLaneValues) {
       if (d == D)
-        scatter<D>(b);
+        scatter<D, Run>(b, data, row, std::make_index_sequence<W>());
       else
-        scatterValues<D + 1>(b, d);
+        scatterValues<Run, D + 1>(b, data, row, d);
     }
   }
-  template <int D = 1> OP2_INLINE static void gatherRunValues(Buffer& b, int d) {
-    if constexpr (D <= kLaneValues) {
-      if (d == D)
-        gatherRun<D>(b, std::make_index_sequence<W>());
-      else
-        gatherRunValues<D + 1>(b, d);
-    }
-  }
-  template <int D = 1> OP2_INLINE static void scatterRunValues(Buffer& b, int d) {
-    if constexpr (D <= kLaneValues) {
-      if (d == D)
-        scatterRun<D>(b, std::make_index_sequence<W>());
-      else
-        scatterRunValues<D + 1>(b, d);
-    }
-  }
-  // d: values(a), taken once per range.
-  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const int* list, int first) {
+  // d: values(a), taken once per range; row: the rows of the tile's elements; run: the
+  // tile's elements follow one another.
+  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const std::size_t* row, bool run) {
     if (a.kind == ARG_OFF) return nullptr;
-    if (a.kind == ARG_DIRECT && !list) {
-      b.run = a.data + static_cast<std::size_t>(first) * a.stride;
-      gatherRunValues(b, d);
+    if (a.kind == ARG_GLOBAL) {
+      for (int k = 0; k < d; ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
       return b.lanes;
     }
-    b.run = nullptr;
-    laneRows<W>(a, list, first, b.row);
-    gatherValues(b, d);
+    // What a write-only argument held before is not read: the lane form writes every value.
+    if (!Write || a.acc != OP_WRITE) {
+      if (run && a.kind == ARG_DIRECT)
+        gatherValues<true>(b, reinterpret_cast<const V*>(a.data), row, d);
+      else
+        gatherValues<false>(b, reinterpret_cast<const V*>(a.data), row, d);
+    }
     return b.lanes;
   }
-  OP2_INLINE static void ahead(const ArgView&, const int*, int) {}
-  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d) {
+  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d, const std::size_t* row, bool run) {
     if constexpr (Write) {
-      if (a.kind == ARG_OFF || a.acc == OP_READ) return;
       if (a.running) {
-        // A running reduction: the lanes all started from the thread's value, so folding
-        // them into it in any order gives what the elements one by one would have left.
+        // The lanes all started from the thread's running value, so folding them into it
+        // in any order gives what the elements one by one would have left.
         V* acc = reinterpret_cast<V*>(a.data);
         for (int k = 0; k < d; ++k)
           for (int j = 0; j < W; ++j) acc[k] = reduceValue<V>(a.acc, acc[k], static_cast<V>(b.lanes[k].v[j]));
         return;
       }
-      if (b.run)
-        scatterRunValues(b, d);
+      if (a.kind == ARG_OFF || a.kind == ARG_GLOBAL || a.acc == OP_READ) return;
+      if (run && a.kind == ARG_DIRECT)
+        scatterValues<true>(b, reinterpret_cast<V*>(a.data), row, d);
       else
-        scatterValues(b, d);
+        scatterValues<false>(b, reinterpret_cast<V*>(a.data), row, d);
     }
   }
+  OP2_INLINE static void ahead(const ArgView&, const int*, int) {}
 };
 
-// Vector arguments: the values of every target of the element's map row, target t's
-// value k of element j in lane j of lanes[t][k]; the body sees one pointer per target.
-// Read only.
+// Vector arguments (read): the values of every target of the element's map row, target t's
+// value k of element j in lane j of lanes[t][k]; the body sees one pointer per target. The
+// row positions of a vector argument are the elements themselves.
 constexpr int kLaneTargets = 4;
-// Target pointers of vector arguments that the scalar body of a lane loop's last elements
-// can take.
-constexpr int kLaneScratch = 32;
-// Tiles ahead whose scattered targets are fetched early.
-constexpr int kLaneAhead = 0;
 template <class L, class V> struct LaneVectorGather {
   static constexpr int W = L::width;
   using Values = LaneGather<L, V, false>;
@@ -473,27 +435,21 @@ template <class L, class V> struct LaneVectorGather {
            sizeof(V) == static_cast<std::size_t>(a.valueSize);
   }
   template <std::size_t... J>
-  OP2_INLINE static void gatherOf(const ArgView& a, Buffer& b, int d, const int* list, int first,
+  OP2_INLINE static void gatherOf(const ArgView& a, Buffer& b, int d, const std::size_t* element,
                                   std::index_sequence<J...>) {
     const std::size_t dim = static_cast<std::size_t>(a.mapDim);
-    const int* rows[W];
-    if (list)
-      ((rows[J] = a.map + static_cast<std::size_t>(list[first + static_cast<int>(J)]) * dim), ...);
-    else
-      ((rows[J] = a.map + (static_cast<std::size_t>(first) + J) * dim), ...);
     for (int t = 0; t < a.count; ++t) {
-      typename Values::Buffer& v = b.target[t];
-      ((v.row[J] = a.data + static_cast<std::size_t>(rows[J][t]) * a.stride), ...);
-      Values::gatherValues(v, d);
-      b.lanes[t] = v.lanes;
+      const std::size_t row[W] = {static_cast<std::size_t>(a.map[element[J] * dim + static_cast<std::size_t>(t)])...};
+      Values::template gatherValues<false>(b.target[t], reinterpret_cast<const V*>(a.data), row, d);
+      b.lanes[t] = b.target[t].lanes;
     }
   }
-  OP2_INLINE static const L** in(const ArgView& a, Buffer& b, int d, const int* list, int first) {
+  OP2_INLINE static const L** in(const ArgView& a, Buffer& b, int d, const std::size_t* element, bool) {
     if (a.kind == ARG_OFF) return nullptr;
-    gatherOf(a, b, d, list, first, std::make_index_sequence<W>());
+    gatherOf(a, b, d, element, std::make_index_sequence<W>());
     return b.lanes;
   }
-  OP2_INLINE static void out(const ArgView&, Buffer&, int) {}
+  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
   // The targets of a later tile are scattered over memory: their loads start early, so
   // that they overlap the body's work on this tile.
   template <std::size_t... J>
@@ -511,12 +467,17 @@ template <class L, class V> struct LaneVectorGather {
     if (a.kind == ARG_VECTOR) aheadOf(a, list, first, std::make_index_sequence<W>());
   }
 };
-template <class S, int W, class V>
-struct LaneArg<const Lanes<S, W>**, const V**> : LaneVectorGather<Lanes<S, W>, V> {};
+// Target pointers of vector arguments that the scalar body of a lane loop's last elements
+// can take.
+constexpr int kLaneScratch = 32;
+// Tiles ahead whose scattered targets are fetched early.
+constexpr int kLaneAhead = 2;
 template <class S, int W, class V>
 struct LaneArg<const Lanes<S, W>*, const V*> : LaneGather<Lanes<S, W>, V, false> {};
 template <class S, int W, class V>
 struct LaneArg<Lanes<S, W>*, V*> : LaneGather<Lanes<S, W>, V, true> {};
+template <class S, int W, class V>
+struct LaneArg<const Lanes<S, W>**, const V**> : LaneVectorGather<Lanes<S, W>, V> {};
 #endif
 
 template <class F, F K, class Seq> struct Body;
@@ -669,6 +630,14 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   using Form = LaneForm<K>;
   // Lane tiles: a kernel that offers a lane form.
   static constexpr bool kLanes = Form::offered;
+  // Lanes of fewer than four values cost more in gathering than they save: two doubles of
+  // the baseline width run slower than the scalar body, so there the scalar body serves.
+  static constexpr bool kBaseLanes = [] {
+    if constexpr (kLanes)
+      return LaneWidths<typename Form::Real>::base >= 4;
+    else
+      return false;
+  }();
   template <int W> struct LaneTypes {
     using L = Lanes<typename Form::Real, W>;
     using Fn = typename Form::template Fn<L>;
@@ -690,8 +659,10 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
         using Wide = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
         if (lanesUsable<Wide::L::width>(static_cast<typename Wide::Fn>(nullptr), c.views)) return LANE_TILES_WIDEST;
       }
-      using Base = LaneTypes<LaneWidths<typename Form::Real>::base>;
-      if (lanesUsable<Base::L::width>(static_cast<typename Base::Fn>(nullptr), c.views)) return LANE_TILES_BASE;
+      if constexpr (kBaseLanes) {
+        using Base = LaneTypes<LaneWidths<typename Form::Real>::base>;
+        if (lanesUsable<Base::L::width>(static_cast<typename Base::Fn>(nullptr), c.views)) return LANE_TILES_BASE;
+      }
     }
     (void)c;
     return LANE_TILES_OFF;
@@ -704,7 +675,7 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   OP2_INLINE static void laneTiles(void (*)(Q...), LoopContext<N>& c, const int* list, int begin, int end,
                                    int thread) {
     constexpr int W = L::width;
-    ArgView v[N];
+    ArgView v[N];  // a copy that the kernel's writes cannot alias
     for (int i = 0; i < N; ++i) {
       v[i] = c.views[i];
       if (v[i].kind == ARG_REDUCTION && v[i].running) {
@@ -714,11 +685,44 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     }
     std::tuple<typename LaneArg<Q, P>::Buffer...> buffers;
     const int values[N] = {LaneArg<Q, P>::values(v[I])...};
+    // The rows of a tile once per map (arguments through the same map share them; direct
+    // arguments share the elements' own positions, vector arguments the elements of theirs;
+    // an argument without rows, off or global, shares none).
+    const auto rowKind = [](const ArgView& a) {
+      return a.kind == ARG_VECTOR ? 2 : (a.kind == ARG_DIRECT || a.kind == ARG_INDIRECT ? 1 : 0);
+    };
+    int source[N];
+    for (int i = 0; i < N; ++i) {
+      source[i] = i;
+      for (int j = 0; j < i; ++j)
+        if (rowKind(v[j]) == rowKind(v[i]) && v[j].map == v[i].map && v[j].mapDim == v[i].mapDim) {
+          source[i] = source[j];
+          break;
+        }
+    }
+    std::size_t rows[N][W];
     int first = begin;
     for (; first + W <= end; first += W) {
-      if (kLaneAhead > 0 && first + (kLaneAhead + 1) * W <= end) (LaneArg<Q, P>::ahead(v[I], list, first + kLaneAhead * W), ...);
-      Form::template call<L>(LaneArg<Q, P>::in(v[I], std::get<I>(buffers), values[I], list, first)...);
-      (LaneArg<Q, P>::out(v[I], std::get<I>(buffers), values[I]), ...);
+      if (first + (kLaneAhead + 1) * W <= end) (LaneArg<Q, P>::ahead(v[I], list, first + kLaneAhead * W), ...);
+      // The tile's elements, then the rows (branches outside the loops over the lanes:
+      // a condition inside them would become masked loads, slow on some processors).
+      std::size_t element[W];
+      if (list)
+        for (int j = 0; j < W; ++j) element[j] = static_cast<std::size_t>(list[first + j]);
+      else
+        for (int j = 0; j < W; ++j) element[j] = static_cast<std::size_t>(first + j);
+      for (int i = 0; i < N; ++i) {
+        if (source[i] != i) continue;
+        if (v[i].kind == ARG_INDIRECT) {
+          const std::size_t dim = static_cast<std::size_t>(v[i].mapDim);
+          for (int j = 0; j < W; ++j) rows[i][j] = static_cast<std::size_t>(v[i].map[element[j] * dim]);
+        } else if (v[i].kind == ARG_DIRECT || v[i].kind == ARG_VECTOR) {
+          for (int j = 0; j < W; ++j) rows[i][j] = element[j];
+        }
+      }
+      const bool run = !list;
+      Form::template call<L>(LaneArg<Q, P>::in(v[I], std::get<I>(buffers), values[I], rows[source[I]], run)...);
+      (LaneArg<Q, P>::out(v[I], std::get<I>(buffers), values[I], rows[source[I]], run), ...);
     }
     void* scratch[kLaneScratch];
     for (; first < end; ++first) {
@@ -733,7 +737,7 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     }
   }
   OP2_FLATTEN static void laneRangeBase(LoopContext<N>& c, const int* list, int begin, int end, int thread) {
-    if constexpr (kLanes) {
+    if constexpr (kLanes && kBaseLanes) {
       using T = LaneTypes<LaneWidths<typename Form::Real>::base>;
       laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end, thread);
     }

@@ -1,7 +1,7 @@
 // The internal-flux loop in lane tiles gives every edge the bits of the scalar body: wet,
 // dry, half-dry, flagged-dry and emerging-topography edges mixed in the same tiles, on a
 // mesh whose edge count is no multiple of any lane width, in both precisions, at the
-// baseline and at the widest lane width.
+// baseline (floats) and at the widest lane width.
 #include <gtest/gtest.h>
 
 #include <cstring>

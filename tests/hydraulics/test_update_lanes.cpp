@@ -2,8 +2,8 @@
 // carried time step and mass flag: wet, dry, drying and emptied cells (a negative depth,
 // reported) mixed in the same tiles, with the morphology's sediment fluxes, the carried
 // CFL minimum and cells that a source changes later (left out of it), on a mesh whose cell
-// count is no multiple of any lane width, in both precisions, at the baseline and at the
-// widest lane width.
+// count is no multiple of any lane width, at the baseline and at the widest lane width; in
+// both precisions, whichever of them the update offers its lane form in.
 #include <gtest/gtest.h>
 
 #include <cstring>
