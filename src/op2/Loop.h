@@ -7,14 +7,24 @@
 // argument by argument (one branch per argument and tile), then calls the kernel body for
 // each element of the tile; a loop without maps computes each pointer as a multiply-add.
 // Either way the compiler sees a plain call of the kernel body and inlines it.
+//
+// A kernel that offers a lane form (op_lane_form in op2.h) runs on the host back ends in
+// tiles of W elements at once: its values are gathered into lanes (op2/Lanes.h), one
+// element per lane, the body runs once on the lanes, and what it wrote is scattered back;
+// the elements left over at the end of a range run the scalar body. Every element is
+// computed as the scalar body computes it. The widest lanes the processor has are chosen at
+// run time: AVX2 on x86-64 where present, else the baseline SSE2 where its lanes hold four
+// values (floats); two doubles do not pay, and the scalar body serves.
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "op2/Core.h"
+#include "op2/Lanes.h"
 
 #if defined(__GNUC__) && !defined(__CUDACC__)
 #define OP2_INLINE inline __attribute__((always_inline))
@@ -28,7 +38,35 @@
 #define OP2_UNROLL
 #endif
 
+#if defined(OP2_HAVE_LANES) && defined(__x86_64__)
+#define OP2_LANE_TILES 1
+#define OP2_TARGET_AVX2 __attribute__((target("avx2"), flatten))
+#endif
+
 namespace op2 {
+
+// The lane form of kernel K, where it offers one (op_lane_form): its precision (Real), the
+// body on lanes L (call<L>) and that body's function type (Fn<L>), whose parameters are the
+// lanes of K's per-element values (or K's own parameter type where an argument is the same
+// for every element: a global or an argument that is off).
+template <auto K> struct LaneForm {
+  static constexpr bool offered = false;
+};
+template <class R> struct LaneFormOf {
+  static constexpr bool offered = true;
+  using Real = R;
+};
+
+// Which lanes the host loops use: none (every element through the scalar body), the
+// baseline width of the instruction set (where it holds four values or more), or the widest
+// that the processor has (the default).
+enum LaneTiles { LANE_TILES_OFF = 0, LANE_TILES_BASE = 1, LANE_TILES_WIDEST = 2 };
+inline int& laneTilesSetting() {
+  static int setting = LANE_TILES_WIDEST;
+  return setting;
+}
+inline void setLaneTiles(LaneTiles tiles) { laneTilesSetting() = tiles; }
+
 namespace detail {
 
 // Elements whose argument pointers are gathered at once before their kernel calls.
@@ -253,7 +291,100 @@ struct LoopContext {
   const int* rowMap = nullptr;
   int rowDim = 0;
   int rowCount = 0;
+  int lanes = LANE_TILES_OFF;  // the lanes this call runs in (LaneTiles)
 };
+
+#ifdef OP2_LANE_TILES
+// Most values per element of an argument that lane tiles gather.
+constexpr int kLaneValues = 8;
+
+// Position of the row of element `e` (a loop position) in the argument's data.
+OP2_INLINE std::size_t laneRow(const ArgView& a, const int* list, int e) {
+  std::size_t i = static_cast<std::size_t>(list ? list[e] : e);
+  if (a.map) i = static_cast<std::size_t>(a.map[i * static_cast<std::size_t>(a.mapDim)]);
+  return i;
+}
+
+// An argument of a lane tile: Q the lane form's parameter, P the scalar body's. Where they
+// are the same type, the argument is the same for every element (a global or one that is
+// off) and passes as it is.
+template <class Q, class P> struct LaneArg {
+  struct Buffer {};
+  static bool usable(const ArgView& a) { return a.kind == ARG_GLOBAL || a.kind == ARG_OFF; }
+  static int values(const ArgView&) { return 0; }
+  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const std::size_t*) { return reinterpret_cast<P>(a.data); }
+  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*) {}
+};
+
+// Values V of every element gathered into lanes L, value k of element j in lane j of
+// lanes[k]; scattered back after the body where the argument writes (Write: the lane
+// form's parameter is not const). Arguments whose elements may share a target that they
+// change (RW and INC through a map) and vector arguments never come here. A global read
+// in lanes holds its values in every lane.
+template <class L, class V, bool Write> struct LaneGather {
+  static constexpr int W = L::width;
+  using S = typename L::Scalar;
+  struct Buffer {
+    L lanes[kLaneValues];
+  };
+  static int values(const ArgView& a) {
+    return a.kind == ARG_GLOBAL ? a.count : static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize));
+  }
+  static bool usable(const ArgView& a) {
+    if (a.kind == ARG_OFF) return true;
+    if (a.kind != ARG_DIRECT && a.kind != ARG_INDIRECT && a.kind != ARG_GLOBAL) return false;
+    if (a.kind == ARG_INDIRECT && (a.acc == OP_RW || a.acc == OP_INC)) return false;
+    return values(a) <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
+  }
+  // Rows of D values: their addresses from the row positions by a shift, no multiply.
+  template <int D, std::size_t... J>
+  OP2_INLINE static void gather(Buffer& b, const V* data, const std::size_t* row, std::index_sequence<J...>) {
+    for (int k = 0; k < D; ++k) b.lanes[k] = L::of(typename L::Vector{static_cast<S>(data[row[J] * D + k])...});
+  }
+  template <int D> OP2_INLINE static void scatter(const Buffer& b, V* data, const std::size_t* row) {
+    for (int j = 0; j < W; ++j)
+      for (int k = 0; k < D; ++k) data[row[j] * D + k] = static_cast<V>(b.lanes[k].v[j]);
+  }
+  // One branch per argument and tile on the number of values, then loops of known length.
+  template <int D = 1> OP2_INLINE static void gatherValues(Buffer& b, const V* data, const std::size_t* row, int d) {
+    if constexpr (D <= kLaneValues) {
+      if (d == D)
+        gather<D>(b, data, row, std::make_index_sequence<W>());
+      else
+        gatherValues<D + 1>(b, data, row, d);
+    }
+  }
+  template <int D = 1> OP2_INLINE static void scatterValues(const Buffer& b, V* data, const std::size_t* row, int d) {
+    if constexpr (D <= kLaneValues) {
+      if (d == D)
+        scatter<D>(b, data, row);
+      else
+        scatterValues<D + 1>(b, data, row, d);
+    }
+  }
+  // d: values(a), taken once per range; row: the rows of the tile's elements.
+  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const std::size_t* row) {
+    if (a.kind == ARG_OFF) return nullptr;
+    if (a.kind == ARG_GLOBAL) {
+      for (int k = 0; k < d; ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
+      return b.lanes;
+    }
+    // What a write-only argument held before is not read: the lane form writes every value.
+    if (!Write || a.acc != OP_WRITE) gatherValues(b, reinterpret_cast<const V*>(a.data), row, d);
+    return b.lanes;
+  }
+  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d, const std::size_t* row) {
+    if constexpr (Write) {
+      if (a.kind == ARG_OFF || a.kind == ARG_GLOBAL || a.acc == OP_READ) return;
+      scatterValues(b, reinterpret_cast<V*>(a.data), row, d);
+    }
+  }
+};
+template <class S, int W, class V>
+struct LaneArg<const Lanes<S, W>*, const V*> : LaneGather<Lanes<S, W>, V, false> {};
+template <class S, int W, class V>
+struct LaneArg<Lanes<S, W>*, V*> : LaneGather<Lanes<S, W>, V, true> {};
+#endif
 
 template <class F, F K, class Seq> struct Body;
 
@@ -305,6 +436,18 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   // Runs positions begin .. end - 1 (elements, or indices into `list`) tile by tile.
   OP2_FLATTEN static void range(void* vctx, const int* list, int begin, int end, int thread) {
     auto& c = *static_cast<LoopContext<N>*>(vctx);
+#ifdef OP2_LANE_TILES
+    if constexpr (kLanes) {
+      if (c.lanes == LANE_TILES_WIDEST) {
+        laneRangeAvx2(c, list, begin, end);
+        return;
+      }
+      if (c.lanes == LANE_TILES_BASE) {
+        laneRangeBase(c, list, begin, end);
+        return;
+      }
+    }
+#endif
     if (!c.mapped && c.reductions == 0 && !list) {
       // Direct loops need no tiles: every pointer is a multiply-add the compiler strength-reduces.
       for (int e = begin; e < end; ++e) K(ArgFetch<P>::direct(c.views[I], e)...);
@@ -389,6 +532,93 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     }
   }
 
+#ifdef OP2_LANE_TILES
+  using Form = LaneForm<K>;
+  // Lane tiles: a kernel that offers a lane form, without vector parameters.
+  static constexpr bool kLanes = Form::offered && kVectors == 0;
+  // Lanes of fewer than four values cost more in gathering than they save: two doubles of
+  // the baseline width run slower than the scalar body, so there the scalar body serves.
+  static constexpr bool kBaseLanes = [] {
+    if constexpr (kLanes)
+      return LaneWidths<typename Form::Real>::base >= 4;
+    else
+      return false;
+  }();
+  template <int W> struct LaneTypes {
+    using L = Lanes<typename Form::Real, W>;
+    using Fn = typename Form::template Fn<L>;
+  };
+
+  // Whether every argument of this call can run in lanes of width W.
+  template <int W, class... Q> static bool lanesUsable(void (*)(Q...), const ArgView* v) {
+    return (LaneArg<Q, P>::usable(v[I]) && ...);
+  }
+  static int lanesOf(const LoopContext<N>& c) {
+    if constexpr (kLanes) {
+      const int setting = laneTilesSetting();
+      if (setting == LANE_TILES_OFF || c.reductions > 0) return LANE_TILES_OFF;
+      static const bool avx2 = __builtin_cpu_supports("avx2");
+      if (setting == LANE_TILES_WIDEST && avx2) {
+        using Wide = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
+        if (lanesUsable<Wide::L::width>(static_cast<typename Wide::Fn>(nullptr), c.views)) return LANE_TILES_WIDEST;
+      }
+      if constexpr (kBaseLanes) {
+        using Base = LaneTypes<LaneWidths<typename Form::Real>::base>;
+        if (lanesUsable<Base::L::width>(static_cast<typename Base::Fn>(nullptr), c.views)) return LANE_TILES_BASE;
+      }
+    }
+    (void)c;
+    return LANE_TILES_OFF;
+  }
+
+  // Positions begin .. end - 1 in tiles of W elements through the lane form, the rest
+  // through the scalar body.
+  template <class L, class... Q>
+  OP2_INLINE static void laneTiles(void (*)(Q...), LoopContext<N>& c, const int* list, int begin, int end) {
+    constexpr int W = L::width;
+    ArgView v[N];  // a copy that the kernel's writes cannot alias
+    for (int i = 0; i < N; ++i) v[i] = c.views[i];
+    std::tuple<typename LaneArg<Q, P>::Buffer...> buffers;
+    const int values[N] = {LaneArg<Q, P>::values(v[I])...};
+    // The rows of a tile once per map (arguments through the same map share them; direct
+    // arguments share the elements' own positions).
+    int source[N];
+    for (int i = 0; i < N; ++i) {
+      source[i] = i;
+      for (int j = 0; j < i; ++j)
+        if (v[j].map == v[i].map && v[j].mapDim == v[i].mapDim) {
+          source[i] = source[j];
+          break;
+        }
+    }
+    std::size_t rows[N][W];
+    int first = begin;
+    for (; first + W <= end; first += W) {
+      for (int i = 0; i < N; ++i)
+        if (source[i] == i && (v[i].kind == ARG_DIRECT || v[i].kind == ARG_INDIRECT))
+          for (int j = 0; j < W; ++j) rows[i][j] = laneRow(v[i], list, first + j);
+      Form::template call<L>(LaneArg<Q, P>::in(v[I], std::get<I>(buffers), values[I], rows[source[I]])...);
+      (LaneArg<Q, P>::out(v[I], std::get<I>(buffers), values[I], rows[source[I]]), ...);
+    }
+    for (; first < end; ++first) {
+      const int e = list ? list[first] : first;
+      K(ArgFetch<P>::at(v[I], e, nullptr)...);
+    }
+  }
+  OP2_TARGET_AVX2 static void laneRangeAvx2(LoopContext<N>& c, const int* list, int begin, int end) {
+    if constexpr (kLanes) {
+      using T = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
+      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end);
+    }
+  }
+  OP2_FLATTEN static void laneRangeBase(LoopContext<N>& c, const int* list, int begin, int end) {
+    if constexpr (kLanes && kBaseLanes) {
+      using T = LaneTypes<LaneWidths<typename Form::Real>::base>;
+      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end);
+    }
+  }
+#endif
+
   // Runs the loop on back end B: where B::onDevice, on the device; else B::run shares the
   // plan's elements out (calling `range` on ranges of them) and B::threadSlots() bounds
   // the thread numbers it passes.
@@ -447,6 +677,9 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     c.runningReductions = run.runningReductions;
     c.mapped = run.mapped;
     if constexpr (kVectors > 0) findSharedRow(c);
+#ifdef OP2_LANE_TILES
+    c.lanes = lanesOf(c);
+#endif
     if (run.reductions == 0) {
       B::run(run, range, &c, 1);
       hostLoopEnd(list, N);

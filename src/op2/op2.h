@@ -24,6 +24,25 @@
 #define op_par_loop_host_side(k, name, set, ...) \
   ::op2::par_loop<decltype(&k), &k, ::op2::HostSideBackend>(#k, name, set, __VA_ARGS__)
 
+// Offers the lane form of the kernel template k (a body over T written with lane-generic
+// operations, whose int parameters are IntOf<T>): loops of k<double> and k<float> on a host
+// back end then run tiles of elements at once through k<Lanes<...>>, with the same bits as
+// one element at a time. Stands at global scope. The elements of a tile must not read what
+// another element of it writes, as in any loop the OpenMP back end may share out.
+#ifdef OP2_LANE_TILES
+#define op_lane_form(k)                                                          \
+  template <> struct op2::LaneForm<&k<double>> : op2::LaneFormOf<double> {       \
+    template <class L> using Fn = decltype(&k<L>);                               \
+    template <class L, class... A> OP2_INLINE static void call(A... a) { k<L>(a...); } \
+  };                                                                             \
+  template <> struct op2::LaneForm<&k<float>> : op2::LaneFormOf<float> {         \
+    template <class L> using Fn = decltype(&k<L>);                               \
+    template <class L, class... A> OP2_INLINE static void call(A... a) { k<L>(a...); } \
+  };
+#else
+#define op_lane_form(k)
+#endif
+
 void op_init(int argc, char** argv, int diags);
 void op_exit();
 

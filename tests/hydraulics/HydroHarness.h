@@ -80,6 +80,14 @@ template <class T> class Hydro {
     return m_loop.dt;
   }
 
+  // The internal fluxes of the current state alone, through the simulation's loop; the
+  // loop's own array of edge fluxes.
+  const std::vector<T>& internalFluxes() {
+    setConstants();
+    simulation::loops::kernel_HYDRAULICS_InternalFluxes<T>(declared(), m_loop);
+    return m_mesh.real(D::EdgesAll_FluxesHy);
+  }
+
   // The time loop from t0 to tEnd with the simulation's output plan (outputs every `out`
   // seconds); `onOutput` sees the harness with absolute surfaces at every output time.
   void run(double t0, double tEnd, double out, const std::function<void(double, Hydro&)>& onOutput = {}) {

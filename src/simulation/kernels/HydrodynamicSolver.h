@@ -28,13 +28,13 @@ template <class T> struct RiemannSide {
 
 // Edge-frame HLLC flux between side l and side r: f[0] mass, f[1] normal
 // momentum without the hydrostatic pressure g*h^2/2 of the side it was taken
-// from, f[2] tangential momentum. Returns true when that side is r.
+// from, f[2] tangential momentum. Returns where that side is r.
 template <class T>
-OP_FUN bool hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, T g, T hmin, T* f) {
-  const bool wetL = l.h >= hmin;
-  const bool wetR = r.h >= hmin;
-  const T iL = wetL ? T(1) / l.h : T(0);
-  const T iR = wetR ? T(1) / r.h : T(0);
+OP_FUN MaskOf<T> hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, T g, T hmin, T* f) {
+  const MaskOf<T> wetL = l.h >= hmin;
+  const MaskOf<T> wetR = r.h >= hmin;
+  const T iL = pick(wetL, T(1) / l.h, T(0));
+  const T iR = pick(wetR, T(1) / r.h, T(0));
   const T uL = l.qn * iL;
   const T uR = r.qn * iR;
   const T vL = l.qt * iL;
@@ -43,31 +43,31 @@ OP_FUN bool hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, T g, 
   const T cR = sqrtR(g * r.h);
 
   const T hs = T(0.5) * (l.h + r.h) - T(0.25) * (uR - uL) * (l.h + r.h) * guardedInv(cL + cR);
-  const T pL = hs <= l.h ? T(1) : sqrtR(iL * (l.h + hs) * hs * T(0.5) * iL);
-  const T pR = hs <= r.h ? T(1) : sqrtR(hs * T(0.5) * (hs + r.h) * iR * iR);
-  const T sL = wetL ? uL - pL * cL : uR - T(2) * cR;
-  const T sR = wetR ? uR + pR * cR : uL + T(2) * cL;
+  const T pL = pick(hs <= l.h, T(1), sqrtR(iL * (l.h + hs) * hs * T(0.5) * iL));
+  const T pR = pick(hs <= r.h, T(1), sqrtR(hs * T(0.5) * (hs + r.h) * iR * iR));
+  const T sL = pick(wetL, uL - pL * cL, uR - T(2) * cR);
+  const T sR = pick(wetR, uR + pR * cR, uL + T(2) * cL);
 
   // The flux of the side that the waves leave upwind of the edge (K): the side's own flux
   // where both waves run one way, else its star state. Chosen by selects, so that the
   // flow direction, which changes from edge to edge, costs no mispredicted branch.
   const T sStar = (sL * r.h * (uR - sR) - sR * l.h * (uL - sL)) * guardedInvAbs(r.h * (uR - sR) - l.h * (uL - sL));
-  const bool leftOnly = sL >= T(0);
-  const bool rightOnly = !leftOnly && sR <= T(0);
-  const bool oneWay = leftOnly || rightOnly;
-  const bool fromRight = rightOnly || (!oneWay && !(sStar >= T(0)));
-  const T hK = fromRight ? r.h : l.h;
-  const T uK = fromRight ? uR : uL;
-  const T vK = fromRight ? vR : vL;
-  const T qnK = fromRight ? r.qn : l.qn;
-  const T qtK = fromRight ? r.qt : l.qt;
-  const T sK = fromRight ? sR : sL;
+  const MaskOf<T> leftOnly = sL >= T(0);
+  const MaskOf<T> rightOnly = (!leftOnly) & (sR <= T(0));
+  const MaskOf<T> oneWay = leftOnly | rightOnly;
+  const MaskOf<T> fromRight = rightOnly | ((!oneWay) & (!(sStar >= T(0))));
+  const T hK = pick(fromRight, r.h, l.h);
+  const T uK = pick(fromRight, uR, uL);
+  const T vK = pick(fromRight, vR, vL);
+  const T qnK = pick(fromRight, r.qn, l.qn);
+  const T qtK = pick(fromRight, r.qt, l.qt);
+  const T sK = pick(fromRight, sR, sL);
   const T massK = hK * uK;
   // Star depth as one quotient, so that still water gives back its own depth exactly.
   const T hStar = hK * guardedRatioAbs(sK - uK, sK - sStar);
-  f[0] = oneWay ? massK : massK + sK * (hStar - hK);
-  f[1] = oneWay ? uK * massK : uK * massK + sK * (sStar * hStar - qnK);
-  f[2] = oneWay ? vK * massK : vK * massK + sK * (hStar * vK - qtK);
+  f[0] = pick(oneWay, massK, massK + sK * (hStar - hK));
+  f[1] = pick(oneWay, uK * massK, uK * massK + sK * (sStar * hStar - qnK));
+  f[2] = pick(oneWay, vK * massK, vK * massK + sK * (hStar * vK - qtK));
   return fromRight;
 }
 
@@ -76,16 +76,16 @@ OP_FUN bool hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, T g, 
 // depths plus the bed-slope term over the rise e = zb* - zb of the face bed
 // above the cell's bed (hOwn + e is the cell's depth). Zero where both depths agree at rest.
 template <class T>
-OP_FUN T momentumDeviation(T advective, T hOwn, T hOther, T e, bool fromOther, T g) {
-  const T spread = fromOther ? e + (hOther + hOwn) : e;
+OP_FUN T momentumDeviation(T advective, T hOwn, T hOther, T e, MaskOf<T> fromOther, T g) {
+  const T spread = pick(fromOther, e + (hOther + hOwn), e);
   return advective + T(0.5) * g * (hOther - hOwn) * spread;
 }
 
 // Flux of one edge with unit normal n (left -> right) between the left cell
 // (state sl, bed zl, wet flag wl) and the right cell (sr, zr, wr).
 template <class T>
-OP_FUN void hydrodynamic_solver(const T* n, const T* sl, const T* zl, const int* wl, const T* sr, const T* zr,
-                                const int* wr, T* flux) {
+OP_FUN void hydrodynamic_solver(const T* n, const T* sl, const T* zl, const IntOf<T>* wl, const T* sr, const T* zr,
+                                const IntOf<T>* wr, T* flux) {
   const T g = realConst<T>(ParameterID::Gravity);
   const T hmin = realConst<T>(ParameterID::MinWaterDepth);
   const T nx = n[0];
@@ -101,24 +101,21 @@ OP_FUN void hydrodynamic_solver(const T* n, const T* sl, const T* zl, const int*
 
   // Keep the cell velocity through the reconstruction; a cell that is not
   // flagged wet brings no discharge.
-  T qnL = T(0), qtL = T(0), qnR = T(0), qtR = T(0);
-  if (*wl == 1) {
-    const T s = ratio(hL, HL - zbL);
-    qnL = (sl[1] * nx + sl[2] * ny) * s;
-    qtL = (sl[2] * nx - sl[1] * ny) * s;
-  }
-  if (*wr == 1) {
-    const T s = ratio(hR, HR - zbR);
-    qnR = (sr[1] * nx + sr[2] * ny) * s;
-    qtR = (sr[2] * nx - sr[1] * ny) * s;
-  }
+  const MaskOf<T> wetL = *wl == IntOf<T>(1);
+  const MaskOf<T> wetR = *wr == IntOf<T>(1);
+  const T scaleL = ratio(hL, HL - zbL);
+  const T scaleR = ratio(hR, HR - zbR);
+  const T qnL = pick(wetL, (sl[1] * nx + sl[2] * ny) * scaleL, T(0));
+  const T qtL = pick(wetL, (sl[2] * nx - sl[1] * ny) * scaleL, T(0));
+  const T qnR = pick(wetR, (sr[1] * nx + sr[2] * ny) * scaleR, T(0));
+  const T qtR = pick(wetR, (sr[2] * nx - sr[1] * ny) * scaleR, T(0));
 
   // Left cell's view: face bed lowered to its surface where that lies below zf.
   const T zbLs = zf - maxOf(T(0), zf - HL);
   const RiemannSide<T> left{hL, qnL, qtL};
   const RiemannSide<T> right{hR, qnR, qtR};
   T f[3];
-  const bool fromRight = hllcEdgeFlux(left, right, g, hmin, f);
+  const MaskOf<T> fromRight = hllcEdgeFlux(left, right, g, hmin, f);
 
   const T tang = f[2];
   const T p = hydrostaticPressure(HL, zbL, g) + momentumDeviation(f[1], hL, hR, zbLs - zbL, fromRight, g);
@@ -128,19 +125,18 @@ OP_FUN void hydrodynamic_solver(const T* n, const T* sl, const T* zl, const int*
 
   // Right cell's view.
   const T zbRs = zf - maxOf(T(0), zf - HR);
-  T deviation;
+  T deviation = momentumDeviation(f[1], hR, hL, zbRs - zbR, !fromRight, g);
   T ft = f[2];
-  if (HR < zf || HL < zf) {
+  const MaskOf<T> emerging = (HR < zf) | (HL < zf);
+  if (anyOf(emerging)) {
     // Emerging topography: solve again in the mirrored frame over the right
     // cell's face bed, the right cell taking the left place.
     const RiemannSide<T> mirroredLeft{hR, -qnR, -qtR};
     const RiemannSide<T> mirroredRight{hL, -qnL, -qtL};
     T m[3];
-    const bool fromLeft = hllcEdgeFlux(mirroredLeft, mirroredRight, g, hmin, m);
-    deviation = momentumDeviation(m[1], hR, hL, zbRs - zbR, fromLeft, g);
-    ft = m[2];
-  } else {
-    deviation = momentumDeviation(f[1], hR, hL, zbRs - zbR, !fromRight, g);
+    const MaskOf<T> fromLeft = hllcEdgeFlux(mirroredLeft, mirroredRight, g, hmin, m);
+    deviation = pick(emerging, momentumDeviation(m[1], hR, hL, zbRs - zbR, fromLeft, g), deviation);
+    ft = pick(emerging, m[2], ft);
   }
   const T u = -(hydrostaticPressure(HR, zbR, g) + deviation);
   flux[3] = nx * u + ny * ft;
@@ -148,7 +144,7 @@ OP_FUN void hydrodynamic_solver(const T* n, const T* sl, const T* zl, const int*
 }
 
 template <class T>
-OP_FUN void kernel_HYDRAULICS_InternalFluxes(const T* n, const int* wl, const int* wr, const T* sl, const T* sr,
+OP_FUN void kernel_HYDRAULICS_InternalFluxes(const T* n, const IntOf<T>* wl, const IntOf<T>* wr, const T* sl, const T* sr,
                                              const T* zl, const T* zr, T* flux) {
   hydrodynamic_solver(n, sl, zl, wl, sr, zr, wr, flux);
 }

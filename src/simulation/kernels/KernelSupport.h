@@ -12,6 +12,7 @@
 #include "api/Real.h"
 #include "op2/Core.h"
 #include "op2/DeviceConstants.h"
+#include "op2/Lanes.h"
 #include "simulation/Kessil_op.h"
 
 namespace kernels {
@@ -58,11 +59,10 @@ OP_FUN bool debugMode() { return OP2_CONSTANT(&G_Debug, deviceDebug)[0] == 1; }
 // elevation after loading the state); a device copy follows before the next device loop.
 template <class T> inline void setRealConst(ParameterID id, T value) { G_REAL[static_cast<int>(id)] = value; }
 
-template <class T> OP_FUN bool isUnset(T v) { return v == Guard<T>::UNSET; }
-
 // Lane-generic pieces. A body written with them runs on one element, T a precision, or on
-// a tile of elements at once, T a lane type whose comparisons give one flag per lane. On
-// one element a flag is a bool, pick is the conditional operator and anyOf the flag itself.
+// a tile of elements at once, T a lane type (op2::Lanes) whose comparisons give one flag per
+// lane. On one element a flag is a bool, pick is the conditional operator and anyOf the
+// flag itself. Flags combine with & | ! (on bools as on lane masks).
 template <class T> struct LaneTraits {
   using Mask = bool;  // the result of a comparison
   using Int = int;    // an integer per element (flags, signs)
@@ -75,34 +75,56 @@ template <class T> OP_FUN T pick(bool m, T a, T b) { return m ? a : b; }
 OP_FUN bool anyOf(bool m) { return m; }
 OP_FUN bool allOf(bool m) { return m; }
 
-template <class T> OP_FUN T maxOf(T a, T b) { return a > b ? a : b; }
-template <class T> OP_FUN T minOf(T a, T b) { return a < b ? a : b; }
-template <class T> OP_FUN T absOf(T a) { return a < T(0) ? -a : a; }
+#ifdef OP2_HAVE_LANES
+// Lanes: the mask and integer lanes of their width; integers as wide as the values, so that
+// an integer comparison gives the values' mask.
+template <class S, int W> struct LaneTraits<op2::Lanes<S, W>> {
+  using Mask = typename op2::Lanes<S, W>::Mask;
+  using Int = typename op2::Lanes<S, W>::Int;
+};
+template <class S, int W> OP_FUN op2::Lanes<S, W> pick(typename op2::Lanes<S, W>::Mask m, op2::Lanes<S, W> a,
+                                                       op2::Lanes<S, W> b) {
+  return op2::select(m, a, b);
+}
+template <int B, int W> OP_FUN bool anyOf(op2::LaneMask<B, W> m) { return op2::anyLane(m); }
+template <int B, int W> OP_FUN bool allOf(op2::LaneMask<B, W> m) { return op2::allLanes(m); }
+// The guard values of the lanes' precision, in every lane.
+template <class S, int W> struct Guard<op2::Lanes<S, W>> : Guard<S> {};
+#endif
+
+template <class T> OP_FUN T maxOf(T a, T b) { return pick(a > b, a, b); }
+template <class T> OP_FUN T minOf(T a, T b) { return pick(a < b, a, b); }
+template <class T> OP_FUN T absOf(T a) { return pick(a < T(0), -a, a); }
 // |a| by clearing the sign bit, in the body's precision: no branch on the sign, but +0 at -0
 // and a positive sign on a quantity that is not a number, where absOf keeps the sign.
 template <class T> OP_FUN T magnitudeOf(T a);
 template <> OP_FUN double magnitudeOf<double>(double a) { return fabs(a); }
 template <> OP_FUN float magnitudeOf<float>(float a) { return fabsf(a); }
+#ifdef OP2_HAVE_LANES
+template <class S, int W> OP_FUN op2::Lanes<S, W> magnitudeOf(op2::Lanes<S, W> a) { return op2::magnitude(a); }
+#endif
 
 // maxNum and minNum of IEEE 754-2008: an operand that is not a number loses to the other.
-template <class T> OP_FUN T maxNum(T a, T b) { return a != a ? b : (b != b ? a : (a > b ? a : b)); }
-template <class T> OP_FUN T minNum(T a, T b) { return a != a ? b : (b != b ? a : (a < b ? a : b)); }
+template <class T> OP_FUN T maxNum(T a, T b) { return pick(a != a, b, pick(b != b, a, pick(a > b, a, b))); }
+template <class T> OP_FUN T minNum(T a, T b) { return pick(a != a, b, pick(b != b, a, pick(a < b, a, b))); }
 // Neither infinite nor not a number.
-template <class T> OP_FUN bool isFiniteValue(T a) { return a - a == T(0); }
+template <class T> OP_FUN MaskOf<T> isFiniteValue(T a) { return a - a == T(0); }
+
+template <class T> OP_FUN MaskOf<T> isUnset(T v) { return v == T(Guard<T>::UNSET); }
 
 // 1/x where x is at least EPS, 0 otherwise (negative x included).
-template <class T> OP_FUN T guardedInv(T x) { return x >= Guard<T>::EPS ? T(1) / x : T(0); }
+template <class T> OP_FUN T guardedInv(T x) { return pick(x >= T(Guard<T>::EPS), T(1) / x, T(0)); }
 
 // 1/x where |x| is at least EPS, 0 otherwise; keeps the sign of x.
-template <class T> OP_FUN T guardedInvAbs(T x) { return absOf(x) >= Guard<T>::EPS ? T(1) / x : T(0); }
+template <class T> OP_FUN T guardedInvAbs(T x) { return pick(absOf(x) >= T(Guard<T>::EPS), T(1) / x, T(0)); }
 
 // a/x under the guard of guardedInvAbs, as one rounded quotient: x/x is 1 exactly.
-template <class T> OP_FUN T guardedRatioAbs(T a, T x) { return absOf(x) >= Guard<T>::EPS ? a / x : T(0); }
+template <class T> OP_FUN T guardedRatioAbs(T a, T x) { return pick(absOf(x) >= T(Guard<T>::EPS), a / x, T(0)); }
 
 // a/x, without the division where a and x are one finite non-zero number, whose
 // quotient is 1 exactly.
 template <class T> OP_FUN T ratio(T a, T x) {
-  return a == x && x != T(0) && isFiniteValue(x) ? T(1) : a / x;
+  return pick((a == x) & (x != T(0)) & isFiniteValue(x), T(1), a / x);
 }
 
 // Library functions run in double precision and are rounded to the body's
@@ -112,6 +134,10 @@ template <class T> OP_FUN T ratio(T a, T x) {
 // instruction serves.
 template <class T> OP_FUN T sqrtR(T x) { return static_cast<T>(sqrt(static_cast<double>(x))); }
 template <> OP_FUN float sqrtR<float>(float x) { return sqrtf(x); }
+#ifdef OP2_HAVE_LANES
+// Lanes: the root of every lane in the lanes' precision (the instructions of sqrt and sqrtf).
+template <class S, int W> OP_FUN op2::Lanes<S, W> sqrtR(op2::Lanes<S, W> x) { return op2::squareRoot(x); }
+#endif
 template <class T> OP_FUN T cbrtR(T x) { return static_cast<T>(cbrt(static_cast<double>(x))); }
 template <class T> OP_FUN T logR(T x) { return static_cast<T>(log(static_cast<double>(x))); }
 template <class T> OP_FUN T log10R(T x) { return static_cast<T>(log10(static_cast<double>(x))); }

@@ -12,6 +12,9 @@
 #include "simulation/kernels/Hydraulics.h"
 #include "simulation/loops/LoopSupport.h"
 
+// The internal fluxes run in lanes on the host: their body is lane-generic.
+op_lane_form(kernels::kernel_HYDRAULICS_InternalFluxes)
+
 namespace simulation {
 namespace loops {
 

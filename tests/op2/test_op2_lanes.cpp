@@ -1,0 +1,145 @@
+// Lanes give in every lane the bits of the scalar operation on that lane's values: each
+// operator, comparison, select and square root over a table of values with zeros of both
+// signs, subnormal, huge, infinite and not-a-number operands, at the baseline and the AVX2
+// width (the latter also in code compiled for AVX2 where the processor has it).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "op2/Lanes.h"
+
+namespace {
+
+template <class S> std::vector<S> operands() {
+  using N = std::numeric_limits<S>;
+  return {S(0),     -S(0),         S(1),          -S(1.5),       S(3),         S(1e-3),     N::denorm_min(),
+          N::min(), -N::min(),     N::max(),      -N::max(),     N::infinity(), -N::infinity(), N::quiet_NaN(),
+          -N::quiet_NaN(), S(0.1), S(7) / S(3),   S(-2.5e-7)};
+}
+
+template <class S> bool sameBits(S a, S b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Of two operands that are both not a number, which one's sign and payload an addition or a
+// multiplication passes on depends on the order in which the compiler hands them to the
+// instruction, in scalar code as in lanes: there any NaN is the result.
+template <class S> bool sameResult(S out, S expected, S x, S y) {
+  if (x != x && y != y) return out != out && expected != expected;
+  return sameBits(out, expected);
+}
+
+// What every lane of a tile of operand pairs gives, and what the scalar operation gives on
+// the same pair; counts lanes whose bits differ.
+template <class S, int W> struct Check {
+  using L = op2::Lanes<S, W>;
+  std::vector<S> a, b;  // all pairs of the table, padded to whole tiles
+  int mismatches = 0;
+  int masks = 0;
+
+  Check() {
+    const std::vector<S> v = operands<S>();
+    for (S x : v)
+      for (S y : v) {
+        a.push_back(x);
+        b.push_back(y);
+      }
+    while (a.size() % W) {
+      a.push_back(S(1));
+      b.push_back(S(2));
+    }
+  }
+
+  template <class F, class G> void values(F lanes, G scalar) {
+    for (std::size_t i = 0; i < a.size(); i += W) {
+      S out[W];
+      lanes(L::load(&a[i]), L::load(&b[i])).store(out);
+      for (int j = 0; j < W; ++j)
+        if (!sameResult(out[j], scalar(a[i + j], b[i + j]), a[i + j], b[i + j])) ++mismatches;
+    }
+  }
+  template <class F, class G> void flags(F lanes, G scalar) {
+    for (std::size_t i = 0; i < a.size(); i += W) {
+      const typename L::Mask m = lanes(L::load(&a[i]), L::load(&b[i]));
+      for (int j = 0; j < W; ++j) {
+        const bool expected = scalar(a[i + j], b[i + j]);
+        if (m.lane(j) != expected) ++masks;
+        if (m.v[j] != (expected ? -1 : 0)) ++masks;  // all bits or none
+      }
+    }
+  }
+};
+
+template <class S, int W> OP2_LANE_FN void runAll(Check<S, W>& c) {
+  using L = op2::Lanes<S, W>;
+  using M = typename L::Mask;
+  c.values([](L x, L y) { return x + y; }, [](S x, S y) { return x + y; });
+  c.values([](L x, L y) { return x - y; }, [](S x, S y) { return x - y; });
+  c.values([](L x, L y) { return x * y; }, [](S x, S y) { return x * y; });
+  c.values([](L x, L y) { return x / y; }, [](S x, S y) { return x / y; });
+  c.values([](L x, L) { return -x; }, [](S x, S) { return -x; });
+  c.values([](L x, L y) { L r = x; r += y; r *= x; r -= y; r /= x; return r; },
+           [](S x, S y) { S r = x; r += y; r *= x; r -= y; r /= x; return r; });
+  c.values([](L x, L y) { return x * S(0.5) + L(S(2)) * y; }, [](S x, S y) { return x * S(0.5) + S(2) * y; });
+  c.values([](L x, L) { return op2::squareRoot(x); }, [](S x, S) { return std::sqrt(x); });
+  c.values([](L x, L) { return op2::magnitude(x); }, [](S x, S) { return std::fabs(x); });
+  c.values([](L x, L y) { return op2::select(x < y, x, y); }, [](S x, S y) { return x < y ? x : y; });
+  c.values([](L x, L y) { return op2::select((!(x >= y)) | (x != x), y / x, -y); },
+           [](S x, S y) { return !(x >= y) || x != x ? y / x : -y; });
+  c.flags([](L x, L y) { return x == y; }, [](S x, S y) { return x == y; });
+  c.flags([](L x, L y) { return x != y; }, [](S x, S y) { return x != y; });
+  c.flags([](L x, L y) { return x < y; }, [](S x, S y) { return x < y; });
+  c.flags([](L x, L y) { return x <= y; }, [](S x, S y) { return x <= y; });
+  c.flags([](L x, L y) { return x > y; }, [](S x, S y) { return x > y; });
+  c.flags([](L x, L y) { return x >= y; }, [](S x, S y) { return x >= y; });
+  c.flags([](L x, L y) { return (x < y) & (y > S(0)); }, [](S x, S y) { return x < y && y > S(0); });
+  c.flags([](L x, L y) { return (x < y) | !(y > S(0)); }, [](S x, S y) { return x < y || !(y > S(0)); });
+  c.flags([](L x, L y) { return (x < y) ^ (y == y); }, [](S x, S y) { return (x < y) != (y == y); });
+  c.flags([](L x, L y) { return op2::select(x < y, M(true), x == y); }, [](S x, S y) { return x < y || x == y; });
+}
+
+template <class S, int W> void expectScalarBits() {
+  Check<S, W> c;
+  runAll(c);
+  EXPECT_EQ(c.mismatches, 0) << "values, width " << W;
+  EXPECT_EQ(c.masks, 0) << "masks, width " << W;
+}
+
+template <class S, int W> __attribute__((target("avx2"), flatten)) void expectScalarBitsAvx2() {
+  expectScalarBits<S, W>();
+}
+
+TEST(Op2Lanes, EveryOperatorGivesTheScalarBitsInEveryLane) {
+  expectScalarBits<double, 2>();
+  expectScalarBits<double, 4>();
+  expectScalarBits<float, 4>();
+  expectScalarBits<float, 8>();
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) {
+    expectScalarBitsAvx2<double, 4>();
+    expectScalarBitsAvx2<float, 8>();
+  }
+#endif
+}
+
+TEST(Op2Lanes, BroadcastKeepsSignOfZeroAndIntegerLanesCompareToTheValuesMask) {
+  using L = op2::Lanes<double, 4>;
+  const L z(-0.0);
+  for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::signbit(z[j]));
+  const L::Int flags = L::Int::load(std::vector<std::int64_t>{1, 0, 1, 2}.data());
+  const L::Mask wet = flags == L::Int(1);  // the integer lanes' mask is the values' mask
+  const L v = op2::select(wet, L(2.0), L(-0.0));
+  EXPECT_EQ(v[0], 2.0);
+  EXPECT_TRUE(std::signbit(v[1]));
+  EXPECT_EQ(v[2], 2.0);
+  EXPECT_TRUE(std::signbit(v[3]));
+  EXPECT_TRUE(op2::anyLane(wet));
+  EXPECT_FALSE(op2::allLanes(wet));
+  EXPECT_TRUE(op2::allLanes(wet | !wet));
+  EXPECT_FALSE(op2::anyLane(wet & !wet));
+  using F = op2::Lanes<float, 8>;
+  EXPECT_TRUE(op2::allLanes(F::Int(3) == F::Int(3)));
+  EXPECT_FALSE(op2::anyLane(F(1.0f) < F(1.0f)));
+}
+
+}  // namespace
