@@ -310,10 +310,15 @@ OP2_INLINE std::size_t laneRow(const ArgView& a, const int* list, int e) {
 // off) and passes as it is.
 template <class Q, class P> struct LaneArg {
   struct Buffer {};
-  static bool usable(const ArgView& a) { return a.kind == ARG_GLOBAL || a.kind == ARG_OFF; }
+  static bool usable(const ArgView& a) {
+    return a.kind == ARG_GLOBAL || a.kind == ARG_OFF || (a.kind == ARG_REDUCTION && a.running);
+  }
   static int values(const ArgView&) { return 0; }
-  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const std::size_t*) { return reinterpret_cast<P>(a.data); }
-  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*) {}
+  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const std::size_t*, bool) {
+    return reinterpret_cast<P>(a.data);
+  }
+  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
+  OP2_INLINE static void ahead(const ArgView&, const int*, int) {}
 };
 
 // Values V of every element gathered into lanes L, value k of element j in lane j of
@@ -328,62 +333,151 @@ template <class L, class V, bool Write> struct LaneGather {
     L lanes[kLaneValues];
   };
   static int values(const ArgView& a) {
-    return a.kind == ARG_GLOBAL ? a.count : static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize));
+    if (a.kind == ARG_OFF) return 0;
+    return a.kind == ARG_GLOBAL || a.kind == ARG_REDUCTION
+               ? a.count
+               : static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize));
   }
   static bool usable(const ArgView& a) {
     if (a.kind == ARG_OFF) return true;
+    // A running reduction: the lanes start from the thread's running value and fold back.
+    if (a.kind == ARG_REDUCTION)
+      return Write && a.running && a.count <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
     if (a.kind != ARG_DIRECT && a.kind != ARG_INDIRECT && a.kind != ARG_GLOBAL) return false;
     if (a.kind == ARG_INDIRECT && (a.acc == OP_RW || a.acc == OP_INC)) return false;
     return values(a) <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
   }
-  // Rows of D values: their addresses from the row positions by a shift, no multiply.
-  template <int D, std::size_t... J>
+  // Rows of D values: their addresses from the row positions by a shift, no multiply. Run:
+  // the rows follow one another from row[0] (a direct argument without a list), so that
+  // every address is an offset known to the compiler.
+  template <int D, bool Run, std::size_t... J>
   OP2_INLINE static void gather(Buffer& b, const V* data, const std::size_t* row, std::index_sequence<J...>) {
-    for (int k = 0; k < D; ++k) b.lanes[k] = L::of(typename L::Vector{static_cast<S>(data[row[J] * D + k])...});
+    for (int k = 0; k < D; ++k)
+      b.lanes[k] = L::of(typename L::Vector{static_cast<S>(data[(Run ? row[0] + J : row[J]) * D + k])...});
   }
-  template <int D> OP2_INLINE static void scatter(const Buffer& b, V* data, const std::size_t* row) {
-    for (int j = 0; j < W; ++j)
-      for (int k = 0; k < D; ++k) data[row[j] * D + k] = static_cast<V>(b.lanes[k].v[j]);
+  template <int D, bool Run, std::size_t... J>
+  OP2_INLINE static void scatter(const Buffer& b, V* data, const std::size_t* row, std::index_sequence<J...>) {
+    for (int k = 0; k < D; ++k) ((data[(Run ? row[0] + J : row[J]) * D + k] = static_cast<V>(b.lanes[k].v[J])), ...);
   }
   // One branch per argument and tile on the number of values, then loops of known length.
-  template <int D = 1> OP2_INLINE static void gatherValues(Buffer& b, const V* data, const std::size_t* row, int d) {
+  template <bool Run, int D = 1>
+  OP2_INLINE static void gatherValues(Buffer& b, const V* data, const std::size_t* row, int d) {
     if constexpr (D <= kLaneValues) {
       if (d == D)
-        gather<D>(b, data, row, std::make_index_sequence<W>());
+        gather<D, Run>(b, data, row, std::make_index_sequence<W>());
       else
-        gatherValues<D + 1>(b, data, row, d);
+        gatherValues<Run, D + 1>(b, data, row, d);
     }
   }
-  template <int D = 1> OP2_INLINE static void scatterValues(const Buffer& b, V* data, const std::size_t* row, int d) {
+  template <bool Run, int D = 1>
+  OP2_INLINE static void scatterValues(const Buffer& b, V* data, const std::size_t* row, int d) {
     if constexpr (D <= kLaneValues) {
       if (d == D)
-        scatter<D>(b, data, row);
+        scatter<D, Run>(b, data, row, std::make_index_sequence<W>());
       else
-        scatterValues<D + 1>(b, data, row, d);
+        scatterValues<Run, D + 1>(b, data, row, d);
     }
   }
-  // d: values(a), taken once per range; row: the rows of the tile's elements.
-  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const std::size_t* row) {
+  // d: values(a), taken once per range; row: the rows of the tile's elements; run: the
+  // tile's elements follow one another.
+  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const std::size_t* row, bool run) {
     if (a.kind == ARG_OFF) return nullptr;
     if (a.kind == ARG_GLOBAL) {
       for (int k = 0; k < d; ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
       return b.lanes;
     }
     // What a write-only argument held before is not read: the lane form writes every value.
-    if (!Write || a.acc != OP_WRITE) gatherValues(b, reinterpret_cast<const V*>(a.data), row, d);
+    if (!Write || a.acc != OP_WRITE) {
+      if (run && a.kind == ARG_DIRECT)
+        gatherValues<true>(b, reinterpret_cast<const V*>(a.data), row, d);
+      else
+        gatherValues<false>(b, reinterpret_cast<const V*>(a.data), row, d);
+    }
     return b.lanes;
   }
-  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d, const std::size_t* row) {
+  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d, const std::size_t* row, bool run) {
     if constexpr (Write) {
+      if (a.running) {
+        // The lanes all started from the thread's running value, so folding them into it
+        // in any order gives what the elements one by one would have left.
+        V* acc = reinterpret_cast<V*>(a.data);
+        for (int k = 0; k < d; ++k)
+          for (int j = 0; j < W; ++j) acc[k] = reduceValue<V>(a.acc, acc[k], static_cast<V>(b.lanes[k].v[j]));
+        return;
+      }
       if (a.kind == ARG_OFF || a.kind == ARG_GLOBAL || a.acc == OP_READ) return;
-      scatterValues(b, reinterpret_cast<V*>(a.data), row, d);
+      if (run && a.kind == ARG_DIRECT)
+        scatterValues<true>(b, reinterpret_cast<V*>(a.data), row, d);
+      else
+        scatterValues<false>(b, reinterpret_cast<V*>(a.data), row, d);
     }
   }
+  OP2_INLINE static void ahead(const ArgView&, const int*, int) {}
 };
+
+// Vector arguments (read): the values of every target of the element's map row, target t's
+// value k of element j in lane j of lanes[t][k]; the body sees one pointer per target. The
+// row positions of a vector argument are the elements themselves.
+constexpr int kLaneTargets = 4;
+template <class L, class V> struct LaneVectorGather {
+  static constexpr int W = L::width;
+  using Values = LaneGather<L, V, false>;
+  struct Buffer {
+    typename Values::Buffer target[kLaneTargets];
+    const L* lanes[kLaneTargets];
+  };
+  static int values(const ArgView& a) {
+    return a.kind == ARG_VECTOR ? static_cast<int>(a.stride / static_cast<std::size_t>(a.valueSize)) : 0;
+  }
+  static bool usable(const ArgView& a) {
+    if (a.kind == ARG_OFF) return true;
+    return a.kind == ARG_VECTOR && a.acc == OP_READ && a.count <= kLaneTargets && values(a) <= kLaneValues &&
+           sizeof(V) == static_cast<std::size_t>(a.valueSize);
+  }
+  template <std::size_t... J>
+  OP2_INLINE static void gatherOf(const ArgView& a, Buffer& b, int d, const std::size_t* element,
+                                  std::index_sequence<J...>) {
+    const std::size_t dim = static_cast<std::size_t>(a.mapDim);
+    for (int t = 0; t < a.count; ++t) {
+      const std::size_t row[W] = {static_cast<std::size_t>(a.map[element[J] * dim + static_cast<std::size_t>(t)])...};
+      Values::template gatherValues<false>(b.target[t], reinterpret_cast<const V*>(a.data), row, d);
+      b.lanes[t] = b.target[t].lanes;
+    }
+  }
+  OP2_INLINE static const L** in(const ArgView& a, Buffer& b, int d, const std::size_t* element, bool) {
+    if (a.kind == ARG_OFF) return nullptr;
+    gatherOf(a, b, d, element, std::make_index_sequence<W>());
+    return b.lanes;
+  }
+  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
+  // The targets of a later tile are scattered over memory: their loads start early, so
+  // that they overlap the body's work on this tile.
+  template <std::size_t... J>
+  OP2_INLINE static void aheadOf(const ArgView& a, const int* list, int first, std::index_sequence<J...>) {
+    const std::size_t dim = static_cast<std::size_t>(a.mapDim);
+    const int* rows[W];
+    if (list)
+      ((rows[J] = a.map + static_cast<std::size_t>(list[first + static_cast<int>(J)]) * dim), ...);
+    else
+      ((rows[J] = a.map + (static_cast<std::size_t>(first) + J) * dim), ...);
+    for (int t = 0; t < a.count; ++t)
+      (__builtin_prefetch(a.data + static_cast<std::size_t>(rows[J][t]) * a.stride), ...);
+  }
+  OP2_INLINE static void ahead(const ArgView& a, const int* list, int first) {
+    if (a.kind == ARG_VECTOR) aheadOf(a, list, first, std::make_index_sequence<W>());
+  }
+};
+// Target pointers of vector arguments that the scalar body of a lane loop's last elements
+// can take.
+constexpr int kLaneScratch = 32;
+// Tiles ahead whose scattered targets are fetched early.
+constexpr int kLaneAhead = 2;
 template <class S, int W, class V>
 struct LaneArg<const Lanes<S, W>*, const V*> : LaneGather<Lanes<S, W>, V, false> {};
 template <class S, int W, class V>
 struct LaneArg<Lanes<S, W>*, V*> : LaneGather<Lanes<S, W>, V, true> {};
+template <class S, int W, class V>
+struct LaneArg<const Lanes<S, W>**, const V**> : LaneVectorGather<Lanes<S, W>, V> {};
 #endif
 
 template <class F, F K, class Seq> struct Body;
@@ -439,11 +533,11 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
 #ifdef OP2_LANE_TILES
     if constexpr (kLanes) {
       if (c.lanes == LANE_TILES_WIDEST) {
-        laneRangeAvx2(c, list, begin, end);
+        laneRangeAvx2(c, list, begin, end, thread);
         return;
       }
       if (c.lanes == LANE_TILES_BASE) {
-        laneRangeBase(c, list, begin, end);
+        laneRangeBase(c, list, begin, end, thread);
         return;
       }
     }
@@ -534,8 +628,8 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
 
 #ifdef OP2_LANE_TILES
   using Form = LaneForm<K>;
-  // Lane tiles: a kernel that offers a lane form, without vector parameters.
-  static constexpr bool kLanes = Form::offered && kVectors == 0;
+  // Lane tiles: a kernel that offers a lane form.
+  static constexpr bool kLanes = Form::offered;
   // Lanes of fewer than four values cost more in gathering than they save: two doubles of
   // the baseline width run slower than the scalar body, so there the scalar body serves.
   static constexpr bool kBaseLanes = [] {
@@ -556,7 +650,10 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   static int lanesOf(const LoopContext<N>& c) {
     if constexpr (kLanes) {
       const int setting = laneTilesSetting();
-      if (setting == LANE_TILES_OFF || c.reductions > 0) return LANE_TILES_OFF;
+      // Reductions other than running ones start every element afresh (tiles); the
+      // scalar body of the elements left over needs the scratch of vector arguments.
+      if (setting == LANE_TILES_OFF || c.reductions > c.runningReductions || c.scratchSlots > kLaneScratch)
+        return LANE_TILES_OFF;
       static const bool avx2 = __builtin_cpu_supports("avx2");
       if (setting == LANE_TILES_WIDEST && avx2) {
         using Wide = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
@@ -572,21 +669,33 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   }
 
   // Positions begin .. end - 1 in tiles of W elements through the lane form, the rest
-  // through the scalar body.
+  // through the scalar body. A running reduction points at the thread's running value, as
+  // in the tiles of the scalar body.
   template <class L, class... Q>
-  OP2_INLINE static void laneTiles(void (*)(Q...), LoopContext<N>& c, const int* list, int begin, int end) {
+  OP2_INLINE static void laneTiles(void (*)(Q...), LoopContext<N>& c, const int* list, int begin, int end,
+                                   int thread) {
     constexpr int W = L::width;
     ArgView v[N];  // a copy that the kernel's writes cannot alias
-    for (int i = 0; i < N; ++i) v[i] = c.views[i];
+    for (int i = 0; i < N; ++i) {
+      v[i] = c.views[i];
+      if (v[i].kind == ARG_REDUCTION && v[i].running) {
+        v[i].data = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride + v[i].redOffset;
+        v[i].kind = ARG_GLOBAL;
+      }
+    }
     std::tuple<typename LaneArg<Q, P>::Buffer...> buffers;
     const int values[N] = {LaneArg<Q, P>::values(v[I])...};
     // The rows of a tile once per map (arguments through the same map share them; direct
-    // arguments share the elements' own positions).
+    // arguments share the elements' own positions, vector arguments the elements of theirs;
+    // an argument without rows, off or global, shares none).
+    const auto rowKind = [](const ArgView& a) {
+      return a.kind == ARG_VECTOR ? 2 : (a.kind == ARG_DIRECT || a.kind == ARG_INDIRECT ? 1 : 0);
+    };
     int source[N];
     for (int i = 0; i < N; ++i) {
       source[i] = i;
       for (int j = 0; j < i; ++j)
-        if (v[j].map == v[i].map && v[j].mapDim == v[i].mapDim) {
+        if (rowKind(v[j]) == rowKind(v[i]) && v[j].map == v[i].map && v[j].mapDim == v[i].mapDim) {
           source[i] = source[j];
           break;
         }
@@ -594,27 +703,43 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     std::size_t rows[N][W];
     int first = begin;
     for (; first + W <= end; first += W) {
-      for (int i = 0; i < N; ++i)
-        if (source[i] == i && (v[i].kind == ARG_DIRECT || v[i].kind == ARG_INDIRECT))
-          for (int j = 0; j < W; ++j) rows[i][j] = laneRow(v[i], list, first + j);
-      Form::template call<L>(LaneArg<Q, P>::in(v[I], std::get<I>(buffers), values[I], rows[source[I]])...);
-      (LaneArg<Q, P>::out(v[I], std::get<I>(buffers), values[I], rows[source[I]]), ...);
+      if (first + (kLaneAhead + 1) * W <= end) (LaneArg<Q, P>::ahead(v[I], list, first + kLaneAhead * W), ...);
+      // The tile's elements, then the rows (branches outside the loops over the lanes:
+      // a condition inside them would become masked loads, slow on some processors).
+      std::size_t element[W];
+      if (list)
+        for (int j = 0; j < W; ++j) element[j] = static_cast<std::size_t>(list[first + j]);
+      else
+        for (int j = 0; j < W; ++j) element[j] = static_cast<std::size_t>(first + j);
+      for (int i = 0; i < N; ++i) {
+        if (source[i] != i) continue;
+        if (v[i].kind == ARG_INDIRECT) {
+          const std::size_t dim = static_cast<std::size_t>(v[i].mapDim);
+          for (int j = 0; j < W; ++j) rows[i][j] = static_cast<std::size_t>(v[i].map[element[j] * dim]);
+        } else if (v[i].kind == ARG_DIRECT || v[i].kind == ARG_VECTOR) {
+          for (int j = 0; j < W; ++j) rows[i][j] = element[j];
+        }
+      }
+      const bool run = !list;
+      Form::template call<L>(LaneArg<Q, P>::in(v[I], std::get<I>(buffers), values[I], rows[source[I]], run)...);
+      (LaneArg<Q, P>::out(v[I], std::get<I>(buffers), values[I], rows[source[I]], run), ...);
     }
+    void* scratch[kLaneScratch];
     for (; first < end; ++first) {
       const int e = list ? list[first] : first;
-      K(ArgFetch<P>::at(v[I], e, nullptr)...);
+      K(ArgFetch<P>::at(v[I], e, scratch)...);
     }
   }
-  OP2_TARGET_AVX2 static void laneRangeAvx2(LoopContext<N>& c, const int* list, int begin, int end) {
+  OP2_TARGET_AVX2 static void laneRangeAvx2(LoopContext<N>& c, const int* list, int begin, int end, int thread) {
     if constexpr (kLanes) {
       using T = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
-      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end);
+      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end, thread);
     }
   }
-  OP2_FLATTEN static void laneRangeBase(LoopContext<N>& c, const int* list, int begin, int end) {
+  OP2_FLATTEN static void laneRangeBase(LoopContext<N>& c, const int* list, int begin, int end, int thread) {
     if constexpr (kLanes && kBaseLanes) {
       using T = LaneTypes<LaneWidths<typename Form::Real>::base>;
-      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end);
+      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end, thread);
     }
   }
 #endif

@@ -29,19 +29,17 @@
 // back end then run tiles of elements at once through k<Lanes<...>>, with the same bits as
 // one element at a time. Stands at global scope. The elements of a tile must not read what
 // another element of it writes, as in any loop the OpenMP back end may share out.
+// op_lane_form_in(k, R) offers it for loops of k<R> alone.
 #ifdef OP2_LANE_TILES
-#define op_lane_form(k)                                                          \
-  template <> struct op2::LaneForm<&k<double>> : op2::LaneFormOf<double> {       \
-    template <class L> using Fn = decltype(&k<L>);                               \
-    template <class L, class... A> OP2_INLINE static void call(A... a) { k<L>(a...); } \
-  };                                                                             \
-  template <> struct op2::LaneForm<&k<float>> : op2::LaneFormOf<float> {         \
+#define op_lane_form_in(k, R)                                                    \
+  template <> struct op2::LaneForm<&k<R>> : op2::LaneFormOf<R> {                 \
     template <class L> using Fn = decltype(&k<L>);                               \
     template <class L, class... A> OP2_INLINE static void call(A... a) { k<L>(a...); } \
   };
 #else
-#define op_lane_form(k)
+#define op_lane_form_in(k, R)
 #endif
+#define op_lane_form(k) op_lane_form_in(k, double) op_lane_form_in(k, float)
 
 void op_init(int argc, char** argv, int diags);
 void op_exit();

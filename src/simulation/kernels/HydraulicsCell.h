@@ -65,26 +65,41 @@ template <class T> OP_FUN T chezySquared(T f, T d) {
   }
 }
 
+// The report of a depth h below -EPS: printed, with the cell's index in debug mode where
+// the kernel has it, and the mass flag cleared. On lanes, element by element in the lanes'
+// order over those that failed (settled false), as the elements would report one by one.
+template <class T> OP_FUN void reportNegativeDepth(bool /*settled*/, T h, const int* enumerator, int* mass) {
+  printf("MASS BALANCE PROBLEM: h = %g < 0.0\n", static_cast<double>(h));
+  if (enumerator && debugMode()) printf("... in cell %i\n", *enumerator);
+  if (*mass > 0) *mass = 0;
+}
+#ifdef OP2_HAVE_LANES
+template <class S, int W>
+OP_FUN void reportNegativeDepth(typename op2::Lanes<S, W>::Mask settled, op2::Lanes<S, W> h,
+                                const typename op2::Lanes<S, W>::Int* enumerator, int* mass) {
+  for (int j = 0; j < W; ++j) {
+    if (settled.lane(j)) continue;
+    const int cell = enumerator ? static_cast<int>((*enumerator)[j]) : 0;
+    reportNegativeDepth(false, h[j], enumerator ? &cell : nullptr, mass);
+  }
+}
+#endif
+
 // After a kernel has moved a cell's water surface: a depth below -EPS is
-// printed and clears the mass flag, leaving the wet flag and the discharges as
+// reported (reportNegativeDepth), leaving the wet flag and the discharges as
 // they are (false); otherwise the wet flag follows the depth and a dry cell
-// loses its discharge (true).
-template <class T> OP_FUN bool settleDepth(T* state, const T* zb, int* wet, int* mass) {
+// loses its discharge (true). enumerator: the cell's index, where the kernel has it.
+template <class T>
+OP_FUN MaskOf<T> settleDepth(T* state, const T* zb, IntOf<T>* wet, int* mass, const IntOf<T>* enumerator = nullptr) {
   const T h = state[0] - *zb;
-  // Written as "not at least -EPS", so that a depth that is not a number fails as well.
-  if (!(h >= -Guard<T>::EPS)) {
-    printf("MASS BALANCE PROBLEM: h = %g < 0.0\n", static_cast<double>(h));
-    if (*mass > 0) *mass = 0;
-    return false;
-  }
-  if (h > realConst<T>(ParameterID::MinWaterDepth)) {
-    *wet = 1;
-  } else {
-    *wet = 0;
-    state[1] = T(0);
-    state[2] = T(0);
-  }
-  return true;
+  // Written as "at least -EPS", so that a depth that is not a number fails as well.
+  const MaskOf<T> settled = h >= T(-Guard<T>::EPS);
+  if (!allOf(settled)) reportNegativeDepth(settled, h, enumerator, mass);
+  const MaskOf<T> deep = h > realConst<T>(ParameterID::MinWaterDepth);
+  *wet = pick(settled, pick(deep, IntOf<T>(1), IntOf<T>(0)), *wet);
+  state[1] = pick(settled, pick(deep, state[1], T(0)), state[1]);
+  state[2] = pick(settled, pick(deep, state[2], T(0)), state[2]);
+  return settled;
 }
 
 template <class T>

@@ -36,6 +36,25 @@ OP_FUN void kernel_HYDRAULICS_TimeStep(const T* n, const T* size, const int* wl,
   if (edge < *tau) *tau = edge;
 }
 
+// Orientation signs in arithmetic: the sign as a number, and the value of the side it
+// names in a pair at p[0] (+1, the edge's left side) and p[gap] (-1, its right side). On
+// one element the side is an index, which no branch on the sign (random from edge to
+// edge) decides; on lanes a select.
+template <class T> struct SignArithmetic {
+  OP_FUN static T value(int s) { return static_cast<T>(s); }
+  OP_FUN static T side(int s, const T* p, int gap) { return p[s == 1 ? 0 : gap]; }
+};
+#ifdef OP2_HAVE_LANES
+template <class S, int W> struct SignArithmetic<op2::Lanes<S, W>> {
+  using L = op2::Lanes<S, W>;
+  // A select rather than a conversion: AVX2 has no conversion of 64-bit integers.
+  OP_FUN static L value(typename L::Int s) { return pick(s == typename L::Int(1), L(S(1)), L(S(-1))); }
+  OP_FUN static L side(typename L::Int s, const L* p, int gap) { return pick(s == typename L::Int(1), p[0], p[gap]); }
+};
+#endif
+template <class T> OP_FUN T signValue(IntOf<T> s) { return SignArithmetic<T>::value(s); }
+template <class T> OP_FUN T sideOf(IntOf<T> s, const T* p, int gap) { return SignArithmetic<T>::side(s, p, gap); }
+
 // The same transit times taken cell by cell, for the kernel that changes the state last
 // in a step, so that the next time step needs no pass over the edges: edge k of the cell
 // with the size of the cell's own side (sign +1: the left side [0], -1: the right side
@@ -46,8 +65,10 @@ OP_FUN void kernel_HYDRAULICS_TimeStep(const T* n, const T* size, const int* wl,
 // where a wet cell has a negative depth) may fall differently in the edge pass's pairwise
 // minimum: the cell then reports -1, and the time step makes its own edge pass.
 template <class T>
-OP_FUN T cellTransitTime(const T** n, const T** size, const int* sign, const T* state, T zb, int wet, T g) {
-  if (wet != 1) return Guard<T>::BIG;
+OP_FUN T cellTransitTime(const T** n, const T** size, const IntOf<T>* sign, const T* state, T zb, IntOf<T> wet,
+                         T g) {
+  const MaskOf<T> isWet = wet == IntOf<T>(1);
+  if (!anyOf(isWet)) return T(Guard<T>::BIG);
   const T h = state[0] - zb;
   const T wave = sqrtR(g * h);
   // The three times first, then their checks: the arithmetic of the three edges runs side
@@ -55,31 +76,32 @@ OP_FUN T cellTransitTime(const T** n, const T** size, const int* sign, const T* 
   T tau[3];
   for (int k = 0; k < 3; ++k) {
     const T qn = state[1] * n[k][0] + state[2] * n[k][1];
-    tau[k] = crossingTime(size[k][sign[k] == 1 ? 0 : 1], qn, h, wave);
+    tau[k] = crossingTime(sideOf<T>(sign[k], size[k], 1), qn, h, wave);
   }
-  if (!(tau[0] > T(0)) || !(tau[1] > T(0)) || !(tau[2] > T(0))) return T(-1);
-  T smallest = Guard<T>::BIG;
-  for (int k = 0; k < 3; ++k)
-    if (tau[k] < smallest) smallest = tau[k];
-  return smallest;
+  const MaskOf<T> positive = (tau[0] > T(0)) & (tau[1] > T(0)) & (tau[2] > T(0));
+  T smallest = T(Guard<T>::BIG);
+  for (int k = 0; k < 3; ++k) smallest = pick(tau[k] < smallest, tau[k], smallest);
+  return pick(isWet, pick(positive, smallest, T(-1)), T(Guard<T>::BIG));
 }
 
 // Lowers the carried minimum *tau by the cell's transit time, unless the cell is one of
 // those that a later kernel of the step changes again (skip 1), which the time step
 // takes itself.
 template <class T>
-OP_FUN void carryTransitTime(const T** n, const T** size, const int* sign, const T* state, const T* zb,
-                             const int* wet, const int* skip, T* tau) {
-  if (skip && *skip == 1) return;
+OP_FUN void carryTransitTime(const T** n, const T** size, const IntOf<T>* sign, const T* state, const T* zb,
+                             const IntOf<T>* wet, const IntOf<T>* skip, T* tau) {
+  if (skip && allOf(*skip == IntOf<T>(1))) return;
   const T cell = cellTransitTime(n, size, sign, state, *zb, *wet, realConst<T>(ParameterID::Gravity));
-  if (cell < *tau) *tau = cell;
+  MaskOf<T> lower = cell < *tau;
+  if (skip) lower = lower & !(*skip == IntOf<T>(1));
+  *tau = pick(lower, cell, *tau);
 }
 
 // The transit times of the cells that the sources changed after the carried minimum was
 // taken.
 template <class T>
-OP_FUN void kernel_HYDRAULICS_CellTimeStep(const T** n, const T** size, const int* sign, const T* state, const T* zb,
-                                           const int* wet, T* tau) {
+OP_FUN void kernel_HYDRAULICS_CellTimeStep(const T** n, const T** size, const IntOf<T>* sign, const T* state,
+                                           const T* zb, const IntOf<T>* wet, T* tau) {
   carryTransitTime<T>(n, size, sign, state, zb, wet, nullptr, tau);
 }
 

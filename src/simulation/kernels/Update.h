@@ -3,8 +3,6 @@
 // Explicit Euler update of one cell from the fluxes of its three edges, with
 // the refresh of the wet flag and the report of negative depths.
 
-#include <cstdio>
-
 #include "simulation/kernels/HydraulicsCell.h"
 #include "simulation/kernels/HydrodynamicSolver.h"
 #include "simulation/kernels/TimeStep.h"
@@ -23,10 +21,10 @@ namespace kernels {
 // The surface change is summed with its rounding error carried over (two-sum),
 // so thin sheets on high ground lose the water they pass on.
 template <class T>
-OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const int* morph, const T* area,
+OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, const int* morph, const T* area,
                                  const T** length, const T** normal, const T** flux, const T** sedFlux,
-                                 const int* sign, T* state, T* zb, T* residual, int* wet, int* mass,
-                                 const T** size = nullptr, const int* skip = nullptr, T* tau = nullptr) {
+                                 const IntOf<T>* sign, T* state, T* zb, T* residual, IntOf<T>* wet, int* mass,
+                                 const T** size = nullptr, const IntOf<T>* skip = nullptr, T* tau = nullptr) {
   const T u = static_cast<T>(*dtp) / *area;
   const T own = hydrostaticPressure(state[0], *zb, realConst<T>(ParameterID::Gravity));
   T water = T(0);
@@ -35,20 +33,20 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
   T bed = T(0);
   const bool withBed = *morph == 1;
   for (int k = 0; k < 3; ++k) {
-    const int s = sign[k];
+    const T s = signValue<T>(sign[k]);
     const T* f = flux[k];
     const T* n = normal[k];
     const T len = *length[k];
     // The cell's own momentum components: [1],[2] as left cell, [3],[4] as right cell.
-    const T ownOut = T(s) * own;
-    momX += (f[2 - s] - ownOut * n[0]) * len;
-    momY += (f[3 - s] - ownOut * n[1]) * len;
+    const T ownOut = s * own;
+    momX += (sideOf<T>(sign[k], f + 1, 2) - ownOut * n[0]) * len;
+    momY += (sideOf<T>(sign[k], f + 2, 2) - ownOut * n[1]) * len;
     if (withBed) {
       const T m = *sedFlux[k];
-      water += T(s) * (f[0] + m) * len;
-      bed += T(s) * m * len;
+      water += s * (f[0] + m) * len;
+      bed += s * m * len;
     } else {
-      water += T(s) * f[0] * len;
+      water += s * f[0] * len;
     }
   }
   const T change = *residual - u * water;
@@ -61,7 +59,7 @@ OP_FUN void kernel_GLOBAL_Update(const int* enumerator, const double* dtp, const
   state[2] -= u * momY;
   if (withBed) *zb -= u * bed;
 
-  if (!settleDepth(state, zb, wet, mass) && debugMode()) printf("... in cell %i\n", *enumerator);
+  settleDepth(state, zb, wet, mass, enumerator);
   if (size) carryTransitTime(normal, size, sign, state, zb, wet, skip, tau);
 }
 

@@ -12,8 +12,11 @@
 #include "simulation/kernels/Hydraulics.h"
 #include "simulation/loops/LoopSupport.h"
 
-// The internal fluxes run in lanes on the host: their body is lane-generic.
+// The internal fluxes run in lanes on the host: their body is lane-generic. So is the
+// update's, but it runs in lanes in single precision only: in double, where a tile holds
+// half as many cells, gathering its edges' values costs more than the lanes save.
 op_lane_form(kernels::kernel_HYDRAULICS_InternalFluxes)
+op_lane_form_in(kernels::kernel_GLOBAL_Update, float)
 
 namespace simulation {
 namespace loops {
@@ -184,7 +187,7 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
               op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_RW),
               op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_RW),
               op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, real, OP_RW),
-              op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_WRITE),
+              op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_RW),
               op_arg_gbl_running(&mass, 1, "int", OP_MIN),
               op_opt_arg_dat(carry, d.dat(D::EdgesAll_CharSize), -3, edges, 2, real, OP_READ),
               op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),

@@ -1,0 +1,128 @@
+// The update loop in lane tiles gives every cell the bits of the scalar body, and the same
+// carried time step and mass flag: wet, dry, drying and emptied cells (a negative depth,
+// reported) mixed in the same tiles, with the morphology's sediment fluxes, the carried
+// CFL minimum and cells that a source changes later (left out of it), on a mesh whose cell
+// count is no multiple of any lane width, at the baseline and at the widest lane width; in
+// both precisions, whichever of them the update offers its lane form in.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "common/TriangleMesh.h"
+#include "frame/BaseException.h"
+#include "hydraulics/HydroHarness.h"
+#include "op2/op2.h"
+
+namespace {
+
+using model::DataID;
+using model::ParameterID;
+
+// Beds up to 1 m, depths from none to 1 m (a twentieth dry, a quarter about the minimum depth),
+// discharges of either sign.
+hydtest::CellState mixedCells(int cells) {
+  std::mt19937 random(29);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  hydtest::CellState s;
+  for (int c = 0; c < cells; ++c) {
+    const double bed = unit(random);
+    const double kind = unit(random);
+    const double depth = kind < 0.05 ? 0.0 : (kind < 0.3 ? 1e-4 * unit(random) * 2.0 : unit(random));
+    s.zb.push_back(bed);
+    s.H.push_back(bed + depth);
+    s.qx.push_back(depth * (unit(random) - 0.5) * 4.0);
+    s.qy.push_back(depth * (unit(random) - 0.5) * 4.0);
+  }
+  return s;
+}
+
+// What one update leaves behind.
+template <class T> struct Outcome {
+  std::vector<T> state, zb, residual;
+  std::vector<int> wet;
+  double tau = 0.0;
+  bool carried = false;
+  bool massLost = false;
+};
+
+template <class T> Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2::LaneTiles tiles) {
+  using P = ParameterID;
+  const auto slot = [](P id) { return static_cast<int>(id); };
+  G_REAL[slot(P::RefBottomEl)] = 0;
+  G_REAL[slot(P::DTmax)] = 10;
+  G_REAL[slot(P::MinWaterDepth)] = static_cast<real>(1e-4);
+  G_REAL[slot(P::Gravity)] = static_cast<real>(9.81);
+  G_REAL[slot(P::MorphStart)] = 0;
+  G_INT[slot(P::SafeMode)] = 1;
+
+  hydtest::HydraulicMesh<T> m(mesh, mixedCells(mesh.cells()));
+  // Fluxes large enough to empty some cells within the step; sediment fluxes of either sign.
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> flux(-0.002, 0.002);
+  for (T& f : m.real(DataID::EdgesAll_FluxesHy)) f = static_cast<T>(flux(random));
+  std::vector<double> sediment;
+  for (int e = 0; e < mesh.edges(); ++e) sediment.push_back(0.1 * flux(random));
+  m.data(DataID::EdgesAll_FluxesMo, sediment);
+  std::vector<int>& wet = m.integer(DataID::CellsAll_IsWetted);
+  for (std::size_t c = 0; c < wet.size(); ++c) wet[c] = c % 3 == 0 ? 0 : 1;
+  std::vector<int> source(static_cast<std::size_t>(mesh.cells()), 0);
+  for (std::size_t c = 0; c < source.size(); c += 7) source[c] = 1;
+  m.declared.sourceMark = op_decl_dat(m.declared.set(model::SetID::CellsAll), 1, "int", source.data(), "CellsAll/SourceMark");
+  m.declared.cellTimeStep = true;
+
+  simulation::LoopState s;
+  s.t = 1.0;
+  s.dt = 0.05;
+  s.carried.carrying = true;
+  s.carried.by = model::KernelID::Update;
+  op2::setLaneTiles(tiles);
+  Outcome<T> o;
+  try {
+    simulation::loops::kernel_GLOBAL_Update<T>(m.declared, s);
+  } catch (const BaseException&) {
+    o.massLost = true;
+  }
+  op2::setLaneTiles(op2::LANE_TILES_WIDEST);
+  o.state = m.real(DataID::CellsAll_HydState);
+  o.zb = m.real(DataID::CellsAll_BottomEl);
+  o.residual = m.residual;
+  o.wet = wet;
+  o.tau = s.carried.tau;
+  o.carried = s.carried.partial;
+  return o;
+}
+
+template <class V> int differing(const std::vector<V>& a, const std::vector<V>& b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(V)) != 0) ++n;
+  return n;
+}
+
+template <class T> void expectScalarBitsInLanes() {
+  const testmesh::TriangleMesh mesh = testmesh::rectangle(7, 5, 2.0, 3.0);
+  const Outcome<T> scalar = updateOnce<T>(mesh, op2::LANE_TILES_OFF);
+  // The case is meant to hold emptied cells and a carried minimum.
+  EXPECT_TRUE(scalar.massLost);
+  EXPECT_TRUE(scalar.carried);
+  for (const op2::LaneTiles tiles : {op2::LANE_TILES_BASE, op2::LANE_TILES_WIDEST}) {
+    const Outcome<T> lanes = updateOnce<T>(mesh, tiles);
+    EXPECT_EQ(differing(lanes.state, scalar.state), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(differing(lanes.zb, scalar.zb), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(differing(lanes.residual, scalar.residual), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(lanes.wet, scalar.wet) << "lane tiles " << tiles;
+    EXPECT_EQ(std::memcmp(&lanes.tau, &scalar.tau, sizeof(double)), 0) << lanes.tau << " " << scalar.tau;
+    EXPECT_EQ(lanes.carried, scalar.carried);
+    EXPECT_EQ(lanes.massLost, scalar.massLost);
+  }
+}
+
+TEST(LaneTiles, UpdateOfMixedWetDryAndEmptiedCellsWithMorphologyAndCarriedStepHasTheScalarBits) {
+  expectScalarBitsInLanes<double>();
+  expectScalarBitsInLanes<float>();
+}
+
+}  // namespace
