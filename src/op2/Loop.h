@@ -298,13 +298,6 @@ struct LoopContext {
 // Most values per element of an argument that lane tiles gather.
 constexpr int kLaneValues = 8;
 
-// Position of the row of element `e` (a loop position) in the argument's data.
-OP2_INLINE std::size_t laneRow(const ArgView& a, const int* list, int e) {
-  std::size_t i = static_cast<std::size_t>(list ? list[e] : e);
-  if (a.map) i = static_cast<std::size_t>(a.map[i * static_cast<std::size_t>(a.mapDim)]);
-  return i;
-}
-
 // An argument of a lane tile: Q the lane form's parameter, P the scalar body's. Where they
 // are the same type, the argument is the same for every element (a global or one that is
 // off) and passes as it is.
