@@ -556,6 +556,18 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
       tiles<false, false>(c, list, begin, end, thread);
   }
 
+  // The views of one thread's range: a running reduction points at the thread's running
+  // value and passes as a global, which the kernel lowers (raises) itself.
+  OP2_HOST_INLINE static void threadViews(const LoopContext<N>& c, int thread, ArgView* v) {
+    for (int i = 0; i < N; ++i) {
+      v[i] = c.views[i];
+      if (v[i].kind == ARG_REDUCTION && v[i].running) {
+        v[i].data = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride + v[i].redOffset;
+        v[i].kind = ARG_GLOBAL;
+      }
+    }
+  }
+
   // Reductions: every element starts from the loop's initial values and what it changes is
   // folded into the thread's accumulator, so the result does not depend on how the
   // elements were shared out. The element's own reduction values live on this thread's
@@ -572,18 +584,10 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
       vec = bigVec.data();
     }
     ArgView v[N];
-    for (int i = 0; i < N; ++i) v[i] = c.views[i];
+    threadViews(c, thread, v);
     double fixedLocal[32];
     std::vector<double> bigLocal;
     char* acc = nullptr;
-    if (c.runningReductions > 0) {
-      char* running = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride;
-      for (int i = 0; i < N; ++i)
-        if (v[i].kind == ARG_REDUCTION && v[i].running) {
-          v[i].data = running + v[i].redOffset;
-          v[i].kind = ARG_GLOBAL;
-        }
-    }
     if constexpr (Reduce) {
       char* local = reinterpret_cast<char*>(fixedLocal);
       if (c.reductionStride > sizeof fixedLocal) {
@@ -669,13 +673,7 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
                                    int thread) {
     constexpr int W = L::width;
     ArgView v[N];  // a copy that the kernel's writes cannot alias
-    for (int i = 0; i < N; ++i) {
-      v[i] = c.views[i];
-      if (v[i].kind == ARG_REDUCTION && v[i].running) {
-        v[i].data = c.accumulators + static_cast<std::size_t>(thread) * c.reductionStride + v[i].redOffset;
-        v[i].kind = ARG_GLOBAL;
-      }
-    }
+    threadViews(c, thread, v);
     std::tuple<typename LaneArg<Q, P>::Buffer...> buffers;
     const int values[N] = {LaneArg<Q, P>::values(v[I])...};
     // The rows of a tile once per map (arguments through the same map share them; direct
