@@ -11,15 +11,19 @@
 // and reductions are combined with order-independent operations.
 #include <omp.h>
 #include <sys/resource.h>
+#ifdef __linux__
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -118,7 +122,7 @@ class Team {
     // Every thread of the team counts itself out, also one that has no part in the job:
     // the job's fields stay as they are until none reads them any more.
     pending_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
-    generation_.fetch_add(1, std::memory_order_release);
+    generation_.fetch_add(1);
     wakeSleepers();
     task(job, 0);
     waitUntil([this] { return pending_.load(std::memory_order_acquire) == 0; });
@@ -129,7 +133,7 @@ class Team {
     const unsigned round = barrierRound_.load(std::memory_order_acquire);
     if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == active_) {
       arrived_.store(0, std::memory_order_relaxed);
-      barrierRound_.store(round + 1, std::memory_order_release);
+      barrierRound_.store(round + 1);
       wakeSleepers();
       return;
     }
@@ -153,7 +157,7 @@ class Team {
       waitUntil([this, seen] { return generation_.load(std::memory_order_acquire) != seen; });
       seen = generation_.load(std::memory_order_acquire);
       if (id < active_) task_(job_, id);
-      if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) wakeSleepers();
+      if (pending_.fetch_sub(1) == 1) wakeSleepers();
     }
   }
 
@@ -176,21 +180,41 @@ class Team {
         }
       }
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    ++sleepers_;
-    wake_.wait(lock, done);
-    --sleepers_;
+    sleepers_.fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    for (;;) {
+      const int rung = bell_.load();
+      if (done()) break;
+      sleepOn(bell_, rung);
+    }
+    sleepers_.fetch_sub(1);
   }
 
-  // After a change that waiting threads look for: wakes those that sleep. A thread that
-  // goes to sleep checks under the lock, so it either sees the change or is counted here.
+  // After a change that waiting threads look for: wakes those that sleep. A thread counts
+  // itself among the sleepers before it looks at the change a last time, so it either sees
+  // the change or is seen here (all four operations in one order).
   void wakeSleepers() {
-    bool anyone;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      anyone = sleepers_ > 0;
-    }
-    if (anyone) wake_.notify_all();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (sleepers_.load() == 0) return;
+    bell_.fetch_add(1);
+    wakeAllOn(bell_);
+  }
+
+  // Sleeps while `word` holds `value` (or not at all where it changed already).
+  static void sleepOn(std::atomic<int>& word, int value) {
+#ifdef __linux__
+    syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+#else
+    while (word.load() == value) std::this_thread::sleep_for(std::chrono::microseconds(50));
+#endif
+  }
+
+  static void wakeAllOn(std::atomic<int>& word) {
+#ifdef __linux__
+    syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+#else
+    (void)word;
+#endif
   }
 
   // Whether the calling thread may spin: not when another task has taken its core lately
@@ -243,9 +267,9 @@ class Team {
   Task task_ = nullptr;
   void* job_ = nullptr;
   int active_ = 1;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  int sleepers_ = 0;
+  // Sleeping threads wait on the bell, which rings (changes) at every wake-up.
+  alignas(64) std::atomic<int> bell_{0};
+  std::atomic<int> sleepers_{0};
 };
 
 struct PlainJob {
