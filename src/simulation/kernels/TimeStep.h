@@ -57,14 +57,14 @@ template <class T> OP_FUN T sideOf(IntOf<T> s, const T* p, int gap) { return Sig
 
 // The same transit times taken cell by cell, for the kernel that changes the state last
 // in a step, so that the next time step needs no pass over the edges: edge k of the cell
-// (normal n[2k], n[2k+1]) with the size of the cell's own side (size[k]; the domain copies
-// the edges' values into the cells' rows on load, cellEdgeValues). Every edge side belongs
-// to exactly one cell's row, and a boundary edge, whose both sides name its one cell, has
-// the same size on both (the domain checks both on load), so the cells give the edge
-// pass's values, each in the same arithmetic, and their minimum is the edge pass's bit for
-// bit. A value that is not positive (not a number where a wet cell has a negative depth)
-// may fall differently in the edge pass's pairwise minimum: the cell then reports -1, and
-// the time step makes its own edge pass.
+// (normal n[2k], n[2k+1]) with the size of the cell's own side (size[k]; the domain
+// copies the edges' values into the cells' rows on load, loops::declareCellEdgeValues).
+// Every edge side belongs to exactly one cell's row, and a boundary edge, whose both sides
+// name its one cell, has the same size on both (the domain checks both on load), so the
+// cells give the edge pass's values, each in the same arithmetic, and their minimum is the
+// edge pass's bit for bit. A value that is not positive (not a number where a wet cell has
+// a negative depth) may fall differently in the edge pass's pairwise minimum: the cell
+// then reports -1, and the time step makes its own edge pass.
 template <class T>
 OP_FUN T cellTransitTime(const T* n, const T* size, const T* state, T zb, IntOf<T> wet, T g) {
   const MaskOf<T> isWet = wet == IntOf<T>(1);

@@ -10,11 +10,11 @@
 namespace kernels {
 
 // enumerator: the cell index, present only in debug mode; length, normal: those
-// of the cell's three edges (the cell's row of them, cellEdgeValues); sedFlux:
-// the sediment fluxes, present only while the morphology flag is 1; residual:
-// the part of the surface change that earlier steps could not store in H; size,
-// skip: present only when the update carries the CFL minimum of the new state
-// to the next time step (carryTransitTime), in *tau.
+// of the cell's three edges, in the cell's own rows (loops::declareCellEdgeValues);
+// sedFlux: the sediment fluxes, present only while the morphology flag is 1;
+// residual: the part of the surface change that earlier steps could not store in
+// H; size, skip: present only when the update carries the CFL minimum of the new
+// state to the next time step (carryTransitTime), in *tau.
 //
 // The momentum fluxes are taken less the cell's own hydrostatic pressure along
 // each outward normal, a sum of zero over a closed cell: a lake at rest cancels
