@@ -340,17 +340,26 @@ template <class L, class V, bool Write> struct LaneGather {
     if (a.kind == ARG_INDIRECT && (a.acc == OP_RW || a.acc == OP_INC)) return false;
     return values(a) <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
   }
-  // Rows of D values: their addresses from the row positions by a shift, no multiply. Run:
-  // the rows follow one another from row[0] (a direct argument without a list), so that
-  // every address is an offset known to the compiler.
+  // Rows of D values. Run: the rows follow one another from row[0] (a direct argument
+  // without a list), so that every address is an offset known to the compiler. Values of
+  // the lanes' own type move in pairs (gatherRows); others, converted, one by one.
   template <int D, bool Run, std::size_t... J>
   OP2_INLINE static void gather(Buffer& b, const V* data, const std::size_t* row, std::index_sequence<J...>) {
-    for (int k = 0; k < D; ++k)
-      b.lanes[k] = L::of(typename L::Vector{static_cast<S>(data[(Run ? row[0] + J : row[J]) * D + k])...});
+    const std::size_t at[W] = {(Run ? row[0] + J : row[J]) * D...};
+    if constexpr (std::is_same<V, S>::value) {
+      gatherRows<D>(b.lanes, data, at);
+    } else {
+      for (int k = 0; k < D; ++k) b.lanes[k] = L::of(typename L::Vector{static_cast<S>(data[at[J] + k])...});
+    }
   }
   template <int D, bool Run, std::size_t... J>
   OP2_INLINE static void scatter(const Buffer& b, V* data, const std::size_t* row, std::index_sequence<J...>) {
-    for (int k = 0; k < D; ++k) ((data[(Run ? row[0] + J : row[J]) * D + k] = static_cast<V>(b.lanes[k].v[J])), ...);
+    const std::size_t at[W] = {(Run ? row[0] + J : row[J]) * D...};
+    if constexpr (std::is_same<V, S>::value) {
+      scatterRows<D>(b.lanes, data, at);
+    } else {
+      for (int k = 0; k < D; ++k) ((data[at[J] + k] = static_cast<V>(b.lanes[k].v[J])), ...);
+    }
   }
   // One branch per argument and tile on the number of values, then loops of known length.
   template <bool Run, int D = 1>
@@ -405,7 +414,24 @@ template <class L, class V, bool Write> struct LaneGather {
         scatterValues<false>(b, reinterpret_cast<V*>(a.data), row, d);
     }
   }
-  OP2_INLINE static void ahead(const ArgView&, const int*, int) {}
+  // The rows that a later tile reads through a map are scattered over memory: their loads
+  // start early, so that they overlap the body's work on this tile.
+  template <std::size_t... J>
+  OP2_INLINE static void aheadOf(const ArgView& a, const int* list, int first, std::index_sequence<J...>) {
+    const std::size_t dim = static_cast<std::size_t>(a.mapDim);
+    if (list)
+      (__builtin_prefetch(a.data + static_cast<std::size_t>(
+                                       a.map[static_cast<std::size_t>(list[first + static_cast<int>(J)]) * dim]) *
+                                       a.stride),
+       ...);
+    else
+      (__builtin_prefetch(a.data + static_cast<std::size_t>(a.map[(static_cast<std::size_t>(first) + J) * dim]) *
+                                       a.stride),
+       ...);
+  }
+  OP2_INLINE static void ahead(const ArgView& a, const int* list, int first) {
+    if (a.kind == ARG_INDIRECT && a.acc == OP_READ) aheadOf(a, list, first, std::make_index_sequence<W>());
+  }
 };
 
 // Vector arguments (read): the values of every target of the element's map row, target t's
