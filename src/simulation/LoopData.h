@@ -23,11 +23,16 @@ struct Declared {
   // (loops::checkCellTimeStep): only then may a kernel that changes the state carry the
   // minimum to the next time step.
   bool cellTimeStep = false;
-  // The cells that the source kernels change (each once), with their rows of edges, and
-  // the mark of those cells on all cells (1: changed by a source); null without sources.
+  // The lengths, normals and the sizes of the cell's own sides of every cell's three edges,
+  // copied into rows of the cells on load (loops::declareCellEdgeValues): internal, never
+  // read from or written to a file.
+  op_dat cellEdgeLength = nullptr;
+  op_dat cellEdgeNormal = nullptr;
+  op_dat cellEdgeSize = nullptr;
+  // The cells that the source kernels change (each once) and the mark of those cells on
+  // all cells (1: changed by a source); null without sources.
   op_set sourceCells = nullptr;
   op_map sourceCellsCell = nullptr;
-  op_map sourceCellsEdges = nullptr;
   op_dat sourceMark = nullptr;
 
   // set() and map() end the run with a range error for an id that was never declared;

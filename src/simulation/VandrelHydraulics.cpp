@@ -53,6 +53,13 @@ void Vandrel::onStateLoaded() {
     m_buffers.push_back(residual);
   }
   loops::declareSurfaceResidual<real>(m_declared, residual);
+  real* edgeValues = nullptr;
+  if (cells > 0) {
+    edgeValues = static_cast<real*>(std::calloc(static_cast<std::size_t>(cells) * loops::kCellEdgeValues, sizeof(real)));
+    if (!edgeValues) throw std::bad_alloc();
+    m_buffers.push_back(edgeValues);
+  }
+  loops::declareCellEdgeValues<real>(m_declared, edgeValues);
   loops::toInternalElevations<real>(m_declared);
   initializeNodeStringStates();
   m_declared.cellTimeStep = loops::cellsGiveEveryEdgeSide<real>(m_declared);

@@ -47,8 +47,11 @@ template <class T> struct HydraulicMesh : testmesh::DeclaredMesh<T> {
       this->data(id);
     residual.assign(mesh.cells(), T(0));
     simulation::loops::declareSurfaceResidual<T>(this->declared, residual.data());
+    edgeValues.assign(static_cast<std::size_t>(mesh.cells()) * simulation::loops::kCellEdgeValues, T(0));
+    simulation::loops::declareCellEdgeValues<T>(this->declared, edgeValues.data());
   }
   std::vector<T> residual;
+  std::vector<T> edgeValues;
 };
 
 template <class T> class Hydro {

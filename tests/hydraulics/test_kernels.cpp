@@ -281,11 +281,10 @@ struct UpdateCell {
   int cell = 42;
   double dt = 0.1;
   void run() {
-    const double* l[3] = {&length[0], &length[1], &length[2]};
-    const double* n[3] = {normal[0], normal[1], normal[2]};
     const double* f[3] = {flux[0], flux[1], flux[2]};
     const double* m[3] = {&sed[0], &sed[1], &sed[2]};
-    kernel_GLOBAL_Update<double>(&cell, &dt, &morph, &area, l, n, f, m, sign, state, &zb, &residual, &wet, &mass);
+    kernel_GLOBAL_Update<double>(&cell, &dt, &morph, &area, length, normal[0], f, m, sign, state, &zb, &residual, &wet,
+                                 &mass);
   }
 };
 
@@ -335,14 +334,13 @@ TEST(Update, SurfaceChangesBelowItsRoundingAccumulateInsteadOfVanishing) {
   float state[3] = {110.01f, 0, 0}, zb = 110.0f, residual = 0.0f;
   int wet = 1, mass = 1, morph = 0, cell = 0;
   const double dt = 0.05;
-  const float* l[3] = {&length[0], &length[1], &length[2]};
-  const float* n[3] = {normal[0], normal[1], normal[2]};
   const float* f[3] = {flux[0], flux[1], flux[2]};
   const float* m[3] = {&sed[0], &sed[1], &sed[2]};
   const double start = state[0];
   const int steps = 100000;
   for (int i = 0; i < steps; ++i)
-    kernel_GLOBAL_Update<float>(&cell, &dt, &morph, &area, l, n, f, m, sign, state, &zb, &residual, &wet, &mass);
+    kernel_GLOBAL_Update<float>(&cell, &dt, &morph, &area, length, normal[0], f, m, sign, state, &zb, &residual, &wet,
+                                &mass);
   const double lost = (start - state[0]) - residual;
   EXPECT_NEAR(lost, steps * 1e-9, 1e-7 * steps * 1e-9 + 1e-9);
 }

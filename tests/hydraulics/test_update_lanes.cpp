@@ -3,7 +3,8 @@
 // reported) mixed in the same tiles, with the morphology's sediment fluxes, the carried
 // CFL minimum and cells that a source changes later (left out of it), on a mesh whose cell
 // count is no multiple of any lane width, at the baseline and at the widest lane width; in
-// both precisions, whichever of them the update offers its lane form in.
+// both precisions, whichever of them the update offers its lane form in. And the cells'
+// rows of edge values that the update reads hold what the edges hold.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -123,6 +124,43 @@ template <class T> void expectScalarBitsInLanes() {
 TEST(LaneTiles, UpdateOfMixedWetDryAndEmptiedCellsWithMorphologyAndCarriedStepHasTheScalarBits) {
   expectScalarBitsInLanes<double>();
   expectScalarBitsInLanes<float>();
+}
+
+// An irregular patch of nine nodes, so that the two sides of an inner edge have sizes of
+// their own.
+TEST(CellEdgeValues, EveryCellHoldsItsEdgesLengthsNormalsAndTheSizesOfItsOwnSides) {
+  const std::vector<double> x = {0.0, 1.0, 2.3, 0.0, 0.9, 2.0, 0.1, 1.2, 2.0};
+  const std::vector<double> y = {0.0, 0.0, 0.0, 1.2, 0.8, 1.1, 2.0, 2.1, 2.0};
+  std::vector<int> triangles;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const int a = 3 * j + i, b = a + 1, c = a + 4, d = a + 3;
+      triangles.insert(triangles.end(), {a, b, c, a, c, d});
+    }
+  const testmesh::TriangleMesh mesh = testmesh::buildMesh(x, y, triangles);
+  const std::size_t cells = static_cast<std::size_t>(mesh.cells());
+  hydtest::CellState still;
+  still.H.assign(cells, 1.0);
+  still.zb.assign(cells, 0.0);
+  still.friction.assign(cells, 0.0);
+  const hydtest::HydraulicMesh<double> m(mesh, still);
+  const auto values = [](op_dat dat) { return reinterpret_cast<const double*>(dat->data); };
+  const double* length = values(m.declared.cellEdgeLength);
+  const double* normal = values(m.declared.cellEdgeNormal);
+  const double* size = values(m.declared.cellEdgeSize);
+  int sidesApart = 0;
+  for (std::size_t c = 0; c < cells; ++c)
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::size_t at = 3 * c + k;
+      const std::size_t e = static_cast<std::size_t>(mesh.cellEdges[at]);
+      const std::size_t own = mesh.edgeCells[2 * e] == static_cast<int>(c) ? 0 : 1;
+      EXPECT_EQ(length[at], mesh.length[e]) << "cell " << c << " edge " << k;
+      EXPECT_EQ(normal[2 * at], mesh.normal[2 * e]) << "cell " << c << " edge " << k;
+      EXPECT_EQ(normal[2 * at + 1], mesh.normal[2 * e + 1]) << "cell " << c << " edge " << k;
+      EXPECT_EQ(size[at], mesh.charSize[2 * e + own]) << "cell " << c << " edge " << k;
+      sidesApart += mesh.charSize[2 * e] != mesh.charSize[2 * e + 1];
+    }
+  EXPECT_GT(sidesApart, 0);
 }
 
 }  // namespace

@@ -115,12 +115,11 @@ OP_FUN void kernel_HYDRAULICS_InitializeFriction(const T* state, const T* zb, co
 
 // Semi-implicit friction: a half step predicts the discharge, the full step
 // uses it; the denominators stay positive, so friction never reverses a flow.
-// normal, size, sign, wet, skip: present only when friction carries the CFL
-// minimum of the new state to the next time step (carryTransitTime), in *tau.
+// normal, size, wet, skip: present only when friction carries the CFL minimum
+// of the new state to the next time step (carryTransitTime), in *tau.
 template <class T>
 OP_FUN void kernel_HYDRAULICS_Friction(const double* dtp, const T* zb, const T* friction, T* chezy, T* state,
-                                       const T** normal = nullptr, const T** size = nullptr,
-                                       const int* sign = nullptr, const int* wet = nullptr,
+                                       const T* normal = nullptr, const T* size = nullptr, const int* wet = nullptr,
                                        const int* skip = nullptr, T* tau = nullptr) {
   const T dt = static_cast<T>(*dtp);
   const T h = state[0] - *zb;
@@ -138,7 +137,7 @@ OP_FUN void kernel_HYDRAULICS_Friction(const double* dtp, const T* zb, const T* 
   const T b = qs * guardedInv(c2h2 + T(2) * dt * qs);
   state[1] = qx - dt * b * sx;
   state[2] = qy - dt * b * sy;
-  if (size) carryTransitTime(normal, size, sign, state, zb, wet, skip, tau);
+  if (size) carryTransitTime(normal, size, state, zb, wet, skip, tau);
 }
 
 // Flood tracking: first wet time (0 or less = not yet wet) and the maxima of

@@ -57,16 +57,16 @@ template <class T> OP_FUN T sideOf(IntOf<T> s, const T* p, int gap) { return Sig
 
 // The same transit times taken cell by cell, for the kernel that changes the state last
 // in a step, so that the next time step needs no pass over the edges: edge k of the cell
-// with the size of the cell's own side (sign +1: the left side [0], -1: the right side
-// [1]). Every edge side belongs to exactly one cell's row, and a boundary edge, whose
-// both sides name its one cell, has the same size on both (the domain checks both on
-// load), so the cells give the edge pass's values, each in the same arithmetic, and their
-// minimum is the edge pass's bit for bit. A value that is not positive (not a number
-// where a wet cell has a negative depth) may fall differently in the edge pass's pairwise
-// minimum: the cell then reports -1, and the time step makes its own edge pass.
+// (normal n[2k], n[2k+1]) with the size of the cell's own side (size[k]; the domain
+// copies the edges' values into the cells' rows on load, loops::declareCellEdgeValues).
+// Every edge side belongs to exactly one cell's row, and a boundary edge, whose both sides
+// name its one cell, has the same size on both (the domain checks both on load), so the
+// cells give the edge pass's values, each in the same arithmetic, and their minimum is the
+// edge pass's bit for bit. A value that is not positive (not a number where a wet cell has
+// a negative depth) may fall differently in the edge pass's pairwise minimum: the cell
+// then reports -1, and the time step makes its own edge pass.
 template <class T>
-OP_FUN T cellTransitTime(const T** n, const T** size, const IntOf<T>* sign, const T* state, T zb, IntOf<T> wet,
-                         T g) {
+OP_FUN T cellTransitTime(const T* n, const T* size, const T* state, T zb, IntOf<T> wet, T g) {
   const MaskOf<T> isWet = wet == IntOf<T>(1);
   if (!anyOf(isWet)) return T(Guard<T>::BIG);
   const T h = state[0] - zb;
@@ -75,8 +75,8 @@ OP_FUN T cellTransitTime(const T** n, const T** size, const IntOf<T>* sign, cons
   // by side.
   T tau[3];
   for (int k = 0; k < 3; ++k) {
-    const T qn = state[1] * n[k][0] + state[2] * n[k][1];
-    tau[k] = crossingTime(sideOf<T>(sign[k], size[k], 1), qn, h, wave);
+    const T qn = state[1] * n[2 * k] + state[2] * n[2 * k + 1];
+    tau[k] = crossingTime(size[k], qn, h, wave);
   }
   const MaskOf<T> positive = (tau[0] > T(0)) & (tau[1] > T(0)) & (tau[2] > T(0));
   T smallest = T(Guard<T>::BIG);
@@ -88,10 +88,10 @@ OP_FUN T cellTransitTime(const T** n, const T** size, const IntOf<T>* sign, cons
 // those that a later kernel of the step changes again (skip 1), which the time step
 // takes itself.
 template <class T>
-OP_FUN void carryTransitTime(const T** n, const T** size, const IntOf<T>* sign, const T* state, const T* zb,
-                             const IntOf<T>* wet, const IntOf<T>* skip, T* tau) {
+OP_FUN void carryTransitTime(const T* n, const T* size, const T* state, const T* zb, const IntOf<T>* wet,
+                             const IntOf<T>* skip, T* tau) {
   if (skip && allOf(*skip == IntOf<T>(1))) return;
-  const T cell = cellTransitTime(n, size, sign, state, *zb, *wet, realConst<T>(ParameterID::Gravity));
+  const T cell = cellTransitTime(n, size, state, *zb, *wet, realConst<T>(ParameterID::Gravity));
   MaskOf<T> lower = cell < *tau;
   if (skip) lower = lower & !(*skip == IntOf<T>(1));
   *tau = pick(lower, cell, *tau);
@@ -100,9 +100,9 @@ OP_FUN void carryTransitTime(const T** n, const T** size, const IntOf<T>* sign, 
 // The transit times of the cells that the sources changed after the carried minimum was
 // taken.
 template <class T>
-OP_FUN void kernel_HYDRAULICS_CellTimeStep(const T** n, const T** size, const IntOf<T>* sign, const T* state,
-                                           const T* zb, const IntOf<T>* wet, T* tau) {
-  carryTransitTime<T>(n, size, sign, state, zb, wet, nullptr, tau);
+OP_FUN void kernel_HYDRAULICS_CellTimeStep(const T* n, const T* size, const T* state, const T* zb,
+                                           const IntOf<T>* wet, T* tau) {
+  carryTransitTime<T>(n, size, state, zb, wet, nullptr, tau);
 }
 
 }  // namespace kernels

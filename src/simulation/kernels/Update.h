@@ -9,11 +9,12 @@
 
 namespace kernels {
 
-// enumerator: the cell index, present only in debug mode; sedFlux: the
-// sediment fluxes, present only while the morphology flag is 1; residual: the
-// part of the surface change that earlier steps could not store in H; size,
-// skip: present only when the update carries the CFL minimum of the new state
-// to the next time step (carryTransitTime), in *tau.
+// enumerator: the cell index, present only in debug mode; length, normal: those
+// of the cell's three edges, in the cell's own rows (loops::declareCellEdgeValues);
+// sedFlux: the sediment fluxes, present only while the morphology flag is 1;
+// residual: the part of the surface change that earlier steps could not store in
+// H; size, skip: present only when the update carries the CFL minimum of the new
+// state to the next time step (carryTransitTime), in *tau.
 //
 // The momentum fluxes are taken less the cell's own hydrostatic pressure along
 // each outward normal, a sum of zero over a closed cell: a lake at rest cancels
@@ -22,9 +23,9 @@ namespace kernels {
 // so thin sheets on high ground lose the water they pass on.
 template <class T>
 OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, const int* morph, const T* area,
-                                 const T** length, const T** normal, const T** flux, const T** sedFlux,
+                                 const T* length, const T* normal, const T** flux, const T** sedFlux,
                                  const IntOf<T>* sign, T* state, T* zb, T* residual, IntOf<T>* wet, int* mass,
-                                 const T** size = nullptr, const IntOf<T>* skip = nullptr, T* tau = nullptr) {
+                                 const T* size = nullptr, const IntOf<T>* skip = nullptr, T* tau = nullptr) {
   const T u = static_cast<T>(*dtp) / *area;
   const T own = hydrostaticPressure(state[0], *zb, realConst<T>(ParameterID::Gravity));
   T water = T(0);
@@ -35,8 +36,8 @@ OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, 
   for (int k = 0; k < 3; ++k) {
     const T s = signValue<T>(sign[k]);
     const T* f = flux[k];
-    const T* n = normal[k];
-    const T len = *length[k];
+    const T* n = normal + 2 * k;
+    const T len = length[k];
     // The cell's own momentum components: [1],[2] as left cell, [3],[4] as right cell.
     const T ownOut = s * own;
     momX += (sideOf<T>(sign[k], f + 1, 2) - ownOut * n[0]) * len;
@@ -60,7 +61,7 @@ OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, 
   if (withBed) *zb -= u * bed;
 
   settleDepth(state, zb, wet, mass, enumerator);
-  if (size) carryTransitTime(normal, size, sign, state, zb, wet, skip, tau);
+  if (size) carryTransitTime(normal, size, state, zb, wet, skip, tau);
 }
 
 // A re-run starts from the stored surfaces alone: the loop forgets the carried

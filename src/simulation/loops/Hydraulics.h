@@ -12,11 +12,11 @@
 #include "simulation/kernels/Hydraulics.h"
 #include "simulation/loops/LoopSupport.h"
 
-// The internal fluxes run in lanes on the host: their body is lane-generic. So is the
-// update's, but it runs in lanes in single precision only: in double, where a tile holds
-// half as many cells, gathering its edges' values costs more than the lanes save.
+// The internal fluxes and the update run in lanes on the host: their bodies are
+// lane-generic. The update reads its edges' static values from the cell's own rows
+// (declareCellEdgeValues), so that only the fluxes are gathered through the map.
 op_lane_form(kernels::kernel_HYDRAULICS_InternalFluxes)
-op_lane_form_in(kernels::kernel_GLOBAL_Update, float)
+op_lane_form(kernels::kernel_GLOBAL_Update)
 
 namespace simulation {
 namespace loops {
@@ -57,11 +57,9 @@ template <class T> void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState&
   if (carried.partial && !carried.valid) {
     T tau = static_cast<T>(carried.tau);
     const op_map cell = d.sourceCellsCell;
-    const op_map edges = d.sourceCellsEdges;
     op_par_loop(kernels::kernel_HYDRAULICS_CellTimeStep<T>, "TimeStepSourceCells", d.sourceCells,
-                op_arg_dat(d.dat(D::EdgesAll_NormVect), -3, edges, 2, real, OP_READ),
-                op_arg_dat(d.dat(D::EdgesAll_CharSize), -3, edges, 2, real, OP_READ),
-                op_arg_dat(d.dat(D::CellsAll_EdgeSign), 0, cell, 3, "int", OP_READ),
+                op_arg_dat(d.cellEdgeNormal, 0, cell, 6, real, OP_READ),
+                op_arg_dat(d.cellEdgeSize, 0, cell, 3, real, OP_READ),
                 op_arg_dat(d.dat(D::CellsAll_HydState), 0, cell, 3, real, OP_READ),
                 op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cell, 1, real, OP_READ),
                 op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cell, 1, "int", OP_READ),
@@ -157,7 +155,8 @@ template <class T> void kernel_HYDRAULICS_InternalFluxes(const Declared& d, Loop
 }
 
 // The sediment fluxes join once morphology has started; a model without them
-// (hydraulics alone, where MorphStart stays 0) keeps a fixed bed. A negative depth
+// (hydraulics alone, where MorphStart stays 0) keeps a fixed bed, which the loop then
+// only reads. A negative depth
 // ends the run in safe mode. When the update is the step's last kernel to change the
 // state, it carries the CFL minimum of the new state to the next time step.
 // Both minima run through the elements: the mass flag only ever drops to 0, and the
@@ -179,17 +178,17 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
               op_opt_arg_dat(kernels::debugMode(), d.debugDat(model::SetID::CellsAll), -1, OP_ID, 1, "int", OP_READ),
               op_arg_gbl(&dt, 1, "double", OP_READ), op_arg_gbl(&morphology, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_GeomArea), -1, OP_ID, 1, real, OP_READ),
-              op_arg_dat(d.dat(D::EdgesAll_GeomLeng), -3, edges, 1, real, OP_READ),
-              op_arg_dat(d.dat(D::EdgesAll_NormVect), -3, edges, 2, real, OP_READ),
+              op_arg_dat(d.cellEdgeLength, -1, OP_ID, 3, real, OP_READ),
+              op_arg_dat(d.cellEdgeNormal, -1, OP_ID, 6, real, OP_READ),
               op_arg_dat(d.dat(D::EdgesAll_FluxesHy), -3, edges, 5, real, OP_READ),
               op_opt_arg_dat(morphology, d.dat(D::EdgesAll_FluxesMo), -3, edges, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_EdgeSign), -1, OP_ID, 3, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_RW),
-              op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_RW),
+              op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, morphology ? OP_RW : OP_READ),
               op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, real, OP_RW),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_RW),
               op_arg_gbl_running(&mass, 1, "int", OP_MIN),
-              op_opt_arg_dat(carry, d.dat(D::EdgesAll_CharSize), -3, edges, 2, real, OP_READ),
+              op_opt_arg_dat(carry, d.cellEdgeSize, -1, OP_ID, 3, real, OP_READ),
               op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),
               op_arg_gbl_running(&tau, 1, real, OP_MIN));
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
@@ -208,7 +207,6 @@ template <class T> void kernel_HYDRAULICS_Friction(const Declared& d, LoopState&
   double dt = s.dt;
   const bool carry = d.cellTimeStep && s.carried.takenBy(model::KernelID::HydFriction);
   const bool withoutSources = carry && d.sourceMark;
-  const op_map edges = carry ? d.map(model::MapID::CellsAll_EdgesAll) : nullptr;
   T tau = kernels::realConst<T>(model::ParameterID::DTmax);
   op_par_loop(kernels::kernel_HYDRAULICS_Friction<T>, kernelName(model::KernelID::HydFriction),
               d.set(model::SetID::CellsAll), op_arg_gbl(&dt, 1, "double", OP_READ),
@@ -216,9 +214,8 @@ template <class T> void kernel_HYDRAULICS_Friction(const Declared& d, LoopState&
               op_arg_dat(d.dat(D::CellsAll_Friction), -1, OP_ID, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_ChezyCoe), -1, OP_ID, 1, real, OP_WRITE),
               op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_RW),
-              op_opt_arg_dat(carry, d.dat(D::EdgesAll_NormVect), -3, edges, 2, real, OP_READ),
-              op_opt_arg_dat(carry, d.dat(D::EdgesAll_CharSize), -3, edges, 2, real, OP_READ),
-              op_opt_arg_dat(carry, d.dat(D::CellsAll_EdgeSign), -1, OP_ID, 3, "int", OP_READ),
+              op_opt_arg_dat(carry, d.cellEdgeNormal, -1, OP_ID, 6, real, OP_READ),
+              op_opt_arg_dat(carry, d.cellEdgeSize, -1, OP_ID, 3, real, OP_READ),
               op_opt_arg_dat(carry, d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_READ),
               op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),
               op_arg_gbl_running(&tau, 1, real, OP_MIN));
@@ -251,6 +248,50 @@ template <class T> void declareSurfaceResidual(Declared& d, T* storage) {
 template <class T> void forgetSurfaceResidual(const Declared& d) {
   op_par_loop(kernels::kernel_GLOBAL_ForgetResidual<T>, "ForgetResidual", d.set(model::SetID::CellsAll),
               op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, TypeName<T>::value, OP_WRITE));
+}
+
+// ---------------------------------------------------------------- cells' rows of edge values
+
+// Reals per cell of the cells' rows of edge values: three lengths, three normals of two
+// components and three characteristic sizes.
+constexpr int kCellEdgeValues = 12;
+
+// Copies the length, the normal and the characteristic size of the cell's own side (sign
+// +1: the edge's left side, else its right side) of every cell's three edges, in the order
+// of the cell's row of edges, into rows of the cells (`storage`: kCellEdgeValues reals per
+// cell, which the caller owns until the loop library has ended): the update, friction and
+// the carried CFL minimum then read them with the cell instead of gathering them through
+// the map. The edges' values never change during a run, and the copies are the same
+// numbers, so every result keeps its bits. Nothing where the domain lacks the edges' data.
+template <class T> void declareCellEdgeValues(Declared& d, T* storage) {
+  using D = model::DataID;
+  const auto cellEdges = d.maps.find(model::MapID::CellsAll_EdgesAll);
+  const op_dat lengths = d.dat(D::EdgesAll_GeomLeng);
+  const op_dat normals = d.dat(D::EdgesAll_NormVect);
+  const op_dat sizes = d.dat(D::EdgesAll_CharSize);
+  const op_dat signs = d.dat(D::CellsAll_EdgeSign);
+  if (cellEdges == d.maps.end() || !lengths || !normals || !sizes || !signs) return;
+  if (cellEdges->second->dim != 3 || lengths->dim != 1 || normals->dim != 2 || sizes->dim != 2 || signs->dim != 3)
+    return;
+  for (const op_dat dat : {lengths, normals, sizes, signs}) op2::fetchToHost(dat);
+  const op_set cells = d.set(model::SetID::CellsAll);
+  const std::size_t count = static_cast<std::size_t>(cells->size);
+  T* const length = storage;
+  T* const normal = storage ? storage + 3 * count : nullptr;
+  T* const size = storage ? storage + 9 * count : nullptr;
+  const int* rows = cellEdges->second->map;
+  const int* sign = reinterpret_cast<const int*>(signs->data);
+  for (std::size_t at = 0; at < 3 * count; ++at) {
+    const std::size_t e = static_cast<std::size_t>(rows[at]);
+    length[at] = reinterpret_cast<const T*>(lengths->data)[e];
+    normal[2 * at] = reinterpret_cast<const T*>(normals->data)[2 * e];
+    normal[2 * at + 1] = reinterpret_cast<const T*>(normals->data)[2 * e + 1];
+    size[at] = reinterpret_cast<const T*>(sizes->data)[2 * e + (sign[at] == 1 ? 0 : 1)];
+  }
+  const char* real = TypeName<T>::value;
+  d.cellEdgeLength = op_decl_dat(cells, 3, real, length, "CellsAll/EdgeLength");
+  d.cellEdgeNormal = op_decl_dat(cells, 6, real, normal, "CellsAll/EdgeNormal");
+  d.cellEdgeSize = op_decl_dat(cells, 3, real, size, "CellsAll/EdgeSize");
 }
 
 // ---------------------------------------------------------------- carried CFL minimum
@@ -291,8 +332,7 @@ template <class T> bool cellsGiveEveryEdgeSide(const Declared& d) {
   return true;
 }
 
-// Declares the cells that the hydraulic and the sediment sources change, each once, with
-// their rows of edges, and marks them in `mark` (one zeroed int per cell, which the caller
+// Declares the cells that the hydraulic and the sediment sources change, each once, and marks them in `mark` (one zeroed int per cell, which the caller
 // owns until the loop library has ended); nothing when no source has a cell.
 inline void declareSourceCells(Declared& d, int* mark) {
   using M = model::MapID;
@@ -311,12 +351,8 @@ inline void declareSourceCells(Declared& d, int* mark) {
   }
   if (cells.empty()) return;
   std::sort(cells.begin(), cells.end());
-  const int* rows = d.map(M::CellsAll_EdgesAll)->map;
-  std::vector<int> edges;
-  for (const int c : cells) edges.insert(edges.end(), rows + 3 * static_cast<std::size_t>(c), rows + 3 * static_cast<std::size_t>(c) + 3);
   d.sourceCells = op_decl_set(static_cast<int>(cells.size()), "SourceCells");
   d.sourceCellsCell = op_decl_map(d.sourceCells, all, 1, cells.data(), "SourceCells/CellsAll");
-  d.sourceCellsEdges = op_decl_map(d.sourceCells, d.set(S::EdgesAll), 3, edges.data(), "SourceCells/EdgesAll");
   d.sourceMark = op_decl_dat(all, 1, "int", mark, "CellsAll/SourceMark");
 }
 
