@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #define OP2_LANE_FN inline __attribute__((always_inline))
 
@@ -149,6 +150,95 @@ template <int W> OP2_LANE_FN Lanes<float, W> squareRoot(Lanes<float, W> x) {
   Lanes<float, W> r;
   for (int j = 0; j < W; ++j) r.v[j] = __builtin_sqrtf(x.v[j]);
   return r;
+}
+
+// Rows of D values in memory and lanes: value k of the row that starts at data + at[j]
+// is lane j of lanes[k]. Two neighbouring values of a row move as one load or store, and
+// shuffles turn the pairs of W rows into the two lanes of those values (and back): half
+// the memory operations of moving value by value, and no inserts of single values. No
+// access reaches beyond a row's D values, so a row at the very end of an array is never
+// read or written past its end. The shuffles move 16-byte blocks as the x86 shuffle
+// instructions do, so that each becomes one instruction there.
+template <class S, int W> struct LaneRows {
+  typedef S Pair __attribute__((vector_size(2 * sizeof(S))));
+  typedef S Quad __attribute__((vector_size(4 * sizeof(S))));
+  using Vector = typename Lanes<S, W>::Vector;
+  static constexpr int Q = static_cast<int>(16 / sizeof(S));  // values per 16-byte block
+  static constexpr int H = Q / 2;                             // pairs per 16-byte block
+  static_assert(W % Q == 0 && W / 2 <= 4, "lanes of one, two or four 16-byte blocks");
+
+  // The pairs of W rows go into two vectors A and B, pair m of A from row rowOf(m), pair
+  // m of B from row rowOf(m) + H: every 16-byte block of A and of B holds H rows.
+  static constexpr int rowOf(int m) { return m / H * Q + m % H; }
+  // Where lane i's value c (0, 1) of a pair sits in A (0 .. W-1) and B (W ..).
+  static constexpr int inPairs(int i, int c) {
+    return i % Q < H ? 2 * (i / Q * H + i % Q) + c : W + 2 * (i / Q * H + i % Q - H) + c;
+  }
+  // Where value q of A (B where `b`) sits in the lanes of the pair's first value (0 .. W-1)
+  // and of its second (W ..).
+  static constexpr int inLanes(int q, bool b) { return q % 2 * W + rowOf(q / 2) + (b ? H : 0); }
+
+  OP2_LANE_FN static Pair load(const S* p) {
+    Pair r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+  }
+  OP2_LANE_FN static void store(S* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+  // The pairs of rows rowOf(0) + o, rowOf(1) + o, ... side by side.
+  OP2_LANE_FN static Vector block(const S* data, const std::size_t* at, int o) {
+    if constexpr (W == 2) {
+      return load(data + at[o]);
+    } else if constexpr (W == 4) {
+      return __builtin_shufflevector(load(data + at[rowOf(0) + o]), load(data + at[rowOf(1) + o]), 0, 1, 2, 3);
+    } else {
+      const Quad low =
+          __builtin_shufflevector(load(data + at[rowOf(0) + o]), load(data + at[rowOf(1) + o]), 0, 1, 2, 3);
+      const Quad high =
+          __builtin_shufflevector(load(data + at[rowOf(2) + o]), load(data + at[rowOf(3) + o]), 0, 1, 2, 3);
+      return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+  }
+  template <int M>
+  OP2_LANE_FN static void unblock(S* data, const std::size_t* at, int o, Vector v) {
+    if constexpr (M < W / 2) {
+      store(data + at[rowOf(M) + o], __builtin_shufflevector(v, v, 2 * M, 2 * M + 1));
+      unblock<M + 1>(data, at, o, v);
+    }
+  }
+
+  template <int D, int K, std::size_t... J>
+  OP2_LANE_FN static void gather(Lanes<S, W>* lanes, const S* data, const std::size_t* at,
+                                 std::index_sequence<J...> j) {
+    if constexpr (K + 1 < D) {
+      const Vector a = block(data + K, at, 0);
+      const Vector b = block(data + K, at, H);
+      lanes[K].v = __builtin_shufflevector(a, b, inPairs(J, 0)...);
+      lanes[K + 1].v = __builtin_shufflevector(a, b, inPairs(J, 1)...);
+      gather<D, K + 2>(lanes, data, at, j);
+    } else if constexpr (K < D) {
+      lanes[K].v = Vector{data[at[J] + K]...};
+    }
+  }
+  template <int D, int K, std::size_t... J>
+  OP2_LANE_FN static void scatter(const Lanes<S, W>* lanes, S* data, const std::size_t* at,
+                                  std::index_sequence<J...> j) {
+    if constexpr (K + 1 < D) {
+      unblock<0>(data + K, at, 0, __builtin_shufflevector(lanes[K].v, lanes[K + 1].v, inLanes(J, false)...));
+      unblock<0>(data + K, at, H, __builtin_shufflevector(lanes[K].v, lanes[K + 1].v, inLanes(J, true)...));
+      scatter<D, K + 2>(lanes, data, at, j);
+    } else if constexpr (K < D) {
+      ((data[at[J] + K] = lanes[K].v[J]), ...);
+    }
+  }
+};
+
+template <int D, class S, int W>
+OP2_LANE_FN void gatherRows(Lanes<S, W>* lanes, const S* data, const std::size_t* at) {
+  LaneRows<S, W>::template gather<D, 0>(lanes, data, at, std::make_index_sequence<W>());
+}
+template <int D, class S, int W>
+OP2_LANE_FN void scatterRows(const Lanes<S, W>* lanes, S* data, const std::size_t* at) {
+  LaneRows<S, W>::template scatter<D, 0>(lanes, data, at, std::make_index_sequence<W>());
 }
 
 // Widths of the lanes of S in the host's instruction sets: the baseline (SSE2 on x86-64: 16

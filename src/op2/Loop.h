@@ -311,7 +311,7 @@ template <class Q, class P> struct LaneArg {
     return reinterpret_cast<P>(a.data);
   }
   OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
-  OP2_INLINE static void ahead(const ArgView&, const int*, int) {}
+  OP2_INLINE static void ahead(const ArgView&, const int*, int, const std::size_t*) {}
 };
 
 // Values V of every element gathered into lanes L, value k of element j in lane j of
@@ -340,17 +340,26 @@ template <class L, class V, bool Write> struct LaneGather {
     if (a.kind == ARG_INDIRECT && (a.acc == OP_RW || a.acc == OP_INC)) return false;
     return values(a) <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
   }
-  // Rows of D values: their addresses from the row positions by a shift, no multiply. Run:
-  // the rows follow one another from row[0] (a direct argument without a list), so that
-  // every address is an offset known to the compiler.
+  // Rows of D values. Run: the rows follow one another from row[0] (a direct argument
+  // without a list), so that every address is an offset known to the compiler. Values of
+  // the lanes' own type move in pairs (gatherRows); others, converted, one by one.
   template <int D, bool Run, std::size_t... J>
   OP2_INLINE static void gather(Buffer& b, const V* data, const std::size_t* row, std::index_sequence<J...>) {
-    for (int k = 0; k < D; ++k)
-      b.lanes[k] = L::of(typename L::Vector{static_cast<S>(data[(Run ? row[0] + J : row[J]) * D + k])...});
+    const std::size_t at[W] = {(Run ? row[0] + J : row[J]) * D...};
+    if constexpr (std::is_same<V, S>::value) {
+      gatherRows<D>(b.lanes, data, at);
+    } else {
+      for (int k = 0; k < D; ++k) b.lanes[k] = L::of(typename L::Vector{static_cast<S>(data[at[J] + k])...});
+    }
   }
   template <int D, bool Run, std::size_t... J>
   OP2_INLINE static void scatter(const Buffer& b, V* data, const std::size_t* row, std::index_sequence<J...>) {
-    for (int k = 0; k < D; ++k) ((data[(Run ? row[0] + J : row[J]) * D + k] = static_cast<V>(b.lanes[k].v[J])), ...);
+    const std::size_t at[W] = {(Run ? row[0] + J : row[J]) * D...};
+    if constexpr (std::is_same<V, S>::value) {
+      scatterRows<D>(b.lanes, data, at);
+    } else {
+      for (int k = 0; k < D; ++k) ((data[at[J] + k] = static_cast<V>(b.lanes[k].v[J])), ...);
+    }
   }
   // One branch per argument and tile on the number of values, then loops of known length.
   template <bool Run, int D = 1>
@@ -405,7 +414,15 @@ template <class L, class V, bool Write> struct LaneGather {
         scatterValues<false>(b, reinterpret_cast<V*>(a.data), row, d);
     }
   }
-  OP2_INLINE static void ahead(const ArgView&, const int*, int) {}
+  // The rows that a later tile reads through a map are scattered over memory: their loads
+  // start early, so that they overlap the body's work on this tile.
+  template <std::size_t... J>
+  OP2_INLINE static void aheadOf(const ArgView& a, const std::size_t* row, std::index_sequence<J...>) {
+    (__builtin_prefetch(a.data + row[J] * a.stride), ...);
+  }
+  OP2_INLINE static void ahead(const ArgView& a, const int*, int, const std::size_t* row) {
+    if (a.kind == ARG_INDIRECT && a.acc == OP_READ) aheadOf(a, row, std::make_index_sequence<W>());
+  }
 };
 
 // Vector arguments (read): the values of every target of the element's map row, target t's
@@ -456,15 +473,18 @@ template <class L, class V> struct LaneVectorGather {
     for (int t = 0; t < a.count; ++t)
       (__builtin_prefetch(a.data + static_cast<std::size_t>(rows[J][t]) * a.stride), ...);
   }
-  OP2_INLINE static void ahead(const ArgView& a, const int* list, int first) {
+  OP2_INLINE static void ahead(const ArgView& a, const int* list, int first, const std::size_t*) {
     if (a.kind == ARG_VECTOR) aheadOf(a, list, first, std::make_index_sequence<W>());
   }
 };
 // Target pointers of vector arguments that the scalar body of a lane loop's last elements
 // can take.
 constexpr int kLaneScratch = 32;
-// Tiles ahead whose scattered targets are fetched early.
+// Tiles ahead whose scattered targets are fetched early; the rows of the tiles up to there
+// wait in a ring of kLaneRing tiles.
 constexpr int kLaneAhead = 2;
+constexpr int kLaneRing = 4;
+static_assert(kLaneAhead < kLaneRing && (kLaneRing & (kLaneRing - 1)) == 0, "a ring of a power of two tiles");
 template <class S, int W, class V>
 struct LaneArg<const Lanes<S, W>*, const V*> : LaneGather<Lanes<S, W>, V, false> {};
 template <class S, int W, class V>
@@ -691,17 +711,15 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
           break;
         }
     }
-    std::size_t rows[N][W];
-    int first = begin;
-    for (; first + W <= end; first += W) {
-      if (first + (kLaneAhead + 1) * W <= end) (LaneArg<Q, P>::ahead(v[I], list, first + kLaneAhead * W), ...);
-      // The tile's elements, then the rows (branches outside the loops over the lanes:
-      // a condition inside them would become masked loads, slow on some processors).
+    // The rows of the tile at `at` (branches outside the loops over the lanes: a condition
+    // inside them would become masked loads, slow on some processors). Each tile's rows
+    // are found kLaneAhead tiles early, where they point the early fetches.
+    const auto rowsOf = [&](int at, std::size_t (*rows)[W]) {
       std::size_t element[W];
       if (list)
-        for (int j = 0; j < W; ++j) element[j] = static_cast<std::size_t>(list[first + j]);
+        for (int j = 0; j < W; ++j) element[j] = static_cast<std::size_t>(list[at + j]);
       else
-        for (int j = 0; j < W; ++j) element[j] = static_cast<std::size_t>(first + j);
+        for (int j = 0; j < W; ++j) element[j] = static_cast<std::size_t>(at + j);
       for (int i = 0; i < N; ++i) {
         if (source[i] != i) continue;
         if (v[i].kind == ARG_INDIRECT) {
@@ -711,7 +729,19 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
           for (int j = 0; j < W; ++j) rows[i][j] = element[j];
         }
       }
-      const bool run = !list;
+    };
+    std::size_t ring[kLaneRing][N][W];
+    for (int k = 0; k < kLaneAhead && begin + (k + 1) * W <= end; ++k) rowsOf(begin + k * W, ring[k]);
+    const bool run = !list;
+    int first = begin;
+    for (int tile = 0; first + W <= end; first += W, ++tile) {
+      const int ahead = first + kLaneAhead * W;
+      if (ahead + W <= end) {
+        std::size_t (*later)[W] = ring[(tile + kLaneAhead) & (kLaneRing - 1)];
+        rowsOf(ahead, later);
+        (LaneArg<Q, P>::ahead(v[I], list, ahead, later[source[I]]), ...);
+      }
+      std::size_t (*rows)[W] = ring[tile & (kLaneRing - 1)];
       Form::template call<L>(LaneArg<Q, P>::in(v[I], std::get<I>(buffers), values[I], rows[source[I]], run)...);
       (LaneArg<Q, P>::out(v[I], std::get<I>(buffers), values[I], rows[source[I]], run), ...);
     }

@@ -1,7 +1,9 @@
 // The internal-flux loop in lane tiles gives every edge the bits of the scalar body: wet,
-// dry, half-dry, flagged-dry and emerging-topography edges mixed in the same tiles, on a
-// mesh whose edge count is no multiple of any lane width, in both precisions, at the
-// baseline (floats) and at the widest lane width.
+// dry, half-dry, flagged-dry and emerging-topography edges mixed in the same tiles, and
+// still water over a flat bed with a few moving cells (tiles where the body skips work
+// that every lane would throw away, beside tiles where it cannot), on a mesh whose edge
+// count is no multiple of any lane width, in both precisions, at the baseline (floats)
+// and at the widest lane width.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,13 +36,27 @@ CellState mixedState(const testmesh::TriangleMesh& mesh) {
   return s;
 }
 
-template <class T> void expectScalarBitsInLanes() {
+// Still water 1 m deep over a flat bed, every seventh cell moving.
+CellState stillState(const testmesh::TriangleMesh& mesh) {
+  CellState s;
+  for (int c = 0; c < mesh.cells(); ++c) {
+    const double flow = c % 7 == 3 ? 0.4 : 0.0;
+    s.zb.push_back(0.5);
+    s.H.push_back(1.5);
+    s.qx.push_back(flow);
+    s.qy.push_back(-0.5 * flow);
+  }
+  return s;
+}
+
+template <class T> void expectScalarBitsInLanes(CellState (*state)(const testmesh::TriangleMesh&), bool flagDry) {
   const testmesh::TriangleMesh mesh = testmesh::rectangle(7, 5, 2.0, 3.0);
   hydtest::Parameters p;
   p.minDepth = 1e-4;
-  hydtest::Hydro<T> h(mesh, mixedState(mesh), p);
+  hydtest::Hydro<T> h(mesh, state(mesh), p);
   // Water in cells flagged dry too: it brings no discharge.
-  for (std::size_t c = 0; c < h.wet.size(); c += 5) h.wet[c] = 0;
+  if (flagDry)
+    for (std::size_t c = 0; c < h.wet.size(); c += 5) h.wet[c] = 0;
 
   op2::setLaneTiles(op2::LANE_TILES_OFF);
   const std::vector<T> scalar = h.internalFluxes();
@@ -57,8 +73,13 @@ template <class T> void expectScalarBitsInLanes() {
 }
 
 TEST(LaneTiles, InternalFluxesOfMixedWetDryAndEmergingEdgesHaveTheScalarBits) {
-  expectScalarBitsInLanes<double>();
-  expectScalarBitsInLanes<float>();
+  expectScalarBitsInLanes<double>(mixedState, true);
+  expectScalarBitsInLanes<float>(mixedState, true);
+}
+
+TEST(LaneTiles, InternalFluxesOfStillWaterWithAFewMovingCellsHaveTheScalarBits) {
+  expectScalarBitsInLanes<double>(stillState, false);
+  expectScalarBitsInLanes<float>(stillState, false);
 }
 
 }  // namespace

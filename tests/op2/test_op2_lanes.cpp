@@ -1,10 +1,14 @@
 // Lanes give in every lane the bits of the scalar operation on that lane's values: each
 // operator, comparison, select and square root over a table of values with zeros of both
 // signs, subnormal, huge, infinite and not-a-number operands, at the baseline and the AVX2
-// width (the latter also in code compiled for AVX2 where the processor has it).
+// width (the latter also in code compiled for AVX2 where the processor has it). Rows of
+// values move between memory and lanes whole and alone, up to the last byte of an array.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -140,6 +144,82 @@ TEST(Op2Lanes, BroadcastKeepsSignOfZeroAndIntegerLanesCompareToTheValuesMask) {
   using F = op2::Lanes<float, 8>;
   EXPECT_TRUE(op2::allLanes(F::Int(3) == F::Int(3)));
   EXPECT_FALSE(op2::anyLane(F(1.0f) < F(1.0f)));
+}
+
+// An array of n values that ends where an unreadable page starts: a read or a write past
+// its last value ends the test.
+template <class S> class FencedArray {
+ public:
+  explicit FencedArray(std::size_t n) : m_page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+    m_bytes = (n * sizeof(S) + m_page - 1) / m_page * m_page + m_page;
+    void* p = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return;
+    m_base = static_cast<char*>(p);
+    mprotect(m_base + m_bytes - m_page, m_page, PROT_NONE);
+    m_values = reinterpret_cast<S*>(m_base + m_bytes - m_page) - n;
+  }
+  ~FencedArray() {
+    if (m_base) munmap(m_base, m_bytes);
+  }
+  FencedArray(const FencedArray&) = delete;
+  FencedArray& operator=(const FencedArray&) = delete;
+  S* values() { return m_values; }
+
+ private:
+  std::size_t m_page;
+  std::size_t m_bytes = 0;
+  char* m_base = nullptr;
+  S* m_values = nullptr;
+};
+
+// Rows of D values, the last one at the very end of the array, the first row and others
+// in falling order: gathered into lanes, each
+// lane holds its row's values; the lanes changed and scattered back, exactly those rows
+// change.
+template <int D, class S, int W> int rowMismatches() {
+  constexpr int rows = 3 * W + 1;
+  FencedArray<S> array(static_cast<std::size_t>(rows) * D);
+  S* data = array.values();
+  if (!data) return -1;
+  for (int i = 0; i < rows * D; ++i) data[i] = static_cast<S>(i) + S(0.25);
+  std::size_t at[W];
+  for (int j = 0; j < W; ++j) at[j] = static_cast<std::size_t>(rows - 1 - 3 * j) * D;
+  at[W - 1] = 0;
+  int wrong = 0;
+  op2::Lanes<S, W> lanes[D];
+  op2::gatherRows<D>(lanes, data, at);
+  for (int k = 0; k < D; ++k)
+    for (int j = 0; j < W; ++j)
+      if (!sameBits(lanes[k][j], data[at[j] + k])) ++wrong;
+  for (int k = 0; k < D; ++k) lanes[k] = -lanes[k];
+  op2::scatterRows<D>(lanes, data, at);
+  for (int i = 0; i < rows * D; ++i) {
+    bool written = false;
+    for (int j = 0; j < W; ++j) written |= static_cast<std::size_t>(i) - at[j] < static_cast<std::size_t>(D);
+    if (!sameBits(data[i], written ? -(static_cast<S>(i) + S(0.25)) : static_cast<S>(i) + S(0.25))) ++wrong;
+  }
+  return wrong;
+}
+
+template <class S, int W> int everyRowWidth() {
+  return rowMismatches<1, S, W>() + rowMismatches<2, S, W>() + rowMismatches<3, S, W>() +
+         rowMismatches<4, S, W>() + rowMismatches<5, S, W>() + rowMismatches<8, S, W>();
+}
+template <class S, int W> __attribute__((target("avx2"), flatten)) int everyRowWidthAvx2() {
+  return everyRowWidth<S, W>();
+}
+
+TEST(Op2Lanes, RowsMoveWholeAndAloneBetweenMemoryAndLanesUpToTheEndOfTheirArray) {
+  EXPECT_EQ((everyRowWidth<double, 2>()), 0);
+  EXPECT_EQ((everyRowWidth<double, 4>()), 0);
+  EXPECT_EQ((everyRowWidth<float, 4>()), 0);
+  EXPECT_EQ((everyRowWidth<float, 8>()), 0);
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) {
+    EXPECT_EQ((everyRowWidthAvx2<double, 4>()), 0);
+    EXPECT_EQ((everyRowWidthAvx2<float, 8>()), 0);
+  }
+#endif
 }
 
 }  // namespace

@@ -43,8 +43,11 @@ OP_FUN MaskOf<T> hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, 
   const T cR = sqrtR(g * r.h);
 
   const T hs = T(0.5) * (l.h + r.h) - T(0.25) * (uR - uL) * (l.h + r.h) * guardedInv(cL + cR);
-  const T pL = pick(hs <= l.h, T(1), sqrtR(iL * (l.h + hs) * hs * T(0.5) * iL));
-  const T pR = pick(hs <= r.h, T(1), sqrtR(hs * T(0.5) * (hs + r.h) * iR * iR));
+  // Where no side's star depth rises above its own (still water), no root is taken.
+  const MaskOf<T> lowL = hs <= l.h;
+  const MaskOf<T> lowR = hs <= r.h;
+  const T pL = allOf(lowL) ? T(1) : pick(lowL, T(1), sqrtR(iL * (l.h + hs) * hs * T(0.5) * iL));
+  const T pR = allOf(lowR) ? T(1) : pick(lowR, T(1), sqrtR(hs * T(0.5) * (hs + r.h) * iR * iR));
   const T sL = pick(wetL, uL - pL * cL, uR - T(2) * cR);
   const T sR = pick(wetR, uR + pR * cR, uL + T(2) * cL);
 

@@ -122,9 +122,10 @@ template <class T> OP_FUN T guardedInvAbs(T x) { return pick(absOf(x) >= T(Guard
 template <class T> OP_FUN T guardedRatioAbs(T a, T x) { return pick(absOf(x) >= T(Guard<T>::EPS), a / x, T(0)); }
 
 // a/x, without the division where a and x are one finite non-zero number, whose
-// quotient is 1 exactly.
+// quotient is 1 exactly (on lanes: where every lane is such a number, as on a flat bed).
 template <class T> OP_FUN T ratio(T a, T x) {
-  return pick((a == x) & (x != T(0)) & isFiniteValue(x), T(1), a / x);
+  const MaskOf<T> same = (a == x) & (x != T(0)) & isFiniteValue(x);
+  return allOf(same) ? T(1) : pick(same, T(1), a / x);
 }
 
 // Library functions run in double precision and are rounded to the body's
