@@ -19,7 +19,7 @@
 // files and results (by default a temporary one, removed at the end); --busy: N processes
 // that spin on the CPU during every simulation run, as other users' programs do on a
 // shared machine; --env: a variable set for the simulation runs (e.g. OMP_WAIT_POLICY=active
-// to compare the OpenMP library's own waiting with the programs' default). Each table
+// to compare threads that spin until the next loop with the programs' default). Each table
 // names how the program's waiting threads waited, as the program reports it.
 #include <signal.h>
 #include <sys/wait.h>

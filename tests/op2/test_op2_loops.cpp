@@ -187,6 +187,36 @@ TEST_F(Op2Loops, SharedTargetLoopsAreColouredAndDistinctTargetsAreNot) {
   (void)out;
 }
 
+TEST_F(Op2Loops, EveryElementRunsOnceAsTheThreadCountChangesBetweenLoops) {
+  const auto& m = mesh();
+  auto c2e = m.cellEdges;
+  std::vector<double> cv(m.cells, 0.0), ev(m.edges, 0.0);
+  op_set cells = op_decl_set(m.cells, "cells"), edges = op_decl_set(m.edges, "edges");
+  op_map mc2e = op_decl_map(cells, edges, 3, c2e.data(), "c2e");
+  op_dat dc = op_decl_dat(cells, 1, "double", cv.data(), "cv"), de = op_decl_dat(edges, 1, "double", ev.data(), "ev");
+  const int before = omp_get_max_threads();
+  const int counts[] = {8, 3, 1, 6, 2, 8};
+  for (const int threads : counts) {
+    omp_set_num_threads(threads);
+    op_par_loop_on(EitherBackEnd, k_count, "plain", cells, op_arg_dat(dc, -1, OP_ID, 1, "double", OP_RW));
+    // Each cell adds its value to its three edges: colours with barriers between them.
+    op_par_loop_on(EitherBackEnd, k_cell_rw_edges, "coloured", cells, op_arg_dat(dc, -1, OP_ID, 1, "double", OP_READ),
+                   op_arg_dat(de, -3, mc2e, 1, "double", OP_RW));
+  }
+  omp_set_num_threads(before);
+  const double loops = static_cast<double>(std::size(counts));
+  for (int c = 0; c < m.cells; ++c) ASSERT_EQ(cv[c], loops) << "cell " << c;
+  std::vector<double> expect(m.edges, 0.0);
+  for (int k = 1; k <= static_cast<int>(loops); ++k)
+    for (int c = 0; c < m.cells; ++c) {
+      const double value = k;
+      double* targets[3];
+      for (int j = 0; j < 3; ++j) targets[j] = &expect[c2e[3 * c + j]];
+      k_cell_rw_edges(&value, targets);
+    }
+  EXPECT_EQ(bytes(ev), bytes(expect));
+}
+
 TEST_F(Op2Loops, MinAndMaxReductionsIgnoreNanAndMatchBitwise) {
   const int n = 50000;
   const double nan = std::numeric_limits<double>::quiet_NaN();
