@@ -1,8 +1,10 @@
 #pragma once
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,15 @@ class Kessil : public api::ISimulation {
   void createDebugData(model::SetID set);
   op_dat createLocalIntData(model::DataID id);
   op_dat createLocalRealData(model::DataID id);
+  // Zeroed values that the domain owns until it ends, for the loop library to point at;
+  // null for none.
+  template <class T> T* ownedValues(long count) {
+    if (count < 1) return nullptr;
+    T* values = static_cast<T*>(std::calloc(static_cast<std::size_t>(count), sizeof(T)));
+    if (!values) throw std::bad_alloc();
+    m_buffers.push_back(values);
+    return values;
+  }
 
   // Results file.
   void initializeResultsFile(const std::string& outputFile);

@@ -265,40 +265,29 @@ void Kessil::initializeData(const std::string& fileName, bool skipSolution) {
 }
 
 namespace {
-template <typename T>
-op_dat createLocal(api::IData* data, op_set set, const char* type, std::vector<void*>& buffers) {
+long valueCount(api::IData* data) {
   const std::vector<int> dimension = data->getDimension();
-  const long count = static_cast<long>(dimension[0]) * dimension[1];
-  T* values = nullptr;
-  if (count >= 1) {
-    values = static_cast<T*>(std::calloc(count, sizeof(T)));
-    if (!values) throw std::bad_alloc();
-    buffers.push_back(values);
-  }
-  return op_decl_dat(set, dimension[1], type, values, data->getH5Path().c_str());
+  return static_cast<long>(dimension[0]) * dimension[1];
 }
 }  // namespace
 
 op_dat Kessil::createLocalIntData(model::DataID id) {
   api::IData* data = m_model->getData(id);
-  return createLocal<int>(data, m_declared.sets.at(data->getSet()->getID()), "int", m_buffers);
+  return op_decl_dat(m_declared.sets.at(data->getSet()->getID()), data->getDimension()[1], "int",
+                     ownedValues<int>(valueCount(data)), data->getH5Path().c_str());
 }
 
 op_dat Kessil::createLocalRealData(model::DataID id) {
   api::IData* data = m_model->getData(id);
-  return createLocal<real>(data, m_declared.sets.at(data->getSet()->getID()), REAL_TYPE, m_buffers);
+  return op_decl_dat(m_declared.sets.at(data->getSet()->getID()), data->getDimension()[1], REAL_TYPE,
+                     ownedValues<real>(valueCount(data)), data->getH5Path().c_str());
 }
 
 void Kessil::createDebugData(model::SetID id) {
   const std::string path = m_model->getSet(id)->getH5Path();
   const int n = m_declared.sets.at(id)->size;
-  int* values = nullptr;
-  if (n >= 1) {
-    values = static_cast<int*>(std::calloc(n, sizeof(int)));
-    if (!values) throw std::bad_alloc();
-    for (int i = 0; i < n; ++i) values[i] = i;
-    m_buffers.push_back(values);
-  }
+  int* values = ownedValues<int>(n);
+  for (int i = 0; i < n; ++i) values[i] = i;
   m_declared.debugDats[id] = op_decl_dat(m_declared.sets.at(id), 1, "int", values, path.c_str());
   std::cout << " -> ENUMERATOR DATA FOR SET <" << path << "> CREATED" << std::endl;
 }

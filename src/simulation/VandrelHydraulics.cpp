@@ -1,7 +1,5 @@
 // Kernel members of the hydraulic group and the explicit update, and the moves of the
 // elevations between the internal form the kernels run on and the absolute form of files.
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -46,29 +44,12 @@ std::vector<model::DataID> writtenData(const Vandrel& domain) {
 void Vandrel::onStateLoaded() {
   restoreUnsetMarkers();
   const int cells = m_declared.set(model::SetID::CellsAll)->size;
-  real* residual = nullptr;
-  if (cells > 0) {
-    residual = static_cast<real*>(std::calloc(cells, sizeof(real)));
-    if (!residual) throw std::bad_alloc();
-    m_buffers.push_back(residual);
-  }
-  loops::declareSurfaceResidual<real>(m_declared, residual);
-  real* edgeValues = nullptr;
-  if (cells > 0) {
-    edgeValues = static_cast<real*>(std::calloc(static_cast<std::size_t>(cells) * loops::kCellEdgeValues, sizeof(real)));
-    if (!edgeValues) throw std::bad_alloc();
-    m_buffers.push_back(edgeValues);
-  }
-  loops::declareCellEdgeValues<real>(m_declared, edgeValues);
+  loops::declareSurfaceResidual<real>(m_declared, ownedValues<real>(cells));
+  loops::declareCellEdgeValues<real>(m_declared, ownedValues<real>(static_cast<long>(cells) * loops::kCellEdgeValues));
   loops::toInternalElevations<real>(m_declared);
   initializeNodeStringStates();
   m_declared.cellTimeStep = loops::cellsGiveEveryEdgeSide<real>(m_declared);
-  if (m_declared.cellTimeStep && cells > 0) {
-    int* mark = static_cast<int*>(std::calloc(cells, sizeof(int)));
-    if (!mark) throw std::bad_alloc();
-    m_buffers.push_back(mark);
-    loops::declareSourceCells(m_declared, mark);
-  }
+  if (m_declared.cellTimeStep && cells > 0) loops::declareSourceCells(m_declared, ownedValues<int>(cells));
 }
 
 // The kernels that change the cell state (surface, discharges, bed, wet flag) are the wet
