@@ -15,8 +15,8 @@
 // The internal fluxes and the update run in lanes on the host: their bodies are
 // lane-generic. The update reads its edges' static values from the cell's own rows
 // (declareCellEdgeValues), so that only the fluxes are gathered through the map.
-op_lane_form(kernels::kernel_HYDRAULICS_InternalFluxes)
-op_lane_form(kernels::kernel_GLOBAL_Update)
+op_lane_form_rows(kernels::kernel_HYDRAULICS_InternalFluxes, 2, 1, 1, 3, 3, 1, 1, 5)
+op_lane_form_rows(kernels::kernel_GLOBAL_Update, 1, 0, 0, 1, 3, 6, 5, 1, 3, 3, 1, 1, 1, 0, 3, 1, 1)
 
 namespace simulation {
 namespace loops {
