@@ -735,7 +735,7 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     const auto check = [name](int i, int declared, const ArgView& a, int values) {
       if (declared > 0 && a.kind != ARG_OFF && values != declared)
         declarationMismatch(std::string("loop ") + name + ": argument " + std::to_string(i) + " has " +
-                            std::to_string(values) + " values per element, the lane form of its kernel " +
+                            std::to_string(values) + " values per element, the lane form of its kernel declares " +
                             std::to_string(declared));
     };
     (check(static_cast<int>(I), kRows<I>, v[I], LaneArg<Q, P>::values(v[I])), ...);
