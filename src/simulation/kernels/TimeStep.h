@@ -74,6 +74,7 @@ template <class T> OP_FUN CellCrossing<T> cellCrossing(const T* n, const T* stat
   CellCrossing<T> c;
   c.h = state[0] - zb;
   c.wave = sqrtR(g * c.h);
+  KERNEL_UNROLL
   for (int k = 0; k < 3; ++k) c.qn[k] = state[1] * n[2 * k] + state[2] * n[2 * k + 1];
   return c;
 }
@@ -83,9 +84,11 @@ template <class T> OP_FUN T cellTransitTime(const CellCrossing<T>& c, const T* s
   // The three times first, then their checks: the arithmetic of the three edges runs side
   // by side.
   T tau[3];
+  KERNEL_UNROLL
   for (int k = 0; k < 3; ++k) tau[k] = crossingTime(size[k], c.qn[k], c.h, c.wave);
   const MaskOf<T> positive = (tau[0] > T(0)) & (tau[1] > T(0)) & (tau[2] > T(0));
   T smallest = T(Guard<T>::BIG);
+  KERNEL_UNROLL
   for (int k = 0; k < 3; ++k) smallest = pick(tau[k] < smallest, tau[k], smallest);
   return pick(positive, smallest, T(-1));
 }
@@ -115,6 +118,7 @@ template <class T> OP_FUN MaskOf<T> crossingNotBelow(T m, const CellCrossing<T>&
   const T rest = c.wave * c.h + T(Guard<T>::EPS) * c.h;
   const T reach = m * T(B::SLACK);
   MaskOf<T> notBelow = (rest >= T(B::SMALLEST_SUM)) & (rest <= T(Guard<T>::BIG)) & (m >= T(B::SMALLEST_MINIMUM));
+  KERNEL_UNROLL
   for (int k = 0; k < 3; ++k) notBelow = notBelow & (T(0.5) * size[k] * c.h > reach * (rest + magnitudeOf(c.qn[k])));
   return notBelow;
 }

@@ -33,6 +33,7 @@ OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, 
   T momY = T(0);
   T bed = T(0);
   const bool withBed = *morph == 1;
+  KERNEL_UNROLL
   for (int k = 0; k < 3; ++k) {
     const T s = signValue<T>(sign[k]);
     const T* f = flux[k];
