@@ -70,9 +70,9 @@ template <class T> struct CellCrossing {
   T wave;   // celerity
   T qn[3];  // discharge along each edge's normal
 };
-template <class T> OP_FUN CellCrossing<T> cellCrossing(const T* n, const T* state, T zb, T g) {
+template <class T> OP_FUN CellCrossing<T> cellCrossing(const T* n, T h, const T* state, T g) {
   CellCrossing<T> c;
-  c.h = state[0] - zb;
+  c.h = h;
   c.wave = sqrtR(g * c.h);
   KERNEL_UNROLL
   for (int k = 0; k < 3; ++k) c.qn[k] = state[1] * n[2 * k] + state[2] * n[2 * k + 1];
@@ -126,9 +126,11 @@ template <class T> OP_FUN MaskOf<T> crossingNotBelow(T m, const CellCrossing<T>&
 // Lowers the carried minimum *tau by the cell's transit time (a dry cell's is BIG), unless
 // the cell is one of those that a later kernel of the step changes again (skip 1), which
 // the time step takes itself. Cells whose times certainly stay at *tau or above, most
-// cells of a step, leave it without the divisions.
+// cells of a step, leave it without the divisions. h: the cell's depth, state[0] less its
+// bed elevation, as the caller has it (read back from a row just written, it would wait
+// for the store).
 template <class T>
-OP_FUN void carryTransitTime(const T* n, const T* size, const T* state, const T* zb, const IntOf<T>* wet,
+OP_FUN void carryTransitTime(const T* n, const T* size, T h, const T* state, const IntOf<T>* wet,
                              const IntOf<T>* skip, T* tau) {
   const T m = *tau;
   const MaskOf<T> isWet = *wet == IntOf<T>(1);
@@ -136,7 +138,7 @@ OP_FUN void carryTransitTime(const T* n, const T* size, const T* state, const T*
   keeps = keeps & !isWet;
   if (skip) keeps = keeps | (*skip == IntOf<T>(1));
   if (allOf(keeps)) return;
-  const CellCrossing<T> c = cellCrossing(n, state, *zb, realConst<T>(ParameterID::Gravity));
+  const CellCrossing<T> c = cellCrossing(n, h, state, realConst<T>(ParameterID::Gravity));
   if (allOf(keeps | (isWet & crossingNotBelow(m, c, size)))) return;
   const T cell = pick(isWet, cellTransitTime(c, size), T(Guard<T>::BIG));
   MaskOf<T> lower = cell < m;
@@ -149,7 +151,7 @@ OP_FUN void carryTransitTime(const T* n, const T* size, const T* state, const T*
 template <class T>
 OP_FUN void kernel_HYDRAULICS_CellTimeStep(const T* n, const T* size, const T* state, const T* zb,
                                            const IntOf<T>* wet, T* tau) {
-  carryTransitTime<T>(n, size, state, zb, wet, nullptr, tau);
+  carryTransitTime<T>(n, size, state[0] - *zb, state, wet, nullptr, tau);
 }
 
 }  // namespace kernels
