@@ -31,6 +31,20 @@ template <class T> struct RiemannSide {
 // from, f[2] tangential momentum. Returns where that side is r.
 template <class T>
 OP_FUN MaskOf<T> hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, T g, T hmin, T* f) {
+  // Water at rest at one depth on both sides: both waves leave the edge, the star state is
+  // the left side's own, and the flux below reduces to the zeros of the left discharges
+  // (with the signs the full solution gives them) without a root or a division. The depth
+  // and its wave speed stay where the guards below pass and no product overflows.
+  const T gh = g * l.h;
+  const MaskOf<T> still = (l.h == r.h) & (l.h >= hmin) & (l.h >= T(Guard<T>::EPS)) & (l.h <= T(Guard<T>::BIG)) &
+                          (gh >= T(4 * Guard<T>::EPS * Guard<T>::EPS)) & (gh <= T(Guard<T>::BIG)) &
+                          (l.qn == T(0)) & (r.qn == T(0)) & (l.qt == T(0));
+  if (allOf(still)) {
+    f[0] = l.qn;
+    f[1] = T(0);
+    f[2] = l.qt * l.qn;
+    return MaskOf<T>(false);
+  }
   const MaskOf<T> wetL = l.h >= hmin;
   const MaskOf<T> wetR = r.h >= hmin;
   const T iL = pick(wetL, T(1) / l.h, T(0));
