@@ -592,10 +592,13 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
       }
     }
 #endif
-    if (!c.mapped && c.reductions == 0 && !list) {
-      // Direct loops need no tiles: every pointer is a multiply-add the compiler strength-reduces.
-      for (int e = begin; e < end; ++e) K(ArgFetch<P>::direct(c.views[I], e)...);
-      return;
+    // (A loop with vector arguments is mapped: the branch is left out of its code.)
+    if constexpr (kVectors == 0) {
+      if (!c.mapped && c.reductions == 0 && !list) {
+        // Direct loops need no tiles: every pointer is a multiply-add the compiler strength-reduces.
+        for (int e = begin; e < end; ++e) K(ArgFetch<P>::direct(c.views[I], e)...);
+        return;
+      }
     }
     const bool reduce = c.reductions > c.runningReductions;
     if constexpr (kVectors > 0) {
