@@ -120,15 +120,25 @@ OP2_LANE_FN LaneMask<B, W> select(LaneMask<B, W> m, LaneMask<B, W> a, LaneMask<B
   return LaneMask<B, W>::of(m.v ? a.v : b.v);
 }
 
+// The halves of a mask's lanes folded into one (or: |, and: &), halving until one lane is
+// left: a few whole-vector operations instead of taking out every lane.
+template <bool Or, int B, int W, std::size_t... J>
+OP2_LANE_FN LaneMask<B, W / 2> foldHalves(LaneMask<B, W> m, std::index_sequence<J...>) {
+  const auto low = __builtin_shufflevector(m.v, m.v, static_cast<int>(J)...);
+  const auto high = __builtin_shufflevector(m.v, m.v, static_cast<int>(J + W / 2)...);
+  return LaneMask<B, W / 2>::of(Or ? low | high : low & high);
+}
 template <int B, int W> OP2_LANE_FN bool anyLane(LaneMask<B, W> m) {
-  typename LaneMask<B, W>::Element r = 0;
-  for (int j = 0; j < W; ++j) r |= m.v[j];
-  return r != 0;
+  if constexpr (W == 1)
+    return m.v[0] != 0;
+  else
+    return anyLane(foldHalves<true>(m, std::make_index_sequence<W / 2>()));
 }
 template <int B, int W> OP2_LANE_FN bool allLanes(LaneMask<B, W> m) {
-  typename LaneMask<B, W>::Element r = -1;
-  for (int j = 0; j < W; ++j) r &= m.v[j];
-  return r != 0;
+  if constexpr (W == 1)
+    return m.v[0] != 0;
+  else
+    return allLanes(foldHalves<false>(m, std::make_index_sequence<W / 2>()));
 }
 
 // The lane's value with the sign bit cleared (fabs of every lane).

@@ -58,6 +58,16 @@ template <class R> struct LaneFormOf {
   static constexpr bool offered = true;
   using Real = R;
 };
+// The values per element of every parameter of a lane form, where the form declares them
+// (op_lane_form_rows): widths known to the compiler, so that the lanes of a row move
+// without a branch on its width and stay in registers; 0: found at run time.
+template <int... Rows> struct LaneRowsOf {
+  static constexpr int declared = static_cast<int>(sizeof...(Rows));
+  static constexpr int rowsOf(std::size_t i) {
+    constexpr int rows[] = {Rows..., 0};
+    return i < sizeof...(Rows) ? rows[i] : 0;
+  }
+};
 
 // Which lanes the host loops use: none (every element through the scalar body), the
 // baseline width of the instruction set (where it holds four values or more), or the widest
@@ -311,10 +321,10 @@ template <class Q, class P> struct LaneArg {
     return a.kind == ARG_GLOBAL || a.kind == ARG_OFF || (a.kind == ARG_REDUCTION && a.running);
   }
   static int values(const ArgView&) { return 0; }
-  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const std::size_t*, bool) {
+  template <int D> OP2_INLINE static P in(const ArgView& a, Buffer&, int, const std::size_t*, bool) {
     return reinterpret_cast<P>(a.data);
   }
-  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
+  template <int D> OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
   OP2_INLINE static void ahead(const ArgView&, const int*, int, const std::size_t*) {}
 };
 
@@ -345,15 +355,19 @@ template <class L, class V, bool Write> struct LaneGather {
     return values(a) <= kLaneValues && sizeof(V) == static_cast<std::size_t>(a.valueSize);
   }
   // Rows of D values. Run: the rows follow one another from row[0] (a direct argument
-  // without a list), so that every address is an offset known to the compiler. Values of
-  // the lanes' own type move in pairs (gatherRows); others, converted, one by one.
+  // without a list), so that every address is an offset known to the compiler. Values
+  // move in pairs (gatherRows): values of another type (the ints of lanes of doubles)
+  // move in their own lanes and are converted there, as each value would be.
+  using Own = Lanes<V, W>;
   template <int D, bool Run, std::size_t... J>
   OP2_INLINE static void gather(Buffer& b, const V* data, const std::size_t* row, std::index_sequence<J...>) {
     const std::size_t at[W] = {(Run ? row[0] + J : row[J]) * D...};
     if constexpr (std::is_same<V, S>::value) {
       gatherRows<D>(b.lanes, data, at);
     } else {
-      for (int k = 0; k < D; ++k) b.lanes[k] = L::of(typename L::Vector{static_cast<S>(data[at[J] + k])...});
+      Own own[D];
+      gatherRows<D>(own, data, at);
+      for (int k = 0; k < D; ++k) b.lanes[k] = L::of(__builtin_convertvector(own[k].v, typename L::Vector));
     }
   }
   template <int D, bool Run, std::size_t... J>
@@ -362,7 +376,9 @@ template <class L, class V, bool Write> struct LaneGather {
     if constexpr (std::is_same<V, S>::value) {
       scatterRows<D>(b.lanes, data, at);
     } else {
-      for (int k = 0; k < D; ++k) ((data[at[J] + k] = static_cast<V>(b.lanes[k].v[J])), ...);
+      Own own[D];
+      for (int k = 0; k < D; ++k) own[k] = Own::of(__builtin_convertvector(b.lanes[k].v, typename Own::Vector));
+      scatterRows<D>(own, data, at);
     }
   }
   // One branch per argument and tile on the number of values, then loops of known length.
@@ -384,38 +400,58 @@ template <class L, class V, bool Write> struct LaneGather {
         scatterValues<Run, D + 1>(b, data, row, d);
     }
   }
-  // d: values(a), taken once per range; row: the rows of the tile's elements; run: the
-  // tile's elements follow one another.
-  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const std::size_t* row, bool run) {
+  // Rows of D values where D is known (> 0), else of d.
+  template <int D, bool Run>
+  OP2_INLINE static void gatherWidth(Buffer& b, const V* data, const std::size_t* row, int d) {
+    if constexpr (D > 0)
+      gather<D, Run>(b, data, row, std::make_index_sequence<W>());
+    else
+      gatherValues<Run>(b, data, row, d);
+  }
+  template <int D, bool Run>
+  OP2_INLINE static void scatterWidth(const Buffer& b, V* data, const std::size_t* row, int d) {
+    if constexpr (D > 0)
+      scatter<D, Run>(b, data, row, std::make_index_sequence<W>());
+    else
+      scatterValues<Run>(b, data, row, d);
+  }
+  // D: the values per element where the lane form declares them (0: d, values(a), taken
+  // once per range); row: the rows of the tile's elements; run: the tile's elements
+  // follow one another.
+  template <int D> OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const std::size_t* row, bool run) {
     if (a.kind == ARG_OFF) return nullptr;
     if (a.kind == ARG_GLOBAL) {
-      for (int k = 0; k < d; ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
+      for (int k = 0; k < (D > 0 ? D : d); ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
       return b.lanes;
     }
     // What a write-only argument held before is not read: the lane form writes every value.
     if (!Write || a.acc != OP_WRITE) {
       if (run && a.kind == ARG_DIRECT)
-        gatherValues<true>(b, reinterpret_cast<const V*>(a.data), row, d);
+        gatherWidth<D, true>(b, reinterpret_cast<const V*>(a.data), row, d);
       else
-        gatherValues<false>(b, reinterpret_cast<const V*>(a.data), row, d);
+        gatherWidth<D, false>(b, reinterpret_cast<const V*>(a.data), row, d);
     }
     return b.lanes;
   }
-  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d, const std::size_t* row, bool run) {
+  template <int D> OP2_INLINE static void out(const ArgView& a, Buffer& b, int d, const std::size_t* row, bool run) {
     if constexpr (Write) {
       if (a.running) {
         // The lanes all started from the thread's running value, so folding them into it
         // in any order gives what the elements one by one would have left.
+        // Lanes that all kept the bits they started from leave it as it is.
         V* acc = reinterpret_cast<V*>(a.data);
-        for (int k = 0; k < d; ++k)
+        for (int k = 0; k < (D > 0 ? D : d); ++k) {
+          using Bits = typename L::Int::Vector;
+          if (!anyLane(L::Mask::of(Bits(b.lanes[k].v) != Bits(L(static_cast<S>(acc[k])).v)))) continue;
           for (int j = 0; j < W; ++j) acc[k] = reduceValue<V>(a.acc, acc[k], static_cast<V>(b.lanes[k].v[j]));
+        }
         return;
       }
       if (a.kind == ARG_OFF || a.kind == ARG_GLOBAL || a.acc == OP_READ) return;
       if (run && a.kind == ARG_DIRECT)
-        scatterValues<true>(b, reinterpret_cast<V*>(a.data), row, d);
+        scatterWidth<D, true>(b, reinterpret_cast<V*>(a.data), row, d);
       else
-        scatterValues<false>(b, reinterpret_cast<V*>(a.data), row, d);
+        scatterWidth<D, false>(b, reinterpret_cast<V*>(a.data), row, d);
     }
   }
   // The rows that a later tile reads through a map are scattered over memory: their loads
@@ -448,22 +484,23 @@ template <class L, class V> struct LaneVectorGather {
     return a.kind == ARG_VECTOR && a.acc == OP_READ && a.count <= kLaneTargets && values(a) <= kLaneValues &&
            sizeof(V) == static_cast<std::size_t>(a.valueSize);
   }
-  template <std::size_t... J>
+  template <int D, std::size_t... J>
   OP2_INLINE static void gatherOf(const ArgView& a, Buffer& b, int d, const std::size_t* element,
                                   std::index_sequence<J...>) {
     const std::size_t dim = static_cast<std::size_t>(a.mapDim);
     for (int t = 0; t < a.count; ++t) {
       const std::size_t row[W] = {static_cast<std::size_t>(a.map[element[J] * dim + static_cast<std::size_t>(t)])...};
-      Values::template gatherValues<false>(b.target[t], reinterpret_cast<const V*>(a.data), row, d);
+      Values::template gatherWidth<D, false>(b.target[t], reinterpret_cast<const V*>(a.data), row, d);
       b.lanes[t] = b.target[t].lanes;
     }
   }
+  template <int D>
   OP2_INLINE static const L** in(const ArgView& a, Buffer& b, int d, const std::size_t* element, bool) {
     if (a.kind == ARG_OFF) return nullptr;
-    gatherOf(a, b, d, element, std::make_index_sequence<W>());
+    gatherOf<D>(a, b, d, element, std::make_index_sequence<W>());
     return b.lanes;
   }
-  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
+  template <int D> OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
   // The targets of a later tile are scattered over memory: their loads start early, so
   // that they overlap the body's work on this tile.
   template <std::size_t... J>
@@ -563,10 +600,13 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
       }
     }
 #endif
-    if (!c.mapped && c.reductions == 0 && !list) {
-      // Direct loops need no tiles: every pointer is a multiply-add the compiler strength-reduces.
-      for (int e = begin; e < end; ++e) K(ArgFetch<P>::direct(c.views[I], e)...);
-      return;
+    // (A loop with vector arguments is mapped: the branch is left out of its code.)
+    if constexpr (kVectors == 0) {
+      if (!c.mapped && c.reductions == 0 && !list) {
+        // Direct loops need no tiles: every pointer is a multiply-add the compiler strength-reduces.
+        for (int e = begin; e < end; ++e) K(ArgFetch<P>::direct(c.views[I], e)...);
+        return;
+      }
     }
     const bool reduce = c.reductions > c.runningReductions;
     if constexpr (kVectors > 0) {
@@ -666,6 +706,13 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   // AVX2's lane widths compiled with AVX-512VL where present: more registers, fewer spills;
   // measured faster in both precisions (fluxes and update), so both take it.
   static constexpr bool kAvx512vl = kLanes;
+  // The values per element of parameter J where the lane form declares them, else 0.
+  template <std::size_t J> static constexpr int kRows = [] {
+    if constexpr (kLanes)
+      return Form::rowsOf(J);
+    else
+      return 0;
+  }();
   template <int W> struct LaneTypes {
     using L = Lanes<typename Form::Real, W>;
     using Fn = typename Form::template Fn<L>;
@@ -699,6 +746,18 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     return LANE_TILES_OFF;
   }
 
+  // A loop whose arguments have other widths than its kernel's lane form declares.
+  template <class... Q> static void checkRows(void (*)(Q...), const char* name, const ArgView* v) {
+    static_assert(Form::declared == 0 || Form::declared == N, "a lane form declares the values of every parameter");
+    const auto check = [name](int i, int declared, const ArgView& a, int values) {
+      if (declared > 0 && a.kind != ARG_OFF && values != declared)
+        declarationMismatch(std::string("loop ") + name + ": argument " + std::to_string(i) + " has " +
+                            std::to_string(values) + " values per element, the lane form of its kernel declares " +
+                            std::to_string(declared));
+    };
+    (check(static_cast<int>(I), kRows<I>, v[I], LaneArg<Q, P>::values(v[I])), ...);
+  }
+
   // Positions begin .. end - 1 in tiles of W elements through the lane form, the rest
   // through the scalar body. A running reduction points at the thread's running value, as
   // in the tiles of the scalar body.
@@ -711,19 +770,23 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     std::tuple<typename LaneArg<Q, P>::Buffer...> buffers;
     const int values[N] = {LaneArg<Q, P>::values(v[I])...};
     // The rows of a tile once per map (arguments through the same map share them; direct
-    // arguments share the elements' own positions, vector arguments the elements of theirs;
-    // an argument without rows, off or global, shares none).
+    // and vector arguments share the elements themselves; an argument without rows, off or
+    // global, shares none), found for the sources alone.
     const auto rowKind = [](const ArgView& a) {
-      return a.kind == ARG_VECTOR ? 2 : (a.kind == ARG_DIRECT || a.kind == ARG_INDIRECT ? 1 : 0);
+      return a.kind == ARG_INDIRECT ? 2 : (a.kind == ARG_DIRECT || a.kind == ARG_VECTOR ? 1 : 0);
     };
     int source[N];
+    int sources[N];
+    int sourceCount = 0;
     for (int i = 0; i < N; ++i) {
       source[i] = i;
       for (int j = 0; j < i; ++j)
-        if (rowKind(v[j]) == rowKind(v[i]) && v[j].map == v[i].map && v[j].mapDim == v[i].mapDim) {
+        if (rowKind(v[j]) == rowKind(v[i]) &&
+            (rowKind(v[i]) != 2 || (v[j].map == v[i].map && v[j].mapDim == v[i].mapDim))) {
           source[i] = source[j];
           break;
         }
+      if (source[i] == i && rowKind(v[i]) != 0) sources[sourceCount++] = i;
     }
     // The rows of the tile at `at` (branches outside the loops over the lanes: a condition
     // inside them would become masked loads, slow on some processors). Each tile's rows
@@ -734,13 +797,14 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
         for (int j = 0; j < W; ++j) element[j] = static_cast<std::size_t>(list[at + j]);
       else
         for (int j = 0; j < W; ++j) element[j] = static_cast<std::size_t>(at + j);
-      for (int i = 0; i < N; ++i) {
-        if (source[i] != i) continue;
-        if (v[i].kind == ARG_INDIRECT) {
-          const std::size_t dim = static_cast<std::size_t>(v[i].mapDim);
-          for (int j = 0; j < W; ++j) rows[i][j] = static_cast<std::size_t>(v[i].map[element[j] * dim]);
-        } else if (v[i].kind == ARG_DIRECT || v[i].kind == ARG_VECTOR) {
-          for (int j = 0; j < W; ++j) rows[i][j] = element[j];
+      for (int s = 0; s < sourceCount; ++s) {
+        const ArgView& a = v[sources[s]];
+        std::size_t* row = rows[sources[s]];
+        if (a.kind == ARG_INDIRECT) {
+          const std::size_t dim = static_cast<std::size_t>(a.mapDim);
+          for (int j = 0; j < W; ++j) row[j] = static_cast<std::size_t>(a.map[element[j] * dim]);
+        } else {
+          for (int j = 0; j < W; ++j) row[j] = element[j];
         }
       }
     };
@@ -756,8 +820,9 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
         (LaneArg<Q, P>::ahead(v[I], list, ahead, later[source[I]]), ...);
       }
       std::size_t (*rows)[W] = ring[tile & (kLaneRing - 1)];
-      Form::template call<L>(LaneArg<Q, P>::in(v[I], std::get<I>(buffers), values[I], rows[source[I]], run)...);
-      (LaneArg<Q, P>::out(v[I], std::get<I>(buffers), values[I], rows[source[I]], run), ...);
+      Form::template call<L>(
+          LaneArg<Q, P>::template in<kRows<I>>(v[I], std::get<I>(buffers), values[I], rows[source[I]], run)...);
+      (LaneArg<Q, P>::template out<kRows<I>>(v[I], std::get<I>(buffers), values[I], rows[source[I]], run), ...);
     }
     void* scratch[kLaneScratch];
     for (; first < end; ++first) {
@@ -794,6 +859,10 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     static PlanCache cache;
     LoopContext<N> c;
     const LoopRun run = beginLoop(kernel, name, set, list, expect, N, c.views, &cache);
+#ifdef OP2_LANE_TILES
+    if constexpr (kLanes && !B::onDevice)
+      checkRows(static_cast<typename LaneTypes<LaneWidths<typename Form::Real>::avx2>::Fn>(nullptr), name, c.views);
+#endif
     if constexpr (B::onDevice)
       onDevice<B>(name, run, list, c);
     else

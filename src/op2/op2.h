@@ -30,16 +30,22 @@
 // one element at a time. Stands at global scope. The elements of a tile must not read what
 // another element of it writes, as in any loop the OpenMP back end may share out.
 // op_lane_form_in(k, R) offers it for loops of k<R> alone.
+// op_lane_form_rows(k, D...) offers it with the values per element of every parameter
+// (per target for a vector parameter; 0 where the loop passes a global or the parameter
+// is not gathered), so that the tiles move rows of known width: a loop of k whose
+// arguments have other widths stops the run as a declaration mismatch.
 #ifdef OP2_LANE_TILES
-#define op_lane_form_in(k, R)                                                    \
-  template <> struct op2::LaneForm<&k<R>> : op2::LaneFormOf<R> {                 \
-    template <class L> using Fn = decltype(&k<L>);                               \
-    template <class L, class... A> OP2_INLINE static void call(A... a) { k<L>(a...); } \
+#define op_lane_form_rows_in(k, R, ...)                                                      \
+  template <> struct op2::LaneForm<&k<R>> : op2::LaneFormOf<R>, op2::LaneRowsOf<__VA_ARGS__> { \
+    template <class L> using Fn = decltype(&k<L>);                                           \
+    template <class L, class... A> OP2_INLINE static void call(A... a) { k<L>(a...); }       \
   };
 #else
-#define op_lane_form_in(k, R)
+#define op_lane_form_rows_in(k, R, ...)
 #endif
+#define op_lane_form_in(k, R) op_lane_form_rows_in(k, R, )
 #define op_lane_form(k) op_lane_form_in(k, double) op_lane_form_in(k, float)
+#define op_lane_form_rows(k, ...) op_lane_form_rows_in(k, double, __VA_ARGS__) op_lane_form_rows_in(k, float, __VA_ARGS__)
 
 void op_init(int argc, char** argv, int diags);
 void op_exit();

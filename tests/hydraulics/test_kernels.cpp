@@ -2,10 +2,12 @@
 // edge cases of the Riemann solver, the wall, the time step and the update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -263,6 +265,43 @@ TEST(Arithmetic, FloatSquareRootIsTheDoubleRootRoundedToFloat) {
   }
   for (const float x : {-0.0f, -1.0f, -std::numeric_limits<float>::infinity()})
     EXPECT_TRUE(sameBits(sqrtR(x), static_cast<float>(std::sqrt(static_cast<double>(x))))) << x;
+}
+
+// The carried minimum leaves most cells without their divisions: wherever the minimum lies
+// against a cell's smallest crossing time (at it, one unit in the last place either side, a
+// little beyond the margin, far off), it ends with the bits of the edge pass's minimum.
+template <class T> void expectCarriedMinimumOfRandomCells() {
+  setConstants(1e-3, 0);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const T g = realConst<T>(model::ParameterID::Gravity);
+  const T up = std::numeric_limits<T>::infinity();
+  for (int cell = 0; cell < 2000; ++cell) {
+    const T zb = static_cast<T>(unit(random));
+    const T h = static_cast<T>(std::pow(10.0, 4.0 * unit(random) - 2.0));
+    const T state[3] = {zb + h, static_cast<T>(20.0 * (unit(random) - 0.5)), static_cast<T>(20.0 * (unit(random) - 0.5))};
+    T n[6], size[3];
+    for (int k = 0; k < 3; ++k) {
+      const double a = 6.283185307179586 * unit(random);
+      n[2 * k] = static_cast<T>(std::cos(a));
+      n[2 * k + 1] = static_cast<T>(std::sin(a));
+      size[k] = static_cast<T>(std::pow(10.0, 2.0 * unit(random) - 1.0));
+    }
+    const int wet = cell % 10 == 0 ? 0 : 1;
+    T edges = std::numeric_limits<T>::max();
+    for (int k = 0; k < 3; ++k) edges = std::min(edges, transitTime(size[k], n + 2 * k, state, zb, wet, g));
+    for (const T m : {edges, std::nextafter(edges, T(0)), std::nextafter(edges, up), edges * T(1.0001),
+                      edges * T(0.9999), edges * T(4), edges / T(4)}) {
+      T tau = m;
+      carryTransitTime(n, size, state[0] - zb, state, &wet, static_cast<const int*>(nullptr), &tau);
+      ASSERT_TRUE(sameBits(tau, edges < m ? edges : m)) << "cell " << cell << ": " << tau << " from " << m;
+    }
+  }
+}
+
+TEST(Arithmetic, CarriedMinimumHasTheEdgePassBitsWhereverItLiesAgainstTheCell) {
+  expectCarriedMinimumOfRandomCells<double>();
+  expectCarriedMinimumOfRandomCells<float>();
 }
 
 struct UpdateCell {

@@ -190,7 +190,8 @@ template <int D, class S, int W> int rowMismatches() {
   FencedArray<S> array(static_cast<std::size_t>(rows) * D);
   S* data = array.values();
   if (!data) return -1;
-  for (int i = 0; i < rows * D; ++i) data[i] = static_cast<S>(i) + S(0.25);
+  // (+1.25, so that no value is zero, whose negation an integer would not tell apart.)
+  for (int i = 0; i < rows * D; ++i) data[i] = static_cast<S>(i) + S(1.25);
   std::size_t at[W];
   for (int j = 0; j < W; ++j) at[j] = static_cast<std::size_t>(rows - 1 - 3 * j) * D;
   at[W - 1] = 0;
@@ -205,7 +206,7 @@ template <int D, class S, int W> int rowMismatches() {
   for (int i = 0; i < rows * D; ++i) {
     bool written = false;
     for (int j = 0; j < W; ++j) written |= static_cast<std::size_t>(i) - at[j] < static_cast<std::size_t>(D);
-    if (!sameBits(data[i], written ? -(static_cast<S>(i) + S(0.25)) : static_cast<S>(i) + S(0.25))) ++wrong;
+    if (!sameBits(data[i], written ? -(static_cast<S>(i) + S(1.25)) : static_cast<S>(i) + S(1.25))) ++wrong;
   }
   return wrong;
 }
@@ -218,15 +219,18 @@ template <class S, int W> __attribute__((target("avx2"), flatten)) int everyRowW
   return everyRowWidth<S, W>();
 }
 
+// Also the ints that lanes of doubles take in lanes of their own before converting them.
 TEST(Op2Lanes, RowsMoveWholeAndAloneBetweenMemoryAndLanesUpToTheEndOfTheirArray) {
   EXPECT_EQ((everyRowWidth<double, 2>()), 0);
   EXPECT_EQ((everyRowWidth<double, 4>()), 0);
   EXPECT_EQ((everyRowWidth<float, 4>()), 0);
   EXPECT_EQ((everyRowWidth<float, 8>()), 0);
+  EXPECT_EQ((everyRowWidth<int, 4>()), 0);
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) {
     EXPECT_EQ((everyRowWidthAvx2<double, 4>()), 0);
     EXPECT_EQ((everyRowWidthAvx2<float, 8>()), 0);
+    EXPECT_EQ((everyRowWidthAvx2<int, 4>()), 0);
   }
 #endif
 }

@@ -17,6 +17,10 @@
 #include "op2/LoopKernels.h"
 #include "op2/RectangleMesh.h"
 
+// A kernel whose lane form declares two values per element of its first parameter.
+template <class T> OP_FUN void k_pairSum(const T* x, T* y) { y[0] = x[0] + x[1]; }
+op_lane_form_rows(k_pairSum, 2, 1)
+
 namespace {
 
 using namespace looptest;
@@ -468,6 +472,15 @@ TEST(Op2LoopMismatch, BadArgumentsStopWithStatus2AndAMessage) {
          op_arg_gbl(&x, 1, "double", OP_INC);
        },
        "a global is read or reduced by minimum or maximum"},
+      {"rows other than the lane form declares",
+       [] {
+         op_set s = op_decl_set(10, "s");
+         op_dat x = op_decl_dat(s, 1, "double", v.data(), "vals");
+         op_dat y = op_decl_dat(s, 1, "double", v.data(), "sums");
+         op_par_loop_on(EitherBackEnd, k_pairSum<double>, "pairs", s, op_arg_dat(x, -1, OP_ID, 1, "double", OP_READ),
+                        op_arg_dat(y, -1, OP_ID, 1, "double", OP_WRITE));
+       },
+       "loop pairs: argument 0 has 1 values per element, the lane form of its kernel declares 2"},
       {"running global that is only read",
        [] {
          double x = 0;

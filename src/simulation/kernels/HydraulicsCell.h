@@ -85,13 +85,13 @@ OP_FUN void reportNegativeDepth(typename op2::Lanes<S, W>::Mask settled, op2::La
 }
 #endif
 
-// After a kernel has moved a cell's water surface: a depth below -EPS is
-// reported (reportNegativeDepth), leaving the wet flag and the discharges as
-// they are (false); otherwise the wet flag follows the depth and a dry cell
-// loses its discharge (true). enumerator: the cell's index, where the kernel has it.
+// After a kernel has moved a cell's water surface to the depth h (state[0] less the bed
+// elevation, as the kernel has it): a depth below -EPS is reported
+// (reportNegativeDepth), leaving the wet flag and the discharges as they are (false);
+// otherwise the wet flag follows the depth and a dry cell loses its discharge (true).
+// enumerator: the cell's index, where the kernel has it.
 template <class T>
-OP_FUN MaskOf<T> settleDepth(T* state, const T* zb, IntOf<T>* wet, int* mass, const IntOf<T>* enumerator = nullptr) {
-  const T h = state[0] - *zb;
+OP_FUN MaskOf<T> settleDepth(T h, T* state, IntOf<T>* wet, int* mass, const IntOf<T>* enumerator = nullptr) {
   // Written as "at least -EPS", so that a depth that is not a number fails as well.
   const MaskOf<T> settled = h >= T(-Guard<T>::EPS);
   if (!allOf(settled)) reportNegativeDepth(settled, h, enumerator, mass);
@@ -137,7 +137,7 @@ OP_FUN void kernel_HYDRAULICS_Friction(const double* dtp, const T* zb, const T* 
   const T b = qs * guardedInv(c2h2 + T(2) * dt * qs);
   state[1] = qx - dt * b * sx;
   state[2] = qy - dt * b * sy;
-  if (size) carryTransitTime(normal, size, state, zb, wet, skip, tau);
+  if (size) carryTransitTime(normal, size, h, state, wet, skip, tau);
 }
 
 // Flood tracking: first wet time (0 or less = not yet wet) and the maxima of

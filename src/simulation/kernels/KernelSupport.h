@@ -92,6 +92,14 @@ template <int B, int W> OP_FUN bool allOf(op2::LaneMask<B, W> m) { return op2::a
 template <class S, int W> struct Guard<op2::Lanes<S, W>> : Guard<S> {};
 #endif
 
+// Loops over an element's few values (a cell's three edges): unrolled, so that their values
+// stay in registers and the arithmetic of the iterations interleaves.
+#if defined(__GNUC__) && !defined(__CUDACC__)
+#define KERNEL_UNROLL _Pragma("GCC unroll 4")
+#else
+#define KERNEL_UNROLL
+#endif
+
 template <class T> OP_FUN T maxOf(T a, T b) { return pick(a > b, a, b); }
 template <class T> OP_FUN T minOf(T a, T b) { return pick(a < b, a, b); }
 template <class T> OP_FUN T absOf(T a) { return pick(a < T(0), -a, a); }

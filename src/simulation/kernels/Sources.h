@@ -44,7 +44,7 @@ OP_FUN void kernel_HYDRAULICS_Source(const double* dtp, const T* r, const int* c
   }
   if (empties) state[0] = *zb;
 
-  settleDepth(state, zb, wet, mass);
+  settleDepth(state[0] - *zb, state, wet, mass);
 }
 
 }  // namespace kernels

@@ -33,6 +33,7 @@ OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, 
   T momY = T(0);
   T bed = T(0);
   const bool withBed = *morph == 1;
+  KERNEL_UNROLL
   for (int k = 0; k < 3; ++k) {
     const T s = signValue<T>(sign[k]);
     const T* f = flux[k];
@@ -60,8 +61,11 @@ OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, 
   state[2] -= u * momY;
   if (withBed) *zb -= u * bed;
 
-  settleDepth(state, zb, wet, mass, enumerator);
-  if (size) carryTransitTime(normal, size, state, zb, wet, skip, tau);
+  // The depth from the new surface as computed: read back from the row just written, it
+  // would wait for the store.
+  const T h = after - *zb;
+  settleDepth(h, state, wet, mass, enumerator);
+  if (size) carryTransitTime(normal, size, h, state, wet, skip, tau);
 }
 
 // A re-run starts from the stored surfaces alone: the loop forgets the carried

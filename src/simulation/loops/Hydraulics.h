@@ -14,9 +14,11 @@
 
 // The internal fluxes and the update run in lanes on the host: their bodies are
 // lane-generic. The update reads its edges' static values from the cell's own rows
-// (declareCellEdgeValues), so that only the fluxes are gathered through the map.
+// (declareCellEdgeValues), so that only the fluxes are gathered through the map. The
+// update declares the widths of its rows, so that its many arguments move without a
+// branch on their widths; the fluxes' few arguments gain nothing from it.
 op_lane_form(kernels::kernel_HYDRAULICS_InternalFluxes)
-op_lane_form(kernels::kernel_GLOBAL_Update)
+op_lane_form_rows(kernels::kernel_GLOBAL_Update, 1, 0, 0, 1, 3, 6, 5, 1, 3, 3, 1, 1, 1, 0, 3, 1, 1)
 
 namespace simulation {
 namespace loops {
