@@ -41,6 +41,8 @@
 #if defined(OP2_HAVE_LANES) && defined(__x86_64__)
 #define OP2_LANE_TILES 1
 #define OP2_TARGET_AVX2 __attribute__((target("avx2"), flatten))
+// The same 256-bit lanes with AVX-512's 32 vector registers and mask registers at hand.
+#define OP2_TARGET_AVX512VL __attribute__((target("avx2,avx512f,avx512vl,avx512dq,avx512bw"), flatten))
 #endif
 
 namespace op2 {
@@ -69,8 +71,8 @@ template <int... Rows> struct LaneRowsOf {
 
 // Which lanes the host loops use: none (every element through the scalar body), the
 // baseline width of the instruction set (where it holds four values or more), or the widest
-// that the processor has (the default).
-enum LaneTiles { LANE_TILES_OFF = 0, LANE_TILES_BASE = 1, LANE_TILES_WIDEST = 2 };
+// that the processor has (the default), or AVX2's even where AVX-512 is present.
+enum LaneTiles { LANE_TILES_OFF = 0, LANE_TILES_BASE = 1, LANE_TILES_WIDEST = 2, LANE_TILES_AVX2 = 3 };
 inline int& laneTilesSetting() {
   static int setting = LANE_TILES_WIDEST;
   return setting;
@@ -301,8 +303,10 @@ struct LoopContext {
   const int* rowMap = nullptr;
   int rowDim = 0;
   int rowCount = 0;
-  int lanes = LANE_TILES_OFF;  // the lanes this call runs in (LaneTiles)
+  int lanes = LANE_TILES_OFF;  // the lanes this call runs in (LaneTiles, or kLanesAvx512vl)
 };
+// AVX2's lanes in code compiled for AVX-512VL (a value of LoopContext::lanes only).
+constexpr int kLanesAvx512vl = 4;
 
 #ifdef OP2_LANE_TILES
 // Most values per element of an argument that lane tiles gather.
@@ -586,6 +590,10 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
         laneRangeAvx2(c, list, begin, end, thread);
         return;
       }
+      if (c.lanes == kLanesAvx512vl) {
+        laneRangeAvx512vl(c, list, begin, end, thread);
+        return;
+      }
       if (c.lanes == LANE_TILES_BASE) {
         laneRangeBase(c, list, begin, end, thread);
         return;
@@ -695,6 +703,9 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     else
       return false;
   }();
+  // AVX2's lane widths compiled with AVX-512VL where present: more registers, fewer spills;
+  // measured faster in both precisions (fluxes and update), so both take it.
+  static constexpr bool kAvx512vl = kLanes;
   // The values per element of parameter J where the lane form declares them, else 0.
   template <std::size_t J> static constexpr int kRows = [] {
     if constexpr (kLanes)
@@ -719,9 +730,12 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
       if (setting == LANE_TILES_OFF || c.reductions > c.runningReductions || c.scratchSlots > kLaneScratch)
         return LANE_TILES_OFF;
       static const bool avx2 = __builtin_cpu_supports("avx2");
-      if (setting == LANE_TILES_WIDEST && avx2) {
+      static const bool avx512vl = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                                   __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+      if ((setting == LANE_TILES_WIDEST || setting == LANE_TILES_AVX2) && avx2) {
         using Wide = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
-        if (lanesUsable<Wide::L::width>(static_cast<typename Wide::Fn>(nullptr), c.views)) return LANE_TILES_WIDEST;
+        if (lanesUsable<Wide::L::width>(static_cast<typename Wide::Fn>(nullptr), c.views))
+          return (kAvx512vl && setting == LANE_TILES_WIDEST && avx512vl) ? kLanesAvx512vl : LANE_TILES_WIDEST;
       }
       if constexpr (kBaseLanes) {
         using Base = LaneTypes<LaneWidths<typename Form::Real>::base>;
@@ -818,6 +832,13 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   }
   OP2_TARGET_AVX2 static void laneRangeAvx2(LoopContext<N>& c, const int* list, int begin, int end, int thread) {
     if constexpr (kLanes) {
+      using T = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
+      laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end, thread);
+    }
+  }
+  OP2_TARGET_AVX512VL static void laneRangeAvx512vl(LoopContext<N>& c, const int* list, int begin, int end,
+                                                    int thread) {
+    if constexpr (kLanes && kAvx512vl) {
       using T = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
       laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end, thread);
     }

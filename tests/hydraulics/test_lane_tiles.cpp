@@ -60,7 +60,7 @@ template <class T> void expectScalarBitsInLanes(CellState (*state)(const testmes
 
   op2::setLaneTiles(op2::LANE_TILES_OFF);
   const std::vector<T> scalar = h.internalFluxes();
-  for (const op2::LaneTiles tiles : {op2::LANE_TILES_BASE, op2::LANE_TILES_WIDEST}) {
+  for (const op2::LaneTiles tiles : {op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2, op2::LANE_TILES_WIDEST}) {
     op2::setLaneTiles(tiles);
     std::vector<T> lanes = h.internalFluxes();
     ASSERT_EQ(lanes.size(), scalar.size());

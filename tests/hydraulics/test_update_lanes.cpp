@@ -109,7 +109,7 @@ template <class T> void expectScalarBitsInLanes() {
   // The case is meant to hold emptied cells and a carried minimum.
   EXPECT_TRUE(scalar.massLost);
   EXPECT_TRUE(scalar.carried);
-  for (const op2::LaneTiles tiles : {op2::LANE_TILES_BASE, op2::LANE_TILES_WIDEST}) {
+  for (const op2::LaneTiles tiles : {op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2, op2::LANE_TILES_WIDEST}) {
     const Outcome<T> lanes = updateOnce<T>(mesh, tiles);
     EXPECT_EQ(differing(lanes.state, scalar.state), 0) << "lane tiles " << tiles;
     EXPECT_EQ(differing(lanes.zb, scalar.zb), 0) << "lane tiles " << tiles;

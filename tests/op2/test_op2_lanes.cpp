@@ -112,6 +112,10 @@ template <class S, int W> void expectScalarBits() {
 template <class S, int W> __attribute__((target("avx2"), flatten)) void expectScalarBitsAvx2() {
   expectScalarBits<S, W>();
 }
+template <class S, int W>
+__attribute__((target("avx2,avx512f,avx512vl,avx512dq,avx512bw"), flatten)) void expectScalarBitsAvx512vl() {
+  expectScalarBits<S, W>();
+}
 
 TEST(Op2Lanes, EveryOperatorGivesTheScalarBitsInEveryLane) {
   expectScalarBits<double, 2>();
@@ -122,6 +126,11 @@ TEST(Op2Lanes, EveryOperatorGivesTheScalarBitsInEveryLane) {
   if (__builtin_cpu_supports("avx2")) {
     expectScalarBitsAvx2<double, 4>();
     expectScalarBitsAvx2<float, 8>();
+  }
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512bw")) {
+    expectScalarBitsAvx512vl<double, 4>();
+    expectScalarBitsAvx512vl<float, 8>();
   }
 #endif
 }
