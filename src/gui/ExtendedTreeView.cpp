@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QShortcut>
+#include <QTimer>
 
 #include "gui/JsonDelegate.h"
 #include "gui/JsonItemModel.h"
@@ -25,7 +26,12 @@ ExtendedTreeView::ExtendedTreeView(QWidget* parent, std::unique_ptr<QTreeView> v
   // narrower column makes its rows taller.
   m_view->setWordWrap(true);
   m_view->setTextElideMode(Qt::ElideNone);
-  connect(m_view->header(), &QHeaderView::sectionResized, m_view, [this] { m_view->doItemsLayout(); });
+  // Row heights follow the column widths, measured again once a resize is over.
+  auto* relayout = new QTimer(this);
+  relayout->setSingleShot(true);
+  relayout->setInterval(0);
+  connect(relayout, &QTimer::timeout, m_view, [this] { m_view->doItemsLayout(); });
+  connect(m_view->header(), &QHeaderView::sectionResized, relayout, qOverload<>(&QTimer::start));
   m_view->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_view, &QTreeView::customContextMenuRequested, this, &ExtendedTreeView::showContextMenu);
   m_view->setToolTip(tr("Right click rows to add or delete items, double click values to modify."));
