@@ -27,8 +27,8 @@ def unit_of(node):
     if node.get("type") == "array" and isinstance(node.get("items"), dict):
         text = text or node["items"].get("description", "")
     if node.get("type") == "string":
-        # A file's unit is that of its columns.
-        return ", ".join(BRACKETED.findall(text))
+        # A file's unit is that of its columns; other texts have none.
+        return ", ".join(BRACKETED.findall(text)) if node.get("format") == "uri" else ""
     found = BRACKETED.search(text) or PARENTHESISED.search(text)
     if found:
         return found.group(1)

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gui/ExtendedTreeView.h"
+#include "gui/TreeTestSupport.h"
 #include "gui/SetupItemModel.h"
 
 namespace {
@@ -64,21 +65,6 @@ json largeModel(int regions) {
                        {"slope", 0.001}},
                       {{"name", "downstream"}, {"string_name", "outflow"}, {"type", "uniform_out"}, {"slope", 0.001}}}}}},
                   {"FLOOD", {{"tracking_timestep", 1.0}}}}}}}}}}}};
-}
-
-// The item reached from the top by the names its rows show.
-QModelIndex itemAt(const QAbstractItemModel& model, const QStringList& path, int column) {
-  QModelIndex item;
-  for (const QString& step : path) {
-    QModelIndex found;
-    for (int row = 0; row < model.rowCount(item) && !found.isValid(); ++row) {
-      const QModelIndex candidate = model.index(row, 0, item);
-      if (model.data(candidate).toString() == step) found = candidate;
-    }
-    if (!found.isValid()) return QModelIndex();
-    item = found;
-  }
-  return item.sibling(item.row(), column);
 }
 
 int countItems(const QAbstractItemModel& model, const QModelIndex& parent) {
@@ -132,10 +118,10 @@ int main(int argc, char** argv) {
   const auto loadStart = Clock::now();
   model.setJSON(largeModel(regions));
   const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
-  const QStringList middle = {"SETUP", "DOMAIN", "VELMARO_2D", "HYDRAULICS", "FRICTION", "regions",
-                              QString("[%1]").arg(regions / 2), "friction"};
+  const QString hydraulics = "SETUP/DOMAIN/VELMARO_2D/HYDRAULICS/";
   const std::vector<QModelIndex> items = {
-      itemAt(model, {"SETUP", "DOMAIN", "VELMARO_2D", "HYDRAULICS", "PARAMETER", "CFL"}, 1), itemAt(model, middle, 1)};
+      guitest::itemAt(model, hydraulics + "PARAMETER/CFL", 1),
+      guitest::itemAt(model, hydraulics + QString("FRICTION/regions/[%1]/friction").arg(regions / 2), 1)};
   for (const QModelIndex& item : items)
     if (!item.isValid()) {
       std::fprintf(stderr, "bench_tree_edit: an edited item is missing\n");
