@@ -148,6 +148,7 @@ void LogoToolbarWidget::addSpacer()
 void LogoToolbarWidget::addLogo(std::unique_ptr<QToolButton> button)
 {
     button->setIcon(QIcon(SMALL_LOGO_RESOURCE));
+    button->setToolTip(tr("Show the welcome page"));
     addWidget(button.release());
 }
 

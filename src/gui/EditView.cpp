@@ -103,6 +103,19 @@ void EditView::showNotRunningStatus()
 
 void EditView::showStatusPercentage(int percent) const { status_->showStatusPercentage(percent); }
 void EditView::showJsonErrorStatus(bool hasErrors) const { status_->showJsonErrorStatus(hasErrors); }
+void EditView::showFailedStatus(bool aborted) const { status_->showFailedStatus(aborted); }
+
+void EditView::showOutputCleared()
+{
+    if (state_ == RunState::Running) {
+        return;
+    }
+    console_->clear();
+    if (tabs_->widget(CONSOLE_TAB) != nullptr) {
+        tabs_->removeTab(CONSOLE_TAB);
+    }
+    status_->showProgressCleared();
+}
 
 void EditView::setEditTitle(const QString& title) { tabs_->setTabText(EDIT_TAB, title); }
 QString EditView::editTitle() const { return tabs_->tabText(EDIT_TAB); }

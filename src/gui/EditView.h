@@ -34,6 +34,11 @@ public:
     virtual void showNotRunningStatus();
     virtual void showStatusPercentage(int percent) const;
     virtual void showJsonErrorStatus(bool hasErrors) const;
+    virtual void showFailedStatus(bool aborted) const;
+    // Another scenario: the console is emptied and closed and the progress cleared, so
+    // nothing of the previous scenario's runs is shown as this one's. A page whose
+    // program still runs keeps them.
+    virtual void showOutputCleared();
 
     void setEditTitle(const QString& title);
     QString editTitle() const;

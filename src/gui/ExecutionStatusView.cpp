@@ -2,6 +2,8 @@
 
 #include "gui/SharedWidgets.h"
 
+#include <QPalette>
+
 #include <algorithm>
 
 namespace gui {
@@ -9,6 +11,8 @@ namespace gui {
 namespace {
 const int PROGRESS_MIN = 0;
 const int PROGRESS_MAX = 100;
+// The colour of a bar whose run failed.
+const QColor FAILED_COLOUR(200, 40, 40);
 }  // namespace
 
 ExecutionStatusView::ExecutionStatusView(QWidget* parent, std::unique_ptr<QProgressBar> progressBar,
@@ -56,7 +60,29 @@ void ExecutionStatusView::updateDisplay() const
 {
     button_->setText(state_ == RunState::Running ? tr("Abort") : buttonText_);
     button_->setEnabled(state_ == RunState::Running || (state_ == RunState::NotRunning && !jsonErrors_));
-    progressBar_->setEnabled(state_ == RunState::Running);
+    // A disabled button shows its tooltip too: it says why it cannot be pressed.
+    switch (state_) {
+    case RunState::Running: button_->setToolTip(tr("Stops the running program.")); break;
+    case RunState::Blocked:
+        button_->setToolTip(tr("Another program is running: wait until it ends, or abort it on its page."));
+        break;
+    case RunState::NotRunning:
+        button_->setToolTip(jsonErrors_ ? tr("The command file has errors: correct the items marked in the "
+                                             "Validation column first (F8 jumps to the next one).")
+                                        : tr("Saves the command file and starts the program."));
+        break;
+    }
+    // A failed run is not left grey at its last value: the bar says how the run ended.
+    const bool failed = state_ != RunState::Running && outcome_ != Outcome::None;
+    progressBar_->setEnabled(state_ == RunState::Running || failed);
+    progressBar_->setFormat(!failed                        ? QStringLiteral("%p%")
+                            : outcome_ == Outcome::Aborted ? tr("Aborted at %p%")
+                                                           : tr("Failed at %p%"));
+    QPalette palette;
+    if (failed) {
+        palette.setColor(QPalette::Highlight, FAILED_COLOUR);
+    }
+    progressBar_->setPalette(palette);
 }
 
 void ExecutionStatusView::showState(RunState state)
@@ -67,13 +93,33 @@ void ExecutionStatusView::showState(RunState state)
     }
 }
 
-void ExecutionStatusView::showRunningStatus() { showState(RunState::Running); }
+void ExecutionStatusView::showRunningStatus()
+{
+    if (state_ != RunState::Running) {
+        outcome_ = Outcome::None;
+    }
+    showState(RunState::Running);
+}
+
 void ExecutionStatusView::showBlockedStatus() { showState(RunState::Blocked); }
 void ExecutionStatusView::showNotRunningStatus() { showState(RunState::NotRunning); }
 
 void ExecutionStatusView::showStatusPercentage(int percent)
 {
     progressBar_->setValue(std::clamp(percent, PROGRESS_MIN, PROGRESS_MAX));
+}
+
+void ExecutionStatusView::showFailedStatus(bool aborted)
+{
+    outcome_ = aborted ? Outcome::Aborted : Outcome::Failed;
+    updateDisplay();
+}
+
+void ExecutionStatusView::showProgressCleared()
+{
+    outcome_ = Outcome::None;
+    progressBar_->setValue(PROGRESS_MIN);
+    updateDisplay();
 }
 
 void ExecutionStatusView::showJsonErrorStatus(bool hasErrors)

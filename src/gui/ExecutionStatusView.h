@@ -28,6 +28,11 @@ public:
     virtual void showNotRunningStatus();
     virtual void showStatusPercentage(int percent);
     virtual void showJsonErrorStatus(bool hasErrors);
+    // The last run did not end well: the bar keeps its value and says so until the next
+    // start. An aborted run says it was aborted.
+    virtual void showFailedStatus(bool aborted);
+    // Back to the state of a new page: progress 0, no failure shown.
+    virtual void showProgressCleared();
 
     void setButtonText(QString text);
     QString buttonText() const;
@@ -51,6 +56,8 @@ private:
     QPushButton* button_;
     RunState state_ = RunState::NotRunning;
     bool jsonErrors_ = false;
+    enum class Outcome { None, Failed, Aborted };
+    Outcome outcome_ = Outcome::None;
 };
 
 }  // namespace gui

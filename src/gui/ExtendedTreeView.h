@@ -23,6 +23,10 @@ class ExtendedTreeView : public QWidget {
   JsonItemModel* model() const;
 
   virtual void expandAll() const;
+  // Selects the next item after the current one (in the order the tree shows them,
+  // starting over at the top) that has errors of its own, unfolds the items above it
+  // and scrolls it into view; F8 does the same. False when no item has errors.
+  virtual bool showNextError();
   // Null for a click beside the rows or a view without a JSON item model.
   virtual std::unique_ptr<QMenu> createMenu(const QModelIndex& index) const;
   // position: in the coordinates of the view's viewport.

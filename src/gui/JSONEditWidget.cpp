@@ -180,6 +180,20 @@ void JSONEditWidget::showStatusPercentage(int percentage, ProcessType type) cons
     }
 }
 
+void JSONEditWidget::showProcessFailed(ProcessType type, bool aborted) const
+{
+    if (EditView* page = editorForProcess(type)) {
+        page->showFailedStatus(aborted);
+    }
+}
+
+void JSONEditWidget::showScenarioDirectoryChanged() const
+{
+    for (EditView* page : {setupView_, simulationView_, resultsView_}) {
+        page->showOutputCleared();
+    }
+}
+
 void JSONEditWidget::showConfiguration(const SetupJson& setup, const SimulationJson& simulation,
                                        const ResultsJson& results) const
 {

@@ -38,6 +38,10 @@ public:
     virtual void showAppendedStdOut(const QString& text, ProcessType type) const;
     virtual void showAppendedStdErr(const QString& text, ProcessType type) const;
     virtual void showStatusPercentage(int percentage, ProcessType type) const;
+    // The program of `type` failed or was aborted: its page marks its bar.
+    virtual void showProcessFailed(ProcessType type, bool aborted) const;
+    // Another scenario directory: no page keeps the output of the previous one's runs.
+    virtual void showScenarioDirectoryChanged() const;
     virtual void showConfiguration(const SetupJson& setup, const SimulationJson& simulation,
                                    const ResultsJson& results) const;
     virtual const nlohmann::json& configuration(FileType type) const;

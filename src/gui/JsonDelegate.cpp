@@ -5,6 +5,8 @@
 #include "gui/JsonItemModel.h"
 #include "gui/JsonText.h"
 
+#include <QTreeView>
+
 namespace gui {
 
 JsonDelegate::JsonDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -32,6 +34,15 @@ void JsonDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
   const auto* jsonEditor = dynamic_cast<const AbstractJsonEditor*>(editor);
   if (!index.isValid() || jsonEditor == nullptr || index.model() == nullptr || model == nullptr) return;
   model->setData(index, QString::fromStdString(compactJson(jsonEditor->toJSON())), Qt::EditRole);
+}
+
+QSize JsonDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const auto* view = qobject_cast<const QTreeView*>(option.widget);
+  if (view == nullptr || !view->wordWrap() || index.column() == 0) return QStyledItemDelegate::sizeHint(option, index);
+  // The view asks without the column's width, and text wraps only within a known width.
+  QStyleOptionViewItem sized(option);
+  sized.rect = QRect(0, 0, view->columnWidth(index.column()), 1);
+  return QStyledItemDelegate::sizeHint(sized, index);
 }
 
 }  // namespace gui

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QStringList>
+#include <QStyle>
 
 #include "gui/JsonText.h"
 #include "jsv/AnnotationTypeRange.h"
@@ -36,6 +39,74 @@ json_pointer replacePrefix(const json_pointer& pointer, const json_pointer& oldP
   for (auto token = tail.rbegin(); token != tail.rend(); ++token) result.push_back(*token);
   return result;
 }
+
+// The text of the pointer one token up from the text `text[0, cut)`: its prefix up to
+// the last "/" before `cut` (tokens are escaped, so every "/" starts a token).
+std::size_t tokenAbove(const std::string& text, std::size_t cut) { return text.rfind('/', cut - 1); }
+
+// The sink of one validation pass: hangs each finding on the deepest item of its path
+// that the tree has, with the rest of the path as its relative pointer, and counts the
+// distinct errors, those above the base item included, which no item shows. Items are
+// found by their pointers' tokens: a pass has several findings per item, and forming
+// each finding's pointer text would cost more than the validation.
+class ItemSink : public jsv::AbstractAnnotationCollection {
+ public:
+  explicit ItemSink(JsonItemModel::ValidationTable& table) {
+    for (auto& entry : table) m_items.emplace_hint(m_items.end(), &entry.second.pointer, &entry.second);
+  }
+
+  void addAnnotation(json_pointer pointer, jsv::Annotation annotation) override {
+    const bool error = jsv::annotationType(annotation) == jsv::AnnotationType::Error;
+    // The validator reports several findings of one item in a row.
+    if (m_last != nullptr && m_last->pointer == pointer) {
+      attach(*m_last, json_pointer(), std::move(annotation), error);
+      return;
+    }
+    std::vector<std::string> rest;
+    for (json_pointer item = pointer;;) {
+      const auto entry = m_items.find(item);
+      if (entry != m_items.end()) {
+        json_pointer relative;
+        for (auto token = rest.rbegin(); token != rest.rend(); ++token) relative.push_back(std::move(*token));
+        if (rest.empty()) m_last = entry->second;
+        attach(*entry->second, std::move(relative), std::move(annotation), error);
+        return;
+      }
+      if (item.empty()) break;
+      rest.push_back(jsv::popFromPointer(item));
+    }
+    if (!error) return;
+    const std::size_t before = m_unshown.size();
+    m_unshown.addAnnotation(std::move(pointer), std::move(annotation));
+    if (m_unshown.size() > before) ++m_errors;
+  }
+
+  int errors() const { return m_errors; }
+
+ private:
+  void attach(JsonItemModel::Node& node, json_pointer relative, jsv::Annotation annotation, bool error) {
+    jsv::AnnotationCollection& annotations = node.validation.annotations;
+    const std::size_t before = annotations.size();
+    annotations.addAnnotation(std::move(relative), std::move(annotation));
+    if (error && annotations.size() > before) {
+      ++node.errors;
+      ++m_errors;
+    }
+  }
+
+  struct PointerLess {
+    using is_transparent = void;
+    bool operator()(const json_pointer* a, const json_pointer* b) const { return *a < *b; }
+    bool operator()(const json_pointer* a, const json_pointer& b) const { return *a < b; }
+    bool operator()(const json_pointer& a, const json_pointer* b) const { return a < *b; }
+  };
+  // In the pointers' own order, which is not the table's text order: inserted once per
+  // pass, looked up once or more per finding.
+  std::map<const json_pointer*, JsonItemModel::Node*, PointerLess> m_items;
+  JsonItemModel::Node* m_last = nullptr;
+  jsv::AnnotationCollection m_unshown;
+  int m_errors = 0;
+};
 
 bool startsWith(const json_pointer& pointer, const json_pointer& prefix) {
   const std::string text = pointer.to_string();
@@ -205,10 +276,21 @@ QVariant JsonItemModel::data_noexcept(const QModelIndex& index, int role) const 
         if (node.is_string() || node.is_number()) return QString::fromStdString(compactJson(node));
       }
       return QVariant();
-    case ValidationColumn:
+    case ValidationColumn: {
       if (role == Qt::DisplayRole) return validationText(index, QStringLiteral(" "));
-      if (role == Qt::ToolTipRole) return validationText(index, QStringLiteral("\n"));
+      if (role != Qt::ToolTipRole && role != Qt::DecorationRole) return QVariant();
+      const int below = errorCountBelow(index);
+      if (role == Qt::ToolTipRole) {
+        QString text = validationText(index, QStringLiteral("\n"));
+        if (below == 0) return text;
+        if (!text.isEmpty()) text += QStringLiteral("\n");
+        return text + (below == 1 ? tr("1 error in the items below.") : tr("%1 errors in the items below.").arg(below));
+      }
+      // A collapsed parent would hide its items' errors: it carries a mark.
+      if (role == Qt::DecorationRole && below > 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
       return QVariant();
+    }
     default:
       return QVariant();
   }
@@ -320,53 +402,78 @@ const jsv::AnnotationCollection& JsonItemModel::getValidationAt(const json_point
 // Validation
 
 void JsonItemModel::updateValidation() {
-  std::map<std::string, jsv::AnnotationCollection> previous;
+  std::vector<PassResult> previous;
+  previous.reserve(m_validation.size());
   for (auto& entry : m_validation) {
-    previous.emplace_hint(previous.end(), entry.first, std::move(entry.second.validation.annotations));
-    entry.second.validation.annotations.clear();
+    Node& node = entry.second;
+    previous.push_back({std::move(node.validation.annotations), node.errorsBelow});
+    node.validation.annotations.clear();
+    node.errors = 0;
+    node.errorsBelow = 0;
   }
 
-  jsv::AnnotationCollection found;
-  jsv::BaseSchemaValidator(m_json.get(), m_schema.get()).check(json_pointer(), json_pointer(), &found);
-  emit jsonHasErrors(jsv::numberOf(jsv::AnnotationType::Error, found) > 0);
-
-  // Each finding goes to the deepest item on its path that exists, relative to it.
-  for (const auto& finding : found) {
-    json_pointer item = finding.first;
-    std::vector<std::string> rest;
-    for (;;) {
-      const auto entry = m_validation.find(item.to_string());
-      if (entry != m_validation.end()) {
-        json_pointer relative;
-        for (auto token = rest.rbegin(); token != rest.rend(); ++token) relative.push_back(*token);
-        entry->second.validation.annotations.addAnnotation(std::move(relative), finding.second);
-        break;
-      }
-      if (item.empty()) break;  // above the base item: not shown
-      rest.push_back(jsv::popFromPointer(item));
-    }
-  }
+  ItemSink sink(m_validation);
+  jsv::BaseSchemaValidator(m_json.get(), m_schema.get()).check(json_pointer(), json_pointer(), &sink);
+  emit jsonHasErrors(sink.errors() > 0);
+  countErrorsBelow();
   notifyValidationChanged(previous);
 }
 
-void JsonItemModel::notifyValidationChanged(const std::map<std::string, jsv::AnnotationCollection>& previous) {
+void JsonItemModel::countErrorsBelow() {
+  for (const auto& entry : m_validation) {
+    const int errors = entry.second.errors;
+    if (errors == 0) continue;
+    const std::string& text = entry.first;
+    for (std::size_t cut = text.size(); cut > 0;) {
+      cut = tokenAbove(text, cut);
+      const auto above = m_validation.find(std::string_view(text).substr(0, cut));
+      if (above != m_validation.end()) above->second.errorsBelow += errors;
+    }
+  }
+}
+
+void JsonItemModel::notifyValidationChanged(const std::vector<PassResult>& previous) {
   if (m_resetting) return;
-  const auto notify = [&](const QModelIndex& item) {
-    const std::string text = static_cast<const json_pointer*>(item.internalPointer())->to_string();
-    const auto before = previous.find(text);
-    const jsv::AnnotationCollection& now = m_validation.at(text).validation.annotations;
-    if (before != previous.end() && before->second.size() == now.size() &&
-        std::equal(now.begin(), now.end(), before->second.begin()))
-      return;
-    const QModelIndex name = item.sibling(item.row(), ParameterColumn);
-    const QModelIndex messages = item.sibling(item.row(), ValidationColumn);
+  // Backwards through the table, whose text order puts every item after the items above
+  // it: children before their parent, the base item last.
+  auto before = previous.rbegin();
+  for (auto entry = m_validation.rbegin(); entry != m_validation.rend(); ++entry, ++before) {
+    const Node& node = entry->second;
+    const jsv::AnnotationCollection& now = node.validation.annotations;
+    if (before->errorsBelow == node.errorsBelow && before->annotations.size() == now.size() &&
+        std::equal(now.begin(), now.end(), before->annotations.begin()))
+      continue;
+    const QModelIndex name = pointerToIndex(node.pointer, ParameterColumn);
+    if (!name.isValid()) continue;
+    const QModelIndex messages = name.sibling(name.row(), ValidationColumn);
     emit dataChanged(name, name, {Qt::ToolTipRole});
-    emit dataChanged(messages, messages, {Qt::DisplayRole, Qt::ToolTipRole});
-  };
-  const QModelIndex base = root(ParameterColumn);
-  if (!base.isValid()) return;
-  forAllChildRows(notify, base);
-  notify(base);
+    emit dataChanged(messages, messages, {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
+  }
+}
+
+const JsonItemModel::Node* JsonItemModel::nodeOf(const QModelIndex& index) const {
+  if (!index.isValid() || index.internalPointer() == nullptr) return nullptr;
+  const auto entry = m_validation.find(static_cast<const json_pointer*>(index.internalPointer())->to_string());
+  return entry == m_validation.end() ? nullptr : &entry->second;
+}
+
+int JsonItemModel::errorCount(const QModelIndex& index) const {
+  const Node* node = nodeOf(index);
+  return node == nullptr ? 0 : node->errors;
+}
+
+int JsonItemModel::errorCountBelow(const QModelIndex& index) const {
+  const Node* node = nodeOf(index);
+  return node == nullptr ? 0 : node->errorsBelow;
+}
+
+QModelIndex JsonItemModel::pointerToIndex(const json_pointer& pointer, int column) const {
+  const json_pointer* key = pointerToPtr(pointer);
+  if (key == nullptr) return QModelIndex();
+  if (*key == basePointer()) return createIndexForKey(0, column, key);
+  const Json& parentNode = m_json->at(key->parent_pointer());
+  const int row = parentNode.is_array() ? std::atoi(key->back().c_str()) : jsonObjectIndex(parentNode, key->back());
+  return createIndexForKey(row, column, key);
 }
 
 QString JsonItemModel::validationText(const QModelIndex& index, const QString& separator) const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QAbstractItemModel>
 #include <QString>
@@ -43,16 +44,19 @@ class JsonItemModel : public QAbstractItemModel {
   };
 
   // One item of the tree: its pointer, whose address is the internal pointer of the
-  // item's model indexes (stable while the entry exists), and its annotations.
+  // item's model indexes (stable while the entry exists), its annotations, and how many
+  // of the last pass's errors are its own and how many lie on the items below it.
   struct Node {
     json_pointer pointer;
     InternalValidationResult validation;
+    int errors = 0;
+    int errorsBelow = 0;
   };
 
   // One entry per item, ordered by the pointer's RFC 6901 text as a byte string like
   // the annotations; keyed by that text so that a look-up forms one text, not one per
-  // comparison.
-  using ValidationTable = std::map<std::string, Node>;
+  // comparison (and takes a part of a text as it is).
+  using ValidationTable = std::map<std::string, Node, std::less<>>;
 
   enum Column { ParameterColumn = 0, ValueColumn = 1, ValidationColumn = 2, ColumnCount = 3 };
 
@@ -90,6 +94,12 @@ class JsonItemModel : public QAbstractItemModel {
   void updateValidation();
   const jsv::AnnotationCollection& getValidationAt(const json_pointer& pointer) const;
   JsonItemType::Variant itemType(const QModelIndex& index) const;
+  // Errors of the last pass on the item itself, and on all items below it. A parent
+  // whose items below hold errors shows a mark in its Validation column.
+  int errorCount(const QModelIndex& index) const;
+  int errorCountBelow(const QModelIndex& index) const;
+  // The item of a pointer in the given column; invalid when the tree has no such item.
+  QModelIndex pointerToIndex(const json_pointer& pointer, int column) const;
 
   // Additions and removals
   bool isRemovable(const QModelIndex& index) const;
@@ -135,8 +145,16 @@ class JsonItemModel : public QAbstractItemModel {
   QModelIndex createIndexForKey(int row, int column, const json_pointer* key) const;
   // Persistent indexes of all three columns of a row: moved, or dropped when newKey is null.
   void movePersistentRow(int row, const json_pointer* key, int newRow, const json_pointer* newKey);
-  // Tells the views about the items whose annotations differ from `previous`.
-  void notifyValidationChanged(const std::map<std::string, jsv::AnnotationCollection>& previous);
+  // What a pass leaves on one item, kept to tell the views only about what changed.
+  struct PassResult {
+    jsv::AnnotationCollection annotations;
+    int errorsBelow = 0;
+  };
+  // Adds each item's errors to the items above it.
+  void countErrorsBelow();
+  // Tells the views about the items whose results differ from `previous` (in table order).
+  void notifyValidationChanged(const std::vector<PassResult>& previous);
+  const Node* nodeOf(const QModelIndex& index) const;
 
   std::string m_baseKey;
   std::unique_ptr<nlohmann::json> m_json;

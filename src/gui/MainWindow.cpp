@@ -5,9 +5,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QUrl>
 
 static void initialiseResources() { Q_INIT_RESOURCE(resources); }
@@ -24,6 +27,9 @@ namespace {
 const int SPLIT_LEFT_WIDTH = 150;
 const int WINDOW_ICON_SIZE = 256;
 const char* const MANUAL_NAME = "manual.pdf";
+// Page selector plus three tree columns wide enough for the longest parameter names and
+// the validation messages at their usual length.
+const QSize PREFERRED_WINDOW_SIZE(1280, 800);
 
 const char* const STYLE_SHEET =
     "gui--TypeSelectorButton {padding: 10px; border-top: 1px solid palette(dark);border-bottom: 1px solid "
@@ -47,6 +53,11 @@ std::unique_ptr<QWidget> createSplitWidget(std::unique_ptr<QWidget> left, std::u
 
 }  // namespace
 
+QSize initialWindowSize(const QSize& availableArea)
+{
+    return PREFERRED_WINDOW_SIZE.boundedTo(availableArea);
+}
+
 QString manualPath(const QString& applicationDirectory)
 {
     QDir directory(applicationDirectory);
@@ -63,7 +74,9 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<LogoToolbarWidget> logo,
       logo_(logo.get()),
       scenarioDirectory_(scenarioDirectory.get()),
       typeSelector_(typeSelector.get()),
-      editor_(editor.get())
+      editor_(editor.get()),
+      urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      messageBox_(displayMessageBox)
 {
     initialiseResources();
     registerMetaTypes();
@@ -111,12 +124,18 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<LogoToolbarWidget> logo,
     connect(S, &ScenarioDirectoryWidget::newStdOutText, J, &JSONEditWidget::showAppendedStdOut);
     connect(S, &ScenarioDirectoryWidget::newStdErrText, J, &JSONEditWidget::showAppendedStdErr);
     connect(S, &ScenarioDirectoryWidget::newStatusPercentage, J, &JSONEditWidget::showStatusPercentage);
+    connect(S, &ScenarioDirectoryWidget::processFailed, J, &JSONEditWidget::showProcessFailed);
+    connect(S, &ScenarioDirectoryWidget::directoryChanged, J, [J]() { J->showScenarioDirectoryChanged(); });
     connect(S, &ScenarioDirectoryWidget::configurationPathsChanged, J, &JSONEditWidget::showConfiguration);
     connect(S, &ScenarioDirectoryWidget::directoryValidityChanged, T, &TypeSelectorWidget::setSetupAvailability);
     connect(S, &ScenarioDirectoryWidget::setupOutputValidityChanged, T,
             &TypeSelectorWidget::setSimulationAvailability);
     connect(S, &ScenarioDirectoryWidget::simulationOutputValidityChanged, T,
             &TypeSelectorWidget::setResultsAvailability);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        resize(initialWindowSize(screen->availableGeometry().size()));
+    }
 }
 
 MainWindow::MainWindow(QWidget* parent)
@@ -141,7 +160,19 @@ void MainWindow::createHelpMenu()
     const QString manual = manualPath(QCoreApplication::applicationDirPath());
     QMenu* menu = menuBar()->addMenu(tr("&Help"));
     QAction* open = menu->addAction(tr("Open &Manual"));
-    connect(open, &QAction::triggered, this, [manual]() { QDesktopServices::openUrl(QUrl::fromLocalFile(manual)); });
+    connect(open, &QAction::triggered, this, [this, manual]() { openManual(manual); });
+}
+
+void MainWindow::openManual(const QString& manual)
+{
+    if (urlOpener_(QUrl::fromLocalFile(manual))) {
+        return;
+    }
+    const QString path = QDir::toNativeSeparators(manual);
+    messageBox_(this, QMessageBox::Warning, tr("No viewer for the manual could be started."),
+                QFileInfo::exists(manual) ? tr("Open the manual with a PDF viewer of your choice: %1").arg(path)
+                                          : tr("The manual is missing: it belongs at %1").arg(path),
+                QMessageBox::Ok, QMessageBox::Ok);
 }
 
 }  // namespace gui

@@ -2,14 +2,18 @@
 #define TORREX_GUI_MAINWINDOW_H
 
 #include "gui/AboutTorrexDialog.h"
+#include "gui/DialogFunctions.h"
 #include "gui/JSONEditWidget.h"
 #include "gui/ScenarioDirectoryWidget.h"
 #include "gui/TypeSelectorWidget.h"
 
 #include <QDir>
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace gui {
@@ -25,19 +29,31 @@ public:
                std::unique_ptr<TypeSelectorWidget> typeSelector, std::unique_ptr<JSONEditWidget> editor);
     explicit MainWindow(QWidget* parent = nullptr);
 
+    // How Help -> Open Manual reaches the desktop's viewer (true when one was started)
+    // and how it says that none was: tests answer without a desktop.
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
+    void setMessageBoxFunction(MessageBoxFunction messageBox) { messageBox_ = std::move(messageBox); }
+
 private:
     void createAboutMenu();
     void createHelpMenu();
+    void openManual(const QString& manual);
 
     LogoToolbarWidget* logo_;
     ScenarioDirectoryWidget* scenarioDirectory_;
     TypeSelectorWidget* typeSelector_;
     JSONEditWidget* editor_;
+    std::function<bool(const QUrl&)> urlOpener_;
+    MessageBoxFunction messageBox_;
 };
 
 // Where the manual of a front end installed in applicationDirectory lies: beside it
 // in ../share/torrex when that exists, otherwise as deep along that road as it goes.
 QString manualPath(const QString& applicationDirectory);
+
+// The size the window opens at: wide enough for the page selector and the three columns
+// of a command file's tree, within the screen's available area.
+QSize initialWindowSize(const QSize& availableArea);
 
 }  // namespace gui
 

@@ -24,6 +24,8 @@ public:
     virtual void start(const QString& program, const QStringList& arguments);
     virtual void abort();
     virtual void setWorkingDirectory(const QString& directory) const;
+    // Whether the last run was ended by abort().
+    bool aborted() const { return aborted_; }
 
 signals:
     void processStarted() const;

@@ -54,4 +54,10 @@ void ScenarioDirectoryMessenger::showSaveWithoutDirectory(FileType type) const
                 tr("Please choose a scenario directory first."), QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void ScenarioDirectoryMessenger::showSaveAllWithoutDirectory() const
+{
+    messageBox_(boxParent_, QMessageBox::Critical, tr("Saving the command files failed."),
+                tr("Please choose a scenario directory first."), QMessageBox::Ok, QMessageBox::Ok);
+}
+
 }  // namespace gui

@@ -28,6 +28,8 @@ public:
     virtual void showSaveConfigurationFailed(FileType type) const;
     // A command file cannot be saved before a scenario directory is chosen.
     virtual void showSaveWithoutDirectory(FileType type) const;
+    // The same for the tool bar's save, which saves all three.
+    virtual void showSaveAllWithoutDirectory() const;
 
 private:
     QWidget* boxParent_ = nullptr;

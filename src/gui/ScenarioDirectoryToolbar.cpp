@@ -41,6 +41,9 @@ void ScenarioPathView::showValidity(bool isValid)
 ScenarioToolButton::ScenarioToolButton(ButtonType type, QWidget* parent) : QToolButton(parent)
 {
     setIcon(style()->standardIcon(type == ButtonType::Load ? QStyle::SP_DirIcon : QStyle::SP_DialogSaveButton));
+    setToolTip(type == ButtonType::Load
+                   ? tr("Choose the scenario directory")
+                   : tr("Save model.json, simulation.json and results.json in the scenario directory"));
 }
 
 LoadScenarioButton::LoadScenarioButton(QWidget* parent) : ScenarioToolButton(ButtonType::Load, parent) {}

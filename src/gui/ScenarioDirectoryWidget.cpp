@@ -45,6 +45,8 @@ ScenarioDirectoryWidget::ScenarioDirectoryWidget(
         configureModelLock(lock_.get(), pathModel_.get());
     }
     connect(pathModel_.get(), &FilePathGeneratorModel::directoryChanged, this, [this]() { loadConfigurations(); });
+    connect(pathModel_.get(), &FilePathGeneratorModel::directoryChanged, this,
+            &ScenarioDirectoryWidget::directoryChanged);
     // Relative names in the command files (mesh, series) and the results file handed to
     // the export as a bare name resolve in the scenario directory, wherever the front
     // end was started.
@@ -118,7 +120,14 @@ void ScenarioDirectoryWidget::configureButtonResponse(ScenarioDirectoryToolbar* 
         }
         pathModel_->setScenarioDirectory(directory);
     });
-    connect(toolbar, &ScenarioDirectoryToolbar::saveClicked, this, &ScenarioDirectoryWidget::saveClicked);
+    connect(toolbar, &ScenarioDirectoryToolbar::saveClicked, this, [this, messenger]() {
+        // One message for the three command files, not one for each.
+        if (pathModel_->scenarioDirectory().isEmpty()) {
+            messenger->showSaveAllWithoutDirectory();
+            return;
+        }
+        emit saveClicked();
+    });
 }
 
 void ScenarioDirectoryWidget::configureProcessControllerSignalForwarding() const
@@ -129,6 +138,7 @@ void ScenarioDirectoryWidget::configureProcessControllerSignalForwarding() const
     connect(controller, &TorrexProcessesController::newStatusPercentage, this,
             &ScenarioDirectoryWidget::newStatusPercentage);
     connect(controller, &TorrexProcessesController::processStarted, this, &ScenarioDirectoryWidget::processStarted);
+    connect(controller, &TorrexProcessesController::processFailed, this, &ScenarioDirectoryWidget::processFailed);
     connect(controller, &TorrexProcessesController::processStopped, this, [this](ProcessType type) {
         emit processStopped(type);
         reCheckMonitors();

@@ -48,12 +48,15 @@ signals:
     void directoryValidityChanged(bool isValid);
     void setupOutputValidityChanged(bool isValid);
     void simulationOutputValidityChanged(bool isValid);
-    void saveClicked();
+    void saveClicked() const;
     void newStdOutText(const QString& text, gui::ProcessType type);
     void newStdErrText(const QString& text, gui::ProcessType type);
     void newStatusPercentage(int percentage, gui::ProcessType type);
     void processStarted(gui::ProcessType type);
     void processStopped(gui::ProcessType type) const;
+    void processFailed(gui::ProcessType type, bool aborted) const;
+    // Another scenario directory was chosen.
+    void directoryChanged(const QString& directory) const;
 
 private:
     void configureMonitorConnections() const;

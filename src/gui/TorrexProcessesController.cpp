@@ -49,6 +49,8 @@ TorrexProcessesController::TorrexProcessesController(QObject* parent, std::uniqu
     connect(controller_.get(), &ProcessController::processStopped, this, [this](bool success) {
         if (success) {
             emit newStatusPercentage(COMPLETE_PERCENTAGE, runningType_);
+        } else {
+            emit processFailed(runningType_, controller_->aborted());
         }
         runningType_ = ProcessType::None;
         emit processStopped(ProcessType::None);

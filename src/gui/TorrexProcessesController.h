@@ -36,6 +36,8 @@ signals:
     void newStatusPercentage(int percentage, gui::ProcessType type) const;
     void processStarted(gui::ProcessType type) const;
     void processStopped(gui::ProcessType type) const;
+    // Emitted before processStopped when the program of `type` did not end with status 0.
+    void processFailed(gui::ProcessType type, bool aborted) const;
 
 private:
     void start(ProcessType type, const QString& program, const QStringList& arguments);

@@ -2,6 +2,7 @@
 // Validation findings: twenty kinds in one variant whose alternative index is the
 // kind number, their severities, filters and message texts.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -92,11 +93,26 @@ struct RequiredTypeAnnotation {
   bool operator==(const RequiredTypeAnnotation& o) const { return m_type == o.m_type; }
 };
 
+// The options are shared: every item that names an element of one array carries the
+// same list, which can be long, and copies of an annotation share it too.
 struct EnumRequiredAnnotation {
-  StringList m_enumOptions;
-  const StringList& enumOptions() const { return m_enumOptions; }
-  bool operator<(const EnumRequiredAnnotation& o) const { return m_enumOptions < o.m_enumOptions; }
-  bool operator==(const EnumRequiredAnnotation& o) const { return m_enumOptions == o.m_enumOptions; }
+  EnumRequiredAnnotation() : m_enumOptions(emptyOptions()) {}
+  EnumRequiredAnnotation(StringList options) : m_enumOptions(std::make_shared<const StringList>(std::move(options))) {}
+  explicit EnumRequiredAnnotation(std::shared_ptr<const StringList> options) : m_enumOptions(std::move(options)) {}
+  std::shared_ptr<const StringList> m_enumOptions;
+  const StringList& enumOptions() const { return *m_enumOptions; }
+  bool operator<(const EnumRequiredAnnotation& o) const {
+    return m_enumOptions != o.m_enumOptions && *m_enumOptions < *o.m_enumOptions;
+  }
+  bool operator==(const EnumRequiredAnnotation& o) const {
+    return m_enumOptions == o.m_enumOptions || *m_enumOptions == *o.m_enumOptions;
+  }
+
+ private:
+  static const std::shared_ptr<const StringList>& emptyOptions() {
+    static const auto empty = std::make_shared<const StringList>();
+    return empty;
+  }
 };
 
 JSV_EMPTY_ANNOTATION(OptionalItemAnnotation);

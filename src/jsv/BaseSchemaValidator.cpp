@@ -1,3 +1,4 @@
+#include <map>
 #include <type_traits>
 
 #include "jsv/SchemaValidator.h"
@@ -5,16 +6,50 @@
 
 namespace jsv {
 
-const nlohmann::json& SchemaValidatorBase::json(const json_pointer& pointer) const { return m_document->at(pointer); }
+namespace {
+
+// A schema node by its pointer. Every keyword of every item looks its schema node up
+// from the root, through a dozen levels for the deep command-file blocks; within one
+// walk the schema does not change, so the schema the walk began with keeps a table of
+// the nodes found (the empty schemas of undescribed members are looked up as usual).
+const nlohmann::json* schemaNode(const nlohmann::json& schema, const json_pointer& pointer) {
+  if (!WalkDepthGuard::insideWalk()) return resolvePointer(schema, pointer);
+  struct Nodes {
+    unsigned long walk = 0;
+    const nlohmann::json* schema = nullptr;
+    // Keyed by the pointers themselves: forming their texts would cost more than the walk.
+    std::map<json_pointer, const nlohmann::json*> byPointer;
+  };
+  thread_local Nodes nodes;
+  if (nodes.walk != WalkDepthGuard::walkNumber()) {
+    nodes.byPointer.clear();
+    nodes.walk = WalkDepthGuard::walkNumber();
+    nodes.schema = &schema;
+  }
+  if (nodes.schema != &schema) return resolvePointer(schema, pointer);
+  const auto known = nodes.byPointer.find(pointer);
+  if (known != nodes.byPointer.end()) return known->second;
+  const nlohmann::json* node = resolvePointer(schema, pointer);
+  nodes.byPointer.emplace(pointer, node);
+  return node;
+}
+
+}  // namespace
+
+const nlohmann::json& SchemaValidatorBase::json(const json_pointer& pointer) const {
+  if (&pointer == m_knownData) return *m_knownDataNode;
+  return m_document->at(pointer);
+}
 
 const nlohmann::json& SchemaValidatorBase::schema(const json_pointer& pointer) const {
-  const nlohmann::json* node = resolvePointer(*m_schema, pointer);
+  if (&pointer == m_knownSchema) return *m_knownSchemaNode;
+  const nlohmann::json* node = schemaNode(*m_schema, pointer);
   if (node == nullptr) throw InvalidSchemaException(pointer, "This item is required.");
   return *node;
 }
 
 bool SchemaValidatorBase::validSchemaPath(const json_pointer& pointer) const {
-  return resolvePointer(*m_schema, pointer) != nullptr;
+  return schemaNode(*m_schema, pointer) != nullptr;
 }
 
 void SchemaValidatorBase::throwIfSizeNotOne(const json_pointer& pointer) const {
@@ -34,18 +69,22 @@ void BaseSchemaValidator::check(const json_pointer& data, const json_pointer& sc
   if (!node.is_object())
     throw InvalidSchemaException(schemaPointer, "A schema must be defined by either an object or a boolean.");
 
+  const nlohmann::json& value = json(data);
   const SchemaValidatorFactory factory(m_document, m_schema);
   UsedMembers used;
   for (auto it = node.begin(); it != node.end(); ++it) {
-    const SchemaValidatorVariant validator = factory.createSubSchemaValidator(schemaPointer, it.key());
-    const UsedMembers names = jsv::check(validator, data, appendToPointer(schemaPointer, it.key()), collection);
+    const json_pointer keyword = appendToPointer(schemaPointer, it.key());
+    SchemaValidatorVariant validator = factory.createSubSchemaValidator(schemaPointer, it.key());
+    absl::visit([&](auto& v) { v.knowNodes(data, value, keyword, it.value()); }, validator);
+    const UsedMembers names = jsv::check(validator, data, keyword, collection);
     used.insert(names.begin(), names.end());
   }
 
-  const nlohmann::json& value = json(data);
   if (!value.is_object()) return;
-  const auto optional = readOptionalItems(schemaPointer);
-  used.insert(optional.begin(), optional.end());
+  if (node.contains("optional")) {
+    const auto optional = readOptionalItems(schemaPointer);
+    used.insert(optional.begin(), optional.end());
+  }
 
   const auto properties = node.find("properties");
   for (auto it = value.begin(); it != value.end(); ++it) {
@@ -78,7 +117,7 @@ SchemaValidatorVariant SchemaValidatorFactory::createBaseSchemaValidator() const
 }
 
 bool SchemaValidatorFactory::readBoolIfPresent(const json_pointer& pointer) const {
-  const nlohmann::json* node = resolvePointer(*m_schema, pointer);
+  const nlohmann::json* node = schemaNode(*m_schema, pointer);
   if (node == nullptr) return false;
   if (!node->is_boolean()) throw InvalidSchemaException(pointer, "This keyword requires a boolean parameter.");
   return node->get<bool>();

@@ -11,7 +11,8 @@ template <class Visit>
 void forEachName(const SchemaValidatorBase& base, const nlohmann::json& list, const json_pointer& keyword,
                  Visit visit) {
   for (std::size_t i = 0; i < list.size(); ++i) {
-    base.throwIfTypeIsNot<JsonTypeClass::String>(appendToPointer(keyword, std::to_string(i)));
+    // The element's pointer is formed only to name an element that is no string.
+    if (!list[i].is_string()) base.throwIfTypeIsNot<JsonTypeClass::String>(appendToPointer(keyword, std::to_string(i)));
     visit(list[i].get_ref<const std::string&>());
   }
 }
@@ -25,9 +26,13 @@ void PropertiesSchemaValidator::check(const json_pointer& data, const json_point
   if (!value.is_object()) return;
   const nlohmann::json& declared = schema(keyword);
   for (auto it = declared.begin(); it != declared.end(); ++it) {
-    if (value.contains(it.key())) {
-      BaseSchemaValidator(m_document, m_schema)
-          .check(appendToPointer(data, it.key()), appendToPointer(keyword, it.key()), collection);
+    const auto member = value.find(it.key());
+    if (member != value.end()) {
+      const json_pointer memberData = appendToPointer(data, it.key());
+      const json_pointer memberSchema = appendToPointer(keyword, it.key());
+      BaseSchemaValidator validator(m_document, m_schema);
+      validator.knowNodes(memberData, *member, memberSchema, it.value());
+      validator.check(memberData, memberSchema, collection);
     } else {
       collection->addAnnotation(data, ValidAdditionalKeyAnnotation{it.key()});
     }

@@ -21,8 +21,14 @@ UsedMembers OneOfSchemaValidator::check(const json_pointer& data, const json_poi
       throw InvalidSchemaException(
           keyword, "The 'properties' keyword must be present in either all or none of the subschemas.");
   }
-  if (switchForm) return SwitchOneOfSchemaValidator(m_document, m_schema).check(data, keyword, collection);
-  return NonSwitchOneOfSchemaValidator(m_document, m_schema).check(data, keyword, collection);
+  if (switchForm) {
+    SwitchOneOfSchemaValidator validator(m_document, m_schema);
+    validator.knowNodesOf(*this);
+    return validator.check(data, keyword, collection);
+  }
+  NonSwitchOneOfSchemaValidator validator(m_document, m_schema);
+  validator.knowNodesOf(*this);
+  return validator.check(data, keyword, collection);
 }
 
 UsedMembers SwitchOneOfSchemaValidator::check(const json_pointer& data, const json_pointer& schemaPointer,
@@ -136,14 +142,17 @@ UsedMembers NonSwitchOneOfSchemaValidator::check(const json_pointer& data, const
   UsedMembers present;
   if (!value.is_object()) return present;
   std::vector<std::string> alternatives;
-  const std::size_t count = schema(keyword).size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const json_pointer required = appendToPointer(keyword, std::to_string(i), "required");
-    throwIfTypeIsNot<JsonTypeClass::Array>(required);
-    throwIfSizeNotOne(required);
-    const json_pointer element = appendToPointer(required, "0");
-    throwIfTypeIsNot<JsonTypeClass::String>(element);
-    const std::string& name = schema(element).get_ref<const std::string&>();
+  const nlohmann::json& cases = schema(keyword);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    // Each case is {"required": [name]}; the pointers are formed to say what is not.
+    const nlohmann::json* names = cases[i].is_object() && cases[i].contains("required") ? &cases[i]["required"] : nullptr;
+    if (names == nullptr || !names->is_array() || names->size() != 1 || !(*names)[0].is_string()) {
+      const json_pointer required = appendToPointer(keyword, std::to_string(i), "required");
+      throwIfTypeIsNot<JsonTypeClass::Array>(required);
+      throwIfSizeNotOne(required);
+      throwIfTypeIsNot<JsonTypeClass::String>(appendToPointer(required, "0"));
+    }
+    const std::string& name = (*names)[0].get_ref<const std::string&>();
     alternatives.push_back(name);
     if (value.contains(name)) present.insert(name);
   }

@@ -33,9 +33,31 @@ class SchemaValidatorBase {
     if (!isTypeInClass(jsonType(schema(pointer)), C)) throw InvalidTypeSchemaException(pointer, C);
   }
 
+  // Nodes the caller has already found: json() and schema() answer for those very
+  // pointer objects (the same objects, not equal ones, which the caller keeps alive
+  // while this validator checks) without walking from the root again.
+  void knowNodes(const json_pointer& data, const nlohmann::json& dataNode, const json_pointer& schema,
+                 const nlohmann::json& schemaNode) {
+    m_knownData = &data;
+    m_knownDataNode = &dataNode;
+    m_knownSchema = &schema;
+    m_knownSchemaNode = &schemaNode;
+  }
+  // The nodes another validator of the same pointers knows.
+  void knowNodesOf(const SchemaValidatorBase& other) {
+    m_knownData = other.m_knownData;
+    m_knownDataNode = other.m_knownDataNode;
+    m_knownSchema = other.m_knownSchema;
+    m_knownSchemaNode = other.m_knownSchemaNode;
+  }
+
  protected:
   const nlohmann::json* m_document;
   const nlohmann::json* m_schema;
+  const json_pointer* m_knownData = nullptr;
+  const nlohmann::json* m_knownDataNode = nullptr;
+  const json_pointer* m_knownSchema = nullptr;
+  const nlohmann::json* m_knownSchemaNode = nullptr;
 };
 
 class BaseSchemaValidator : public SchemaValidatorBase {
@@ -59,7 +81,17 @@ JSV_KEYWORD_VALIDATOR(ItemsSchemaValidator, void);
 JSV_KEYWORD_VALIDATOR(NoCheckSchemaValidator, void);
 JSV_KEYWORD_VALIDATOR(OneOfSchemaValidator, UsedMembers);
 JSV_KEYWORD_VALIDATOR(PropertiesSchemaValidator, void);
-JSV_KEYWORD_VALIDATOR(RequiredInSchemaValidator, void);
+class RequiredInSchemaValidator : public SchemaValidatorBase {
+ public:
+  using SchemaValidatorBase::SchemaValidatorBase;
+  void check(const json_pointer& data, const json_pointer& keyword, AbstractAnnotationCollection* collection) const;
+
+ private:
+  // The string member `name` (at `pointer`) of the keyword's parameter object; a
+  // missing or mistyped one raises what the schema look-up of `pointer` raises.
+  const nlohmann::json& parameter(const json_pointer& keyword, const json_pointer& pointer,
+                                  const std::string& name) const;
+};
 JSV_KEYWORD_VALIDATOR(RequiredSchemaValidator, UsedMembers);
 JSV_KEYWORD_VALIDATOR(TypeSchemaValidator, void);
 JSV_KEYWORD_VALIDATOR(OptionalSchemaValidator, void);

@@ -32,7 +32,7 @@ void EnumSchemaValidator::check(const json_pointer& data, const json_pointer& ke
   const nlohmann::json& list = schema(keyword);
   std::vector<std::string> options;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    throwIfTypeIsNot<JsonTypeClass::String>(appendToPointer(keyword, std::to_string(i)));
+    if (!list[i].is_string()) throwIfTypeIsNot<JsonTypeClass::String>(appendToPointer(keyword, std::to_string(i)));
     options.push_back(list[i].get<std::string>());
   }
   const bool allowed = value.is_string() && std::find(options.begin(), options.end(),

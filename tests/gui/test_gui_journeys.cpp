@@ -12,12 +12,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -500,6 +503,7 @@ private slots:
         w.startButton(ViewType::Setup)->click();
         QVERIFY(w.waitForStop(ViewType::Setup, 5000));
         QCOMPARE(w.progressBar(ViewType::Setup)->value(), 40);
+        QCOMPARE(w.progressBar(ViewType::Setup)->text(), QString("Aborted at 40%"));
         QVERIFY(w.errorText(ViewType::Setup).contains(" was aborted.\n"));
         QCOMPARE(w.startButton(ViewType::Setup)->text(), QString("Write"));
         for (auto type : {ViewType::Setup, ViewType::Simulation, ViewType::Results}) {
@@ -541,8 +545,35 @@ private slots:
             QVERIFY(signal[0].toInt() != 100);
         }
         QVERIFY(w.progressBar(ViewType::Setup)->value() != 100);
+        // Marked, not left grey at its last value.
+        QVERIFY2(w.progressBar(ViewType::Setup)->text().startsWith("Failed at "),
+                 qPrintable(w.progressBar(ViewType::Setup)->text()));
+        QVERIFY(w.progressBar(ViewType::Setup)->isEnabled());
         QVERIFY(w.startButton(ViewType::Setup)->isEnabled());
         QVERIFY(!w.selectorButton(ViewType::Simulation)->isEnabled());
+    }
+
+    void anotherScenarioDirectoryShowsNothingOfThePreviousOnesRuns()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        writeValidCommandFiles(first.path());
+        writeValidCommandFiles(second.path());
+        TestWindow w;
+        w.chooseDirectory(first.path());
+        qputenv("TORREX_FAKE_MODE", "fail");
+        w.startButton(ViewType::Setup)->click();
+        QVERIFY(w.waitForStop(ViewType::Setup));
+        QVERIFY(!w.consoleText(ViewType::Setup).isEmpty());
+        QCOMPARE(w.progressBar(ViewType::Setup)->value(), 40);
+
+        w.chooseDirectory(second.path());
+        QCOMPARE(w.shownDirectory(), second.path());
+        QVERIFY(w.consoleText(ViewType::Setup).isEmpty());
+        QVERIFY(w.errorText(ViewType::Setup).isEmpty());
+        QCOMPARE(w.page(ViewType::Setup)->findChild<QTabWidget*>()->count(), 1);
+        QCOMPARE(w.progressBar(ViewType::Setup)->value(), 0);
+        QCOMPARE(w.progressBar(ViewType::Setup)->text(), QString("0%"));
     }
 
     void aDeletedDirectoryShowsTheWarningAndRefusesToSave()
@@ -582,12 +613,37 @@ private slots:
         TestWindow w;
         w.clickSave();
         QDir::setCurrent(before);
-        QCOMPARE(w.dialogs.boxes.size(), std::size_t(3));
-        QCOMPARE(w.dialogs.boxes[0].text, QString("Saving the setup configuration file failed."));
-        QCOMPARE(w.dialogs.boxes[1].text, QString("Saving the simulation configuration file failed."));
-        QCOMPARE(w.dialogs.boxes[2].text, QString("Saving the results configuration file failed."));
+        // One message for the three files.
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(w.dialogs.boxes[0].text, QString("Saving the command files failed."));
         QCOMPARE(w.dialogs.boxes[0].informativeText, QString("Please choose a scenario directory first."));
         QVERIFY(QDir(cwd.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    void theWindowOpensAtASizeThatShowsTheThreeTreeColumns()
+    {
+        QCOMPARE(initialWindowSize(QSize(1920, 1080)), QSize(1280, 800));
+        QCOMPARE(initialWindowSize(QSize(1024, 700)), QSize(1024, 700));
+        QTemporaryDir dir;
+        copyReadmeExample(dir.path());
+        TestWindow w;
+        QCOMPARE(w.window().size(), initialWindowSize(QGuiApplication::primaryScreen()->availableGeometry().size()));
+        w.chooseDirectory(dir.path());
+        w.window().resize(initialWindowSize(QSize(1920, 1080)));
+        w.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+        auto* tree = w.page(ViewType::Setup)->findChild<QTreeView*>();
+        tree->expandAll();
+        const QAbstractItemView* view = tree;
+        // Every name and value of the example shows in full, and no column is squeezed.
+        for (int column : {0, 1}) {
+            QVERIFY2(view->sizeHintForColumn(column) <= tree->columnWidth(column),
+                     qPrintable(QString("column %1: %2 > %3")
+                                    .arg(column)
+                                    .arg(view->sizeHintForColumn(column))
+                                    .arg(tree->columnWidth(column))));
+        }
+        QVERIFY(tree->columnWidth(2) >= tree->columnWidth(0));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -52,6 +53,55 @@ private slots:
             QVERIFY2(manual.open(QIODevice::ReadOnly), qPrintable(url.toLocalFile()));
             QCOMPARE(manual.read(5), QByteArray("%PDF-"));
         }
+    }
+
+    void openManualSaysSoWhenNoViewerStartsAndNamesTheManual_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("informative");
+        QTest::newRow("manual present") << true << "Open the manual with a PDF viewer of your choice: ";
+        QTest::newRow("manual missing") << false << "The manual is missing: it belongs at ";
+    }
+
+    void openManualSaysSoWhenNoViewerStartsAndNamesTheManual()
+    {
+        QFETCH(bool, present);
+        QFETCH(QString, informative);
+        const QString manual = manualPath(QCoreApplication::applicationDirPath());
+        // Only where the test makes the manual does it remove it again.
+        const bool made = present && !QFile::exists(manual);
+        if (made) {
+            QFile file(manual);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        MainWindow window;
+        QList<QUrl> asked;
+        window.setUrlOpener([&asked](const QUrl& url) {
+            asked << url;
+            return false;
+        });
+        QStringList boxes;
+        window.setMessageBoxFunction([&boxes](QWidget*, QMessageBox::Icon, QString text, QString info,
+                                              QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            boxes << text << info;
+            return static_cast<int>(QMessageBox::Ok);
+        });
+        window.menuBar()->actions().value(1)->menu()->actions().value(0)->trigger();
+        if (made) {
+            QFile::remove(manual);
+        }
+        if (!present && QFile::exists(manual)) {
+            QSKIP("a manual lies where the test expects none");
+        }
+        QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(manual)});
+        QCOMPARE(boxes, QStringList({"No viewer for the manual could be started.",
+                                     informative + QDir::toNativeSeparators(manual)}));
+
+        // A viewer that starts gets the manual and nothing is said.
+        boxes.clear();
+        window.setUrlOpener([](const QUrl&) { return true; });
+        window.menuBar()->actions().value(1)->menu()->actions().value(0)->trigger();
+        QVERIFY(boxes.isEmpty());
     }
 
     void theManualIsLookedUpInShareTorrexBesideTheProgramDirectory_data()

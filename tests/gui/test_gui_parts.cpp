@@ -20,11 +20,13 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QToolButton>
 
 using namespace gui;
 
@@ -324,6 +326,48 @@ private slots:
         qputenv("TORREX_FAKE_MODE", "ok");
     }
 
+    void aRunThatFailsOrIsAbortedIsReportedSoBeforeItsEnd_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<bool>("abort");
+        QTest::addColumn<QList<bool>>("failures");
+        QTest::newRow("success") << QByteArray("ok") << false << QList<bool>{};
+        QTest::newRow("exit status 1") << QByteArray("fail") << false << QList<bool>{false};
+        QTest::newRow("aborted") << QByteArray("wait") << true << QList<bool>{true};
+    }
+
+    void aRunThatFailsOrIsAbortedIsReportedSoBeforeItsEnd()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(bool, abort);
+        QFETCH(QList<bool>, failures);
+        std::vector<guitest::ProgramStart> starts;
+        qputenv("TORREX_FAKE_MODE", mode);
+        TorrexProcessesController controller(nullptr, std::make_unique<guitest::RecordingProcessController>(&starts));
+        // The stand-in writes its --output where it runs.
+        QTemporaryDir dir;
+        controller.setWorkingDirectory(dir.path());
+        QList<QString> events;
+        QList<bool> aborted;
+        connect(&controller, &TorrexProcessesController::processFailed, this, [&](ProcessType type, bool byAbort) {
+            events << (type == ProcessType::Setup ? "failed setup" : "failed other");
+            aborted << byAbort;
+        });
+        connect(&controller, &TorrexProcessesController::processStopped, this, [&]() { events << "stopped"; });
+        controller.startSetup("model.json", "setup.h5");
+        if (abort) {
+            QTest::qWait(200);
+            controller.abort();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains("stopped"), 10000);
+        qputenv("TORREX_FAKE_MODE", "ok");
+        QCOMPARE(aborted, failures);
+        QCOMPARE(events.last(), QString("stopped"));
+        if (!failures.isEmpty()) {
+            QCOMPARE(events.first(), QString("failed setup"));
+        }
+    }
+
     void simulationProgramsAreNamedByBuildAndPrecision_data()
     {
         QTest::addColumn<int>("type");
@@ -436,6 +480,82 @@ private slots:
         page.showRunningStatus();
         QCOMPARE(tabs->count(), 2);
         QVERIFY(out->toPlainText().isEmpty());
+    }
+
+    void theStartButtonSaysWhyItCannotBePressed()
+    {
+        SetupEditView page(nullptr);
+        auto* button = page.findChild<ExecutionStatusView*>()->findChild<QPushButton*>();
+        QCOMPARE(button->toolTip(), QString("Saves the command file and starts the program."));
+        page.showJsonErrorStatus(true);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->toolTip(), QString("The command file has errors: correct the items marked in the Validation "
+                                            "column first (F8 jumps to the next one)."));
+        page.showJsonErrorStatus(false);
+        page.showBlockedStatus();
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->toolTip(),
+                 QString("Another program is running: wait until it ends, or abort it on its page."));
+        page.showRunningStatus();
+        QCOMPARE(button->toolTip(), QString("Stops the running program."));
+    }
+
+    void aFailedRunMarksItsBarUntilTheNextStartOrAnotherScenario()
+    {
+        SimulationEditView page(nullptr);
+        auto* tabs = page.findChild<QTabWidget*>();
+        auto* bar = page.findChild<QProgressBar*>();
+        auto* out = page.findChildren<TitledTextBrowser*>().value(0)->findChild<QTextBrowser*>();
+        const QColor usual = bar->palette().color(QPalette::Active, QPalette::Highlight);
+        page.showRunningStatus();
+        page.showStatusPercentage(40);
+        QCOMPARE(bar->text(), QString("40%"));
+        page.showFailedStatus(false);
+        page.showNotRunningStatus();
+        QCOMPARE(bar->value(), 40);
+        QCOMPARE(bar->text(), QString("Failed at 40%"));
+        QVERIFY(bar->isEnabled());
+        QVERIFY(bar->palette().color(QPalette::Active, QPalette::Highlight) != usual);
+
+        page.showRunningStatus();
+        QCOMPARE(bar->text(), QString("40%"));
+        QCOMPARE(bar->palette().color(QPalette::Active, QPalette::Highlight), usual);
+        page.showAppendedConsoleText("output of the first scenario");
+        page.showFailedStatus(true);
+        page.showNotRunningStatus();
+        QCOMPARE(bar->text(), QString("Aborted at 40%"));
+
+        page.showOutputCleared();
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->text(), QString("0%"));
+        QVERIFY(!bar->isEnabled());
+        QCOMPARE(tabs->count(), 1);
+        QVERIFY(out->toPlainText().isEmpty());
+
+        // A program that still runs keeps its output.
+        page.showRunningStatus();
+        page.showAppendedConsoleText("still running");
+        page.showStatusPercentage(30);
+        page.showOutputCleared();
+        QCOMPARE(out->toPlainText(), QString("still running"));
+        QCOMPARE(bar->value(), 30);
+        QCOMPARE(tabs->count(), 2);
+    }
+
+    void theToolBarButtonsSayWhatTheyDo()
+    {
+        ScenarioDirectoryToolbar toolbar(nullptr);
+        QCOMPARE(toolbar.findChild<LoadScenarioButton*>()->toolTip(), QString("Choose the scenario directory"));
+        QCOMPARE(toolbar.findChild<SaveScenarioButton*>()->toolTip(),
+                 QString("Save model.json, simulation.json and results.json in the scenario directory"));
+        LogoToolbarWidget logo(nullptr);
+        QStringList tips;
+        for (const auto* button : logo.findChildren<QToolButton*>()) {
+            if (button->objectName() != "qt_toolbar_ext_button") {
+                tips << button->toolTip();
+            }
+        }
+        QCOMPARE(tips, QStringList{"Show the welcome page"});
     }
 
     void consoleOutputGoesToTheEndWhateverTheUserSelected()

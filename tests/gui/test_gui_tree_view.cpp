@@ -144,6 +144,47 @@ class TreeViewTest : public QObject {
       QCOMPARE(t.view()->header()->sectionResizeMode(column), QHeaderView::Stretch);
   }
 
+  void f8SelectsEachItemWithErrorsInTurnUnfoldingWhatHidesIt() {
+    Tree t(json::parse(R"({"RESULTS": {"EXPORT": [{}, {"format": "xdmf"}, {"format": "vtk"}]}})"));
+    t.tree.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.tree));
+    const QModelIndex first = itemAt(t.model, "RESULTS/EXPORT/[0]");
+    const QModelIndex second = itemAt(t.model, "RESULTS/EXPORT/[2]/format");
+    for (const QModelIndex& expected : {first, second, first}) {
+      QTest::keyClick(t.view(), Qt::Key_F8);
+      QCOMPARE(t.view()->currentIndex(), expected);
+      for (QModelIndex above = expected.parent(); above.isValid(); above = above.parent())
+        QVERIFY(t.view()->isExpanded(above));
+    }
+    // From a row below every error it starts over at the top.
+    t.view()->setCurrentIndex(itemAt(t.model, "RESULTS/EXPORT/[2]/format", 2));
+    QVERIFY(t.tree.showNextError());
+    QCOMPARE(t.view()->currentIndex(), first);
+
+    QVERIFY(t.model.setData(itemAt(t.model, "RESULTS/EXPORT/[2]/format", 1), "xdmf", Qt::EditRole));
+    QVERIFY(t.model.removeRows(0, 1, itemAt(t.model, "RESULTS/EXPORT")));
+    const QModelIndex before = t.view()->currentIndex();
+    QVERIFY(!t.tree.showNextError());
+    QCOMPARE(t.view()->currentIndex(), before);
+  }
+
+  void aLongMessageWrapsWithinItsColumnAndTheRowGrows() {
+    Tree t(json::parse(R"({"RESULTS": {"EXPORT": [{"format": "a value that is not one of the formats"}]}})"));
+    t.tree.resize(2000, 400);
+    t.tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.tree));
+    t.tree.expandAll();
+    const QModelIndex message = itemAt(t.model, "RESULTS/EXPORT/[0]/format", 2);
+    const QModelIndex quiet = itemAt(t.model, "RESULTS/EXPORT", 2);
+    QVERIFY(!t.model.data(message).toString().isEmpty());
+    QTRY_COMPARE(t.view()->visualRect(message).height(), t.view()->visualRect(quiet).height());
+    const int lineHeight = t.view()->visualRect(quiet).height();
+    t.tree.resize(300, 400);
+    QTRY_VERIFY(t.view()->visualRect(message).height() >= 2 * lineHeight);
+    QVERIFY(t.view()->wordWrap());
+    QCOMPARE(t.view()->textElideMode(), Qt::ElideNone);
+  }
+
   void doubleClickOnAValueEditsItInPlace() {
     Tree t(json::parse(R"({"RESULTS": {"EXPORT": [{"format": "vtk"}]}})"));
     t.tree.resize(600, 400);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <QIcon>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -183,6 +184,66 @@ class ValidationTest : public QObject {
     const QModelIndex gravity = itemAt(model, "SETUP/DOMAIN/PHYSICAL_PROPERTIES/gravity", 1);
     QVERIFY(model.setData(gravity, "heavy", Qt::EditRole));
     QVERIFY(absl::holds_alternative<gui::JsonItemType::Numeric<gui::JsonItemType::NumberTag>>(model.itemType(gravity)));
+  }
+
+  void parentsCountAndMarkTheErrorsOfTheItemsBelowThem() {
+    gui::ResultsItemModel model(nullptr);
+    model.setJSON(json::parse(R"({"RESULTS": {"EXPORT": [{}, {"format": "xdmf"}, {"format": "vtk"}]}})"));
+    const QModelIndex exports = itemAt(model, "RESULTS/EXPORT");
+    QCOMPARE(model.errorCount(itemAt(model, "RESULTS/EXPORT/[0]")), 1);
+    QCOMPARE(model.errorCount(itemAt(model, "RESULTS/EXPORT/[2]/format")), 1);
+    QCOMPARE(model.errorCount(exports), 0);
+    QCOMPARE(model.errorCountBelow(exports), 2);
+    QCOMPARE(model.errorCountBelow(model.root(0)), 2);
+    QCOMPARE(model.errorCountBelow(itemAt(model, "RESULTS/EXPORT/[0]")), 0);
+    // The mark is an icon and a line of the tooltip; the cell's own text stays empty.
+    const QModelIndex cell = exports.sibling(exports.row(), 2);
+    QVERIFY(!model.data(cell, Qt::DecorationRole).value<QIcon>().isNull());
+    QCOMPARE(model.data(cell).toString(), QString());
+    QCOMPARE(model.data(cell, Qt::ToolTipRole).toString(), QString("2 errors in the items below."));
+    const QModelIndex element = itemAt(model, "RESULTS/EXPORT/[0]", 2);
+    QVERIFY(!model.data(element, Qt::DecorationRole).isValid());
+    QCOMPARE(model.data(element, Qt::ToolTipRole).toString(), MISSING_FORMAT);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QVERIFY(model.setData(itemAt(model, "RESULTS/EXPORT/[2]/format", 1), "xdmf", Qt::EditRole));
+    QCOMPARE(model.errorCountBelow(exports), 1);
+    QCOMPARE(model.data(cell, Qt::ToolTipRole).toString(), QString("1 error in the items below."));
+    bool markRefreshed = false;
+    for (const auto& signal : changed)
+      markRefreshed |= signal.at(0).value<QModelIndex>() == cell && signal.at(2).value<QVector<int>>().contains(Qt::DecorationRole);
+    QVERIFY(markRefreshed);
+    QVERIFY(model.removeRows(0, 1, exports));
+    QCOMPARE(model.errorCountBelow(model.root(0)), 0);
+    QVERIFY(!model.data(cell, Qt::DecorationRole).isValid());
+  }
+
+  // Renaming a region takes it from the names that other items may refer to, and
+  // renaming it back gives it back: after every edit each item shows what it shows
+  // when the same document is loaded afresh.
+  void everyEditShowsWhatAFreshLoadOfTheSameDocumentShows() {
+    gui::SetupItemModel edited(nullptr);
+    edited.setJSON(guitest::readJson(guitest::examplePath("model.json")));
+    const QModelIndex name = itemAt(edited, GEOMETRY + "/REGIONDEF/[0]/name", 1);
+    QVERIFY(name.isValid());
+    const QString original = edited.data(name).toString();
+    for (const QString& value : {QString("\"renamed\""), original, QString("-1"), original}) {
+      QVERIFY(edited.setData(name, value, Qt::EditRole));
+      gui::SetupItemModel fresh(nullptr);
+      fresh.setJSON(edited.json());
+      forEachItem(fresh, [&](const QModelIndex& item) {
+        const QModelIndex same = edited.pointerToIndex(fresh.indexToPointer(item), 2);
+        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+          QCOMPARE(edited.data(same, role).toString(), fresh.data(item.sibling(item.row(), 2), role).toString());
+        QCOMPARE(edited.errorCountBelow(same), fresh.errorCountBelow(item));
+        const auto type = edited.itemType(same);
+        const auto freshType = fresh.itemType(item);
+        QCOMPARE(type.index(), freshType.index());
+        if (absl::holds_alternative<gui::JsonItemType::Enum>(type))
+          QVERIFY(absl::get<gui::JsonItemType::Enum>(type).options ==
+                  absl::get<gui::JsonItemType::Enum>(freshType).options);
+      });
+    }
   }
 
   void everyPassReportsErrorsOnceAndRefreshesMessagesAndTooltips() {
