@@ -102,7 +102,7 @@ TEST(OutputsKept, ASetupThatFailsAfterValidationLeavesThePreviousSetupFile) {
       // Region faults found while the file is written: the setup names the fault and the
       // content that found it, and stops.
       {"region without material", withRegions(model, R"([{"name": "all", "index": []}])"), mesh, "",
-       " -> region 'all' (SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF[0]) lists no material id: its \"index\" is empty\n"
+       " -> region 'all' (SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF[0]) lists no material id in \"index\"\n"
        " -> the setup file <setup.h5> is not written: the input is faulty, as content <matid_region_names> told "
        "above\n"},
       {"region defined twice", withRegions(model, R"([{"name": "a", "index": [1]}, {"name": "a", "index": [1]}])"),

@@ -45,7 +45,7 @@ void processMATIDREGION_NAMES(api::IContent* const& content, api::ICommandFileRe
     // Initial water, friction and fixed beds are set per region: a region without cells, a
     // name given twice or a cell in two regions would leave some of them unset or ambiguous.
     const std::vector<double> index = reader->getOptionalValueListFromArray(REGIONDEF, k, "index", {});
-    if (index.empty()) refuse(region + " lists no material id: its \"index\" is empty");
+    if (index.empty()) refuse(region + " lists no material id in \"index\"");
     const auto named = entryOfName.emplace(name, k);
     const bool twice = !named.second;
     if (twice) refuse(region + " is defined twice: " + regionEntry(named.first->second) + " has the same name");
