@@ -44,6 +44,9 @@ H5Base::H5Base(const std::string& file, const std::string& mode) : m_fileName(fi
     if (id < 0) fileFailure("create", file);
     m_file = H5Handle(id, H5Fclose);
   } else {
+    // A pipe would block the open until some writer came along.
+    const std::string notAFile = torrex::notAFile(file);
+    if (!notAFile.empty()) fileFailure("open", file, notAFile);
     const hid_t id = H5Fopen(file.c_str(), flags, H5P_DEFAULT);
     if (id < 0) fileFailure("open", file);
     m_file = H5Handle(id, H5Fclose);

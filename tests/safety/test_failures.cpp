@@ -1,6 +1,7 @@
 // Failures are reported as failures: one clear line and status 1 for files that cannot be
 // used, NaN caught in safe mode, warnings the schema promises.
 #include <hdf5.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <memory>
@@ -73,6 +74,8 @@ TEST(FailuresAreReported, FilesThatCannotBeUsedEndTheRunWithOneLine) {
   s.write("textdepth.h5", s.read("setup.h5"));
   deleteDataset(s / "textdepth.h5", "Parameters/MinWaterDepth");
   archive(s / "textdepth.h5", "Parameters/MinWaterDepth", "deep");
+  // Refused before it is opened: opening a pipe waits for a writer.
+  ASSERT_EQ(mkfifo((s / "pipe.h5").c_str(), 0600), 0);
   s.write("texttime.h5", s.read("results.h5"));
   textTime(s / "texttime.h5", "/RESULTS/CellsAll/HydState/0000000");
   const struct {
@@ -101,6 +104,8 @@ TEST(FailuresAreReported, FilesThatCannotBeUsedEndTheRunWithOneLine) {
       {safety::RESULTS, {"-f", "results.json", "-r", "texttime.h5", "-o", "new.xdmf"},
        " -> Unable to read the attribute \"t\" of dataset </RESULTS/CellsAll/HydState/0000000> in file texttime.h5: "
        "Datatype"},
+      {safety::SEQ, {"-f", "simulation.json", "-r", "pipe.h5", "-o", "new.h5"},
+       " -> Unable to open file pipe.h5: it is a pipe, not a file"},
       {safety::SETUP, {"-f", "."}, " -> configuration file <.> cannot be read: it is a folder, not a file"},
       {safety::SEQ, {"-f", "/dev/null", "-r", "setup.h5", "-o", "new.h5"},
        " -> configuration file </dev/null> cannot be read: it is a device, not a file"},
