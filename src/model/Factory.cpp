@@ -43,7 +43,7 @@ bool onlyDigits(std::string const& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The id a model specification's digits name; digits too many for any id name no component.
+// The id that the digits of a model specification give; more digits than any id has name no component.
 int idFromDigits(std::string const& digits, char const* kind) {
   constexpr std::size_t MOST_DIGITS = 9;
   std::size_t const first = digits.find_first_not_of('0');

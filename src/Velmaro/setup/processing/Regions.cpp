@@ -82,8 +82,7 @@ void processCLREGION_INFO(api::IContent* const& content, api::ICommandFileReader
   MeshVL* mesh = meshOf(content);
   std::map<std::int32_t, int> regionOf;
   for (unsigned int k = 0; k < m; ++k)
-    for (double v :
-         reader->getValueListFromArray(REGIONDEF, static_cast<int>(k), "index", FoundFlag(valid)))
+    for (double v : reader->getValueListFromArray(REGIONDEF, static_cast<int>(k), "index", FoundFlag(valid)))
       regionOf[static_cast<std::int32_t>(v)] = static_cast<int>(k);
   std::vector<std::pair<int, int>> rows;
   for (std::size_t c = 0; c < mesh->n_faces(); ++c) {
