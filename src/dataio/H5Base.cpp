@@ -44,6 +44,9 @@ H5Base::H5Base(const std::string& file, const std::string& mode) : m_fileName(fi
     if (id < 0) fileFailure("create", file);
     m_file = H5Handle(id, H5Fclose);
   } else {
+    // A pipe would block the open until some writer came along.
+    const std::string notAFile = torrex::notAFile(file);
+    if (!notAFile.empty()) fileFailure("open", file, notAFile);
     const hid_t id = H5Fopen(file.c_str(), flags, H5P_DEFAULT);
     if (id < 0) fileFailure("open", file);
     m_file = H5Handle(id, H5Fclose);
@@ -70,7 +73,8 @@ std::string H5Base::getDataset(const std::string& path) {
 }
 
 bool H5Base::linkExists(hid_t loc, const std::string& path) const {
-  return h5check(H5Lexists(loc, path.c_str(), H5P_DEFAULT), "Invalid link for exist()") > 0;
+  return h5check(H5Lexists(loc, path.c_str(), H5P_DEFAULT),
+                 "Unable to follow the path <" + path + "> in file " + m_fileName + ":") > 0;
 }
 
 void H5Base::flush() {
@@ -109,7 +113,8 @@ int H5Base::getNumberObjs(const std::string& path) {
   if (!linkExists(m_file.get(), path)) return -1;
   const H5Handle g = openGroup(m_file.get(), path);
   H5G_info_t info;
-  h5check(H5Gget_info(g.get(), &info), "Unable to count objects in existing group or file");
+  h5check(H5Gget_info(g.get(), &info),
+          "Unable to count the objects of group <" + path + "> in file " + m_fileName + ":");
   return static_cast<int>(info.nlinks);
 }
 
@@ -150,12 +155,13 @@ T H5Base::readAttribute(const std::string& path, const std::string& name) {
     TORREX_FAIL("cannot read attribute to dataset <", path, "> in file <", m_fileName, ">");
   }
   const H5Handle dataset = openDataset(m_file.get(), path);
+  const std::string where = "\" of dataset <" + path + "> in file " + m_fileName + ":";
   const bool exists =
-      h5check(H5Aexists(dataset.get(), name.c_str()), "Unable to check for attribute in group") > 0;
+      h5check(H5Aexists(dataset.get(), name.c_str()), "Unable to look for the attribute \"" + name + where) > 0;
   // A missing attribute is no error: 0, or the smallest positive normalised double.
   if (!exists) return std::is_same<T, int>::value ? T(0) : T(2.2250738585072014e-308);
   const H5Handle attribute = h5own(H5Aopen(dataset.get(), name.c_str(), H5P_DEFAULT), H5Aclose,
-                                   "Unable to open the attribute \"" + name + "\":");
+                                   "Unable to open the attribute \"" + name + where);
   const H5Handle space = h5own(H5Aget_space(attribute.get()), H5Sclose, "Unable to get the attribute dataspace");
   const hssize_t n = H5Sget_simple_extent_npoints(space.get());
   if (n != 1) {
@@ -163,7 +169,7 @@ T H5Base::readAttribute(const std::string& path, const std::string& name) {
   }
   T value{};
   const H5Handle type = memoryType<T>();
-  h5check(H5Aread(attribute.get(), type.get(), &value), "Unable to read the attribute \"" + name + "\":");
+  h5check(H5Aread(attribute.get(), type.get(), &value), "Unable to read the attribute \"" + name + where);
   return value;
 }
 

@@ -61,13 +61,30 @@ hid_t h5check(hid_t status, const std::string& prefix) {
   return status;
 }
 
+namespace {
+
+// The name of the file that holds an object, for messages about a damaged file.
+std::string fileOf(hid_t object) {
+  const ssize_t length = H5Fget_name(object, nullptr, 0);
+  if (length <= 0) return "?";
+  std::string name(static_cast<std::size_t>(length) + 1, '\0');
+  H5Fget_name(object, &name[0], name.size());
+  name.resize(static_cast<std::size_t>(length));
+  return name;
+}
+
+}  // namespace
+
 H5Handle openDataset(hid_t file, const std::string& path) {
-  return h5own(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose,
-               "Unable to open the dataset \"" + path + "\":");
+  const hid_t id = H5Dopen2(file, path.c_str(), H5P_DEFAULT);
+  if (id < 0) throwH5Error("Unable to open the dataset \"" + path + "\" in file " + fileOf(file) + ":");
+  return H5Handle(id, H5Dclose);
 }
 
 H5Handle openGroup(hid_t loc, const std::string& path) {
-  return h5own(H5Gopen2(loc, path.c_str(), H5P_DEFAULT), H5Gclose, "Unable to open the group \"" + path + "\":");
+  const hid_t id = H5Gopen2(loc, path.c_str(), H5P_DEFAULT);
+  if (id < 0) throwH5Error("Unable to open the group \"" + path + "\" in file " + fileOf(loc) + ":");
+  return H5Handle(id, H5Gclose);
 }
 
 H5Handle datasetSpace(hid_t dataset) {

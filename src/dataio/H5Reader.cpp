@@ -34,6 +34,11 @@ void checkReadableAs(const std::vector<hsize_t>& dims, size_t rank, const std::s
   }
 }
 
+// The prefix of HDF5's reason why a dataset of a file could not be read.
+std::string unableToRead(const std::string& path, const std::string& file) {
+  return "Unable to read the dataset \"" + path + "\" in file " + file + ":";
+}
+
 constexpr long long NO_SIZE = -1;
 
 // The int attribute "size" that the writers put on every dataset; NO_SIZE where there is none.
@@ -86,7 +91,7 @@ T H5Reader::readScalar(const std::string& path) const {
   T value{};
   const H5Handle type = memoryType<T>();
   h5check(H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, &value),
-          "Unable to read the dataset \"" + path + "\":");
+          unableToRead(path, fileName()));
   return value;
 }
 
@@ -104,7 +109,7 @@ std::vector<std::vector<T>> H5Reader::readVecVec(const std::string& path) const 
   std::vector<T> block(static_cast<size_t>(rows) * cols);
   const H5Handle type = memoryType<T>();
   h5check(H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, block.data()),
-          "Unable to read the dataset \"" + path + "\":");
+          unableToRead(path, fileName()));
   std::vector<std::vector<T>> result(rows);
   for (int i = 0; i < rows; ++i) result[i].assign(block.begin() + i * cols, block.begin() + (i + 1) * cols);
   return result;
@@ -142,7 +147,7 @@ std::vector<double> H5Reader::readDoubleVecFrom2dDataset(const std::string& path
   const H5Handle memory = simpleSpace(memoryShape, 2);
   std::vector<double> values(static_cast<size_t>(selected));
   h5check(H5Dread(dataset.get(), H5T_NATIVE_DOUBLE, memory.get(), space.get(), H5P_DEFAULT, values.data()),
-          "Unable to read the dataset \"" + path + "\":");
+          unableToRead(path, fileName()));
   TORREX_CHECK(selected == rows, "the number of slice rows is incorrect");
   TORREX_CHECK(memoryShape[1] == 1, "the number of slice columns is incorrect");
   return values;
@@ -177,7 +182,7 @@ std::vector<std::string> H5Reader::readStrVec(const std::string& path) const {
     h5check(H5Tset_size(type.get(), width), "Unable to create a string type");
     std::vector<char> block(n * width);
     h5check(H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, block.data()),
-            "Unable to read the dataset \"" + path + "\":");
+            unableToRead(path, fileName()));
     for (size_t i = 0; i < n; ++i) {
       const char* s = block.data() + i * width;
       size_t len = 0;
@@ -189,7 +194,7 @@ std::vector<std::string> H5Reader::readStrVec(const std::string& path) const {
   const H5Handle type = utf8StringType();
   std::vector<char*> pointers(n, nullptr);
   h5check(H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, pointers.data()),
-          "Unable to read the dataset \"" + path + "\":");
+          unableToRead(path, fileName()));
   for (char* p : pointers) result.emplace_back(p ? p : "");
   H5Dvlen_reclaim(type.get(), space.get(), H5P_DEFAULT, pointers.data());
   return result;

@@ -1,5 +1,6 @@
 #include "dataio/H5Writer.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "frame/Check.h"
@@ -14,6 +15,13 @@ int valueCount(const std::string& path, long long count) {
   return static_cast<int>(count);
 }
 
+// Extents as a message shows them: "6 x 3".
+std::string extentsText(const std::vector<hsize_t>& extents) {
+  std::string text;
+  for (const hsize_t e : extents) text += (text.empty() ? "" : " x ") + std::to_string(e);
+  return text.empty() ? "no" : text;
+}
+
 }  // namespace
 
 H5Writer::H5Writer(const std::string& file) : H5Base(file, "w") {}
@@ -25,11 +33,11 @@ H5Handle H5Writer::getDataset(const std::string& path, const std::vector<hsize_t
     // Only the shape decides whether a dataset is reused; HDF5 converts the element type.
     H5Handle dataset = openDataset(fileId(), path);
     const H5Handle space = datasetSpace(dataset.get());
-    const int rank = H5Sget_simple_extent_ndims(space.get());
-    TORREX_CHECK(rank == static_cast<int>(extents.size()), "dimensions do not match");
-    std::vector<hsize_t> dims(rank);
+    const int rank = std::max(H5Sget_simple_extent_ndims(space.get()), 0);
+    std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
     H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr);
-    for (int i = 0; i < rank; ++i) TORREX_CHECK(dims[i] == extents[i], "dimensions do not match");
+    TORREX_CHECK(dims == extents, "dimensions do not match: dataset <", path, "> in file <", fileName(), "> holds ",
+                 extentsText(dims), " values, the values written to it ", extentsText(extents));
     return dataset;
   }
   const H5Handle space = simpleSpace(extents.data(), static_cast<int>(extents.size()));

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "frame/BaseException.h"
+#include "frame/Check.h"
 
 namespace dataio {
 
@@ -115,6 +116,11 @@ JSONReader::JSONReader(const std::string& text) {
   }
   m_fileName = text;
   m_document = json();
+  const std::string notAFile = torrex::notAFile(text);
+  if (!notAFile.empty()) {
+    std::cerr << " -> input file <" << text << "> cannot be read: " << notAFile << std::endl;
+    throw BaseException();
+  }
   std::ifstream in(text);
   if (!in) {
     std::cerr << " -> input file <" << text << "> not found." << std::endl;

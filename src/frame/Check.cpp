@@ -1,5 +1,7 @@
 #include "frame/Check.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -27,6 +29,17 @@ std::string workingDirectoryNote(const std::string& file) {
   std::error_code error;
   const std::string dir = std::filesystem::current_path(error).string();
   return " (file names are relative to the working directory " + (error ? std::string(".") : dir) + ")";
+}
+
+std::string notAFile(const std::string& file) {
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return "";
+  const char* kind = S_ISDIR(status.st_mode)                              ? "a folder"
+                     : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
+                     : S_ISFIFO(status.st_mode)                           ? "a pipe"
+                     : S_ISSOCK(status.st_mode)                           ? "a socket"
+                                                                          : nullptr;
+  return kind ? std::string("it is ") + kind + ", not a file" : "it is not a regular file";
 }
 
 void failCheck(const std::string& message, const char* condition, const char* file, int line) {

@@ -29,6 +29,12 @@ std::string quoted(const std::string& text);
 // directory <dir>)" for a relative name, nothing for an absolute one.
 std::string workingDirectoryNote(const std::string& file);
 
+// Why an input name that exists cannot be read as a file: "it is a folder, not a file" for a
+// folder, likewise for a device, a pipe or a socket; empty for a regular file or a name that
+// does not exist (opening it says why). Asked before opening, so that a pipe cannot block the
+// run and a device such as /dev/zero is not read without end.
+std::string notAFile(const std::string& file);
+
 }  // namespace torrex
 
 // TORREX_CHECK(condition, message parts...): the failed-check form. The parts are

@@ -1,5 +1,7 @@
 #include "jsv/StreamValidator.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 
@@ -43,6 +45,30 @@ bool nestingExceeds(const std::string& text, int limit) {
   return false;
 }
 
+// "at line L, column C" of the first number of a JSON text that a double cannot hold. The
+// parser's overflow error names the number but not where it stands, as its syntax errors do.
+std::string overflowPosition(const std::string& text) {
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\n') {
+      ++line;
+      lineStart = at + 1;
+    } else if (c == '"') {
+      for (++at; at < text.size() && text[at] != '"'; ++at)
+        if (text[at] == '\\') ++at;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      const std::size_t end = text.find_first_not_of("+-.0123456789eE", at);
+      const std::string number = text.substr(at, end - at);
+      if (std::isinf(std::strtod(number.c_str(), nullptr)))
+        return "at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+      at = end == std::string::npos ? text.size() : end - 1;
+    }
+  }
+  return "";
+}
+
 nlohmann::json readJSON(std::istream& in, const std::string& what) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string failed = "Parsing the " + what + " file failed: ";
@@ -51,6 +77,9 @@ nlohmann::json readJSON(std::istream& in, const std::string& what) {
                                   std::to_string(MAX_NESTING_DEPTH) + " levels");
   try {
     return nlohmann::json::parse(text, nullptr, true, false);
+  } catch (const nlohmann::json::out_of_range& e) {
+    const std::string where = overflowPosition(text);
+    throw CannotValidateException(failed + e.what() + (where.empty() ? "" : " " + where));
   } catch (const nlohmann::json::exception& e) {
     throw CannotValidateException(failed + e.what());
   }

@@ -43,6 +43,15 @@ bool onlyDigits(std::string const& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The id that the digits of a model specification give; more digits than any id has name no component.
+int idFromDigits(std::string const& digits, char const* kind) {
+  constexpr std::size_t MOST_DIGITS = 9;
+  std::size_t const first = digits.find_first_not_of('0');
+  std::size_t const significant = first == std::string::npos ? 0 : digits.size() - first;
+  TORREX_CHECK(significant <= MOST_DIGITS, kind, " <", torrex::quoted(digits), "> not defined");
+  return std::stoi(digits);
+}
+
 }  // namespace
 
 std::vector<std::string> Factory::fileNamePieces(std::string const& specification) {
@@ -66,11 +75,11 @@ api::IModel* Factory::createModel(std::string const& specification) {
     std::cout << " -> composing the model from archive" << std::endl;
     model.reset(getModelFromH5File(specification));
   } else if (pieces.size() == 2 && pieces[0] == "a" && onlyDigits(pieces[1])) {
-    int const id = std::stoi(pieces[1]);
+    int const id = idFromDigits(pieces[1], "aggregate");
     std::cout << " -> composing the model for aggregate <" << id << ">" << std::endl;
     model.reset(getModelFromAggregates({static_cast<AggregateID>(id)}, false));
   } else if (pieces.size() == 2 && pieces[0] == "k" && onlyDigits(pieces[1])) {
-    int const id = std::stoi(pieces[1]);
+    int const id = idFromDigits(pieces[1], "kernel");
     std::cout << " -> composing the model for kernel <" << id << ">" << std::endl;
     model.reset(getModelFromKernels({static_cast<KernelID>(id)}, false));
   } else {

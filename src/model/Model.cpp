@@ -169,7 +169,7 @@ void Model::addOutputs(std::vector<std::string> const& names) {
 
   for (std::string const& name : names) {
     if (!contains(valid, name)) {
-      std::cerr << " -> output <" << name << "> cannot be defined within the this model setup, valid are:\n";
+      std::cerr << " -> output <" << name << "> cannot be defined within this model setup, valid are:\n";
       for (std::string const& v : valid) std::cerr << " -> " << v << "\n";
       std::cerr << " -> " << std::endl;
       throw BaseException();

@@ -23,6 +23,24 @@ using ProcessFunction = std::function<void(api::IContent* const&, api::ICommandF
 TORREX_CONTENT_LIST(TORREX_CONTENT_DECLARE)
 #undef TORREX_CONTENT_DECLARE
 
+// The found flag of one required read, so that a key the reader finds never sets a cleared
+// validity flag back: a missing key clears `valid` when the read's expression ends.
+//   name = reader->getString(path, FoundFlag(valid));
+class FoundFlag {
+ public:
+  explicit FoundFlag(bool& valid) : m_valid(valid) {}
+  FoundFlag(const FoundFlag&) = delete;
+  FoundFlag& operator=(const FoundFlag&) = delete;
+  ~FoundFlag() {
+    if (!m_found) m_valid = false;
+  }
+  operator bool&() { return m_found; }
+
+ private:
+  bool& m_valid;
+  bool m_found = true;
+};
+
 // One row per content id, binding it to its process function.
 extern const std::map<ContentID, ProcessFunction> processFunctionMap;
 

@@ -84,7 +84,7 @@ void Setup::runValidation() {
   processor->setProcessingLevel(ProcessingLevel::VALIDATION);
   processContent();
   if (processor->isValid()) {
-    std::cout << " -> succesfully validated the input file <" << reader->getFileName() << ">" << std::endl;
+    std::cout << " -> successfully validated the input file <" << reader->getFileName() << ">" << std::endl;
   } else {
     std::cerr << " -> the input file <" << reader->getFileName() << "> contains syntax errors." << std::endl;
     throw BaseException();
@@ -101,12 +101,12 @@ void Setup::runWriting(const std::string& outputFile) {
   generateContent(true);
   std::cout << " -> go through the tree!" << std::endl;
   processor->setProcessingLevel(ProcessingLevel::WRITING);
-  processContent();
+  const std::string failed = processContent();
   // A content that found a problem while writing leaves the file without the rest of the
   // contents: never pass such a file off as a setup file.
   if (!processor->isValid()) {
-    std::cerr << " -> the setup file <" << outputFile
-              << "> is not written: a content failed while it was written." << std::endl;
+    std::cerr << " -> the setup file <" << outputFile << "> is not written: the input is faulty, as content <"
+              << failed << "> told above" << std::endl;
     throw BaseException();
   }
   std::cout << " -> writing the kernel execution information..." << std::endl;
@@ -260,16 +260,22 @@ void Setup::checkConsistency() {
   }
 }
 
-void Setup::processContent() {
+std::string Setup::processContent() {
   processor->resetValidator();
-  processInPasses(contentMap, [this](const ContentID& id, api::IContent* content) {
+  std::string failed;
+  processInPasses(contentMap, [&](const ContentID& id, api::IContent* content) {
     if (logLevel > 0)
       std::cout << " -> processing content <" << idNumber(id) << "> with name '" << content->getName() << "' ..."
                 << std::endl;
+    const bool wasValid = processor->isValid();
     processor->go(content, writer);
     if (logLevel > 0) std::cout << " -> successfully processed!" << std::endl;
-    content->setProcessed(processor->getProcessingLevel());
+    if (wasValid && !processor->isValid()) failed = content->getName();
+    // Once a content has found a fault the writing pass runs no more functions: parents they
+    // never asked for are no news, and warnings about them would bury the fault.
+    content->setProcessed(processor->isValid() ? processor->getProcessingLevel() : ProcessingLevel::VALIDATION);
   });
+  return failed;
 }
 
 void processInPasses(std::map<ContentID, api::IContent*>& contents,

@@ -46,7 +46,9 @@ class Setup : public api::ISetup {
   template <typename ID>
   bool checkModelComponent(api::IContent*& content, const std::map<ID, ContentID>& component2Content,
                            const std::map<ID, Property>& props);
-  void processContent();
+  // Runs the graph at the processor's level; returns the name of the content whose function
+  // found a fault in the input, empty when none did.
+  std::string processContent();
 
   static Setup* instance;
 

@@ -58,6 +58,10 @@ bool TorrexSetup::checkForValidation() {
 }
 
 void TorrexSetup::executionContent() {
+  // The setup reads its command file itself; there is no archive for it to restore.
+  TORREX_CHECK(getArchive().empty(), "the setup program has no option --archive (given: <", getArchive(),
+               ">): it restores the command text archived in a setup or results file and belongs to the simulation "
+               "and results programs");
   if (m_graph->getValue()) refuseCommandFileAsGraphOutput(getJsonFile());
   // Owned here, so that a failure unwinds it: its half-written files go with it.
   const std::unique_ptr<api::ISetup> setup(setup::Setup::getInstance(getJsonFile(), getLogLevel()));

@@ -116,7 +116,7 @@ TEST_F(H5Test, AttributeAtMissingPathOrGroupFails) {
   err = stderrOfFailure([&] { w.readAttributeInt("G/none", "size"); });
   EXPECT_EQ(err.rfind(" -> cannot read attribute to dataset <G/none> in file <" + file() + ">", 0), 0u) << err;
   const std::string text = exceptionText<H5Exception>([&] { w.attachAttributeInt("G", "size", 1); });
-  EXPECT_EQ(text.rfind("Unable to open the dataset \"G\": ", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Unable to open the dataset \"G\" in file " + file() + ": ", 0), 0u) << text;
 }
 
 TEST_F(H5Test, WrittenShapesTypesAndSizeAttributes) {
@@ -172,10 +172,17 @@ TEST_F(H5Test, RewritesKeepShapeOrEndTheRun) {
   double block[12] = {0};
   const double* rows[3] = {block, block + 4, block + 8};
   std::string err = stderrOfFailure([&] { w.writeDoubleArray("A/m", 3, 4, rows); });
-  EXPECT_EQ(err.rfind(" -> dimensions do not match, in file: src/dataio/H5Writer on line ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind(" -> dimensions do not match: dataset <A/m> in file <" + file() +
+                          "> holds 4 x 3 values, the values written to it 3 x 4, in file: src/dataio/H5Writer on line ",
+                      0),
+            0u)
+      << err;
   EXPECT_EQ(r.readDoubleVecVec("A/m")[3], (std::vector<double>{10, 11, 12}));
   err = stderrOfFailure([&] { w.writeDoubleScalar("A/m", 1.0); });  // rank differs
-  EXPECT_NE(err.find("dimensions do not match"), std::string::npos);
+  EXPECT_NE(err.find("dimensions do not match: dataset <A/m> in file <" + file() + "> holds 4 x 3 values, the values "
+                     "written to it 1"),
+            std::string::npos)
+      << err;
 
   // The shape alone decides: ints go into a double dataset of equal extents.
   w.writeIntVecVec("A/m", {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}});

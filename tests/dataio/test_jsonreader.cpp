@@ -101,4 +101,8 @@ TEST(JSONReader, FileAndTextSources) {
   testing::internal::CaptureStderr();
   EXPECT_THROW(JSONReader(dir + "/missing.json"), BaseException);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> input file <" + dir + "/missing.json> not found.\n");
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(JSONReader(dir.path()), BaseException);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            " -> input file <" + dir.path() + "> cannot be read: it is a folder, not a file\n");
 }

@@ -78,11 +78,32 @@ TEST_F(ValidationStep, WarningsAreReportedAndTheWorkRuns) {
   EXPECT_TRUE(contains(r.out, "successfully processed"));
 }
 
-TEST_F(ValidationStep, TextThatIsNotJsonEndsLikeErrors) {
-  const auto r = run(write("setup.json", "{\"SETUP\": "), "setup");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(afterBanner(r.out).rfind("Parsing the JSON data file failed: ", 0), 0u) << r.out;
-  EXPECT_EQ(r.err, TERMINATING + KILLED);
+TEST_F(ValidationStep, TextThatIsNotJsonEndsLikeErrorsNamingWhere) {
+  const struct {
+    std::string text, report;
+  } cases[] = {
+      {"{\"SETUP\": ", "Parsing the JSON data file failed: "},
+      // A number no double holds: where it stands, as for the syntax errors (strings and
+      // numbers within range before it do not count).
+      {"{\"a\": \"1e999\",\n \"b\": [1e300, -2e-400],\n  \"c\": -1e400}",
+       "Parsing the JSON data file failed: [json.exception.out_of_range.406] number overflow parsing '-1e400' at "
+       "line 3, column 8\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = run(write("setup.json", c.text), "setup");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(afterBanner(r.out).rfind(c.report, 0), 0u) << r.out;
+    EXPECT_EQ(r.err, TERMINATING + KILLED);
+  }
+}
+
+TEST_F(ValidationStep, AFolderOrDeviceAsCommandFileIsNamed) {
+  for (const std::string& path : {m_dir.path(), std::string("/dev/null")}) {
+    const auto r = run(path, "setup");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, " -> configuration file <" + path + "> cannot be read: it is " +
+                         (path == "/dev/null" ? "a device" : "a folder") + ", not a file\n" + KILLED);
+  }
 }
 
 TEST_F(ValidationStep, MissingFileAndValidationSwitchedOff) {

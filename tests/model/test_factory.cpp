@@ -230,7 +230,7 @@ TEST_F(TempDir, ProgramsEndWithStatusOneOnModelErrors) {
       {{"-f", "k.1.2"}, " -> no model definition found\n"},
       {{"-f", empty}, " -> no aggregates found...something went wrong with the model definition, in file: src/model/Factory"},
       {{"-f", good, "-u", "water_depth,friction"},
-       " -> output <friction> cannot be defined within the this model setup, valid are:\n -> water_surface\n"},
+       " -> output <friction> cannot be defined within this model setup, valid are:\n -> water_surface\n"},
   };
   for (Case const& c : cases) {
     testutil::ProcessResult const r = run(c.args);

@@ -40,7 +40,7 @@ std::vector<std::string> validNames(Model& m) {
   std::istringstream lines(err);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, " -> output <no_such_output> cannot be defined within the this model setup, valid are:");
+  EXPECT_EQ(line, " -> output <no_such_output> cannot be defined within this model setup, valid are:");
   while (std::getline(lines, line) && line != " -> ") names.push_back(line.substr(4));
   EXPECT_EQ(line, " -> ");
   return names;

@@ -1,6 +1,7 @@
 // Failures are reported as failures: one clear line and status 1 for files that cannot be
 // used, NaN caught in safe mode, warnings the schema promises.
 #include <hdf5.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <memory>
@@ -32,6 +33,23 @@ void deleteDataset(const std::string& file, const std::string& path) {
   H5Fclose(f);
 }
 
+// Replaces the attribute "t" of an output by a text.
+void textTime(const std::string& file, const std::string& path) {
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  const hid_t d = H5Dopen2(f, path.c_str(), H5P_DEFAULT);
+  H5Adelete(d, "t");
+  const hid_t type = H5Tcopy(H5T_C_S1);
+  H5Tset_size(type, 4);
+  const hid_t space = H5Screate(H5S_SCALAR);
+  const hid_t a = H5Acreate2(d, "t", type, space, H5P_DEFAULT, H5P_DEFAULT);
+  H5Awrite(a, type, "late");
+  H5Aclose(a);
+  H5Sclose(space);
+  H5Tclose(type);
+  H5Dclose(d);
+  H5Fclose(f);
+}
+
 void archive(const std::string& file, const std::string& path, const std::string& text) {
   std::unique_ptr<api::IH5Writer> w(dataio::Factory::createH5Writer(file, "rw"));
   w->writeStringVec(path, 1, {text});
@@ -52,6 +70,14 @@ TEST(FailuresAreReported, FilesThatCannotBeUsedEndTheRunWithOneLine) {
   archive(s / "damaged.h5", ".config/simulation", "{\"SIMULATION\":{\"OUT");
   s.write("strange.h5", s.read("results.h5"));
   archive(s / "strange.h5", ".config/simulation", "{\"SIMULATION\":5}");
+  // Text where numbers belong: HDF5 cannot convert them, and the message says in which file.
+  s.write("textdepth.h5", s.read("setup.h5"));
+  deleteDataset(s / "textdepth.h5", "Parameters/MinWaterDepth");
+  archive(s / "textdepth.h5", "Parameters/MinWaterDepth", "deep");
+  // Refused before it is opened: opening a pipe waits for a writer.
+  ASSERT_EQ(mkfifo((s / "pipe.h5").c_str(), 0600), 0);
+  s.write("texttime.h5", s.read("results.h5"));
+  textTime(s / "texttime.h5", "/RESULTS/CellsAll/HydState/0000000");
   const struct {
     std::string program;
     std::vector<std::string> args;
@@ -73,6 +99,24 @@ TEST(FailuresAreReported, FilesThatCannotBeUsedEndTheRunWithOneLine) {
       {safety::RESULTS, {"-f", "results.json", "-r", "strange.h5"}, " -> a JSON text cannot be read: [json.exception"},
       {safety::SETUP, {"-f", "model.json", "-o", "out/setup.h5"},
        " -> cannot create a file for <out/setup.h5> in folder <out>: No such file or directory"},
+      {safety::SEQ, {"-f", "simulation.json", "-r", "textdepth.h5", "-o", "new.h5"},
+       " -> Unable to read the dataset \"Parameters/MinWaterDepth\" in file textdepth.h5: Datatype"},
+      {safety::RESULTS, {"-f", "results.json", "-r", "texttime.h5", "-o", "new.xdmf"},
+       " -> Unable to read the attribute \"t\" of dataset </RESULTS/CellsAll/HydState/0000000> in file texttime.h5: "
+       "Datatype"},
+      {safety::SEQ, {"-f", "simulation.json", "-r", "pipe.h5", "-o", "new.h5"},
+       " -> Unable to open file pipe.h5: it is a pipe, not a file"},
+      {safety::SETUP, {"-f", "."}, " -> configuration file <.> cannot be read: it is a folder, not a file"},
+      {safety::SEQ, {"-f", "/dev/null", "-r", "setup.h5", "-o", "new.h5"},
+       " -> configuration file </dev/null> cannot be read: it is a device, not a file"},
+      {safety::RESULTS, {"-f", s.path(), "-r", "results.h5", "-o", "new.xdmf"},
+       " -> configuration file <" + s.path() + "> cannot be read: it is a folder, not a file"},
+      {safety::SETUP, {"-g", "-f", "a.99999999999"}, " -> aggregate <99999999999> not defined, in file: "},
+      {safety::SETUP, {"-g", "-f", "k.000000000000000000012345678901"},
+       " -> kernel <000000000000000000012345678901> not defined"},
+      {safety::SETUP, {"-f", "model.json", "-a", "restored.json"},
+       " -> the setup program has no option --archive (given: <restored.json>): it restores the command text archived "
+       "in a setup or results file and belongs to the simulation and results programs, in file: "},
   };
   for (const auto& c : cases) {
     const auto r = s.run(c.program, c.args);

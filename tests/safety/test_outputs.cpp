@@ -2,6 +2,7 @@
 // run follows, and the output is compared after it.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -24,14 +25,27 @@ std::string withMesh(const std::string& model, const std::string& mesh) {
   return m.dump(2);
 }
 
-// The channel with an inflow boundary whose discharge comes from the series file q.txt.
-std::string seriesModel(const std::string& model) {
+// The channel with an inflow boundary whose discharge comes from a series file, q.txt unless named.
+std::string seriesModel(const std::string& model, const std::string& file = "q.txt") {
   nlohmann::json m = nlohmann::json::parse(model);
   m["SETUP"]["DOMAIN"]["VELMARO_2D"]["HYDRAULICS"]["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
-  m["SETUP"]["DOMAIN"]["VELMARO_2D"]["HYDRAULICS"]["BOUNDARY"] = nlohmann::json::parse(
-      R"({"STANDARD": [{"name": "in", "string_name": "inflow", "type": "uniform_in", "discharge_file": "q.txt",
-                        "slope": 0.001}]})");
+  m["SETUP"]["DOMAIN"]["VELMARO_2D"]["HYDRAULICS"]["BOUNDARY"]["STANDARD"] = {
+      {{"name", "in"}, {"string_name", "inflow"}, {"type", "uniform_in"}, {"discharge_file", file}, {"slope", 0.001}}};
   return m.dump(2);
+}
+
+std::string withRegions(const std::string& model, const std::string& regions) {
+  nlohmann::json m = nlohmann::json::parse(model);
+  m["SETUP"]["DOMAIN"]["VELMARO_2D"]["GEOMETRY"]["REGIONDEF"] = nlohmann::json::parse(regions);
+  return m.dump(2);
+}
+
+// The mesh with its inflow nodestring running to and fro along its one edge `edges` times.
+std::string withLongInflow(std::string mesh, int edges) {
+  std::string line = "NS";
+  for (int k = 0; k <= edges; ++k) line += k % 2 ? " 5" : " 1";
+  mesh.replace(mesh.find("NS 1 -5 inflow"), 14, line + " inflow");
+  return mesh;
 }
 
 void overwrite(const std::string& file, const std::function<void(api::IH5Writer&)>& change) {
@@ -72,7 +86,36 @@ TEST(OutputsKept, ASetupThatFailsAfterValidationLeavesThePreviousSetupFile) {
       {"series file with a word", seriesModel(model), mesh, "0 1\n10 ten\n",
        "non-numeric value <ten> in series file <q.txt> on line 2"},
       {"node defined twice", model, mesh + "ND 3 1 2 3\n", "", "node #3 on line 19 of the mesh file is defined twice (first on line 11)"},
+      {"series value with a digit separator", seriesModel(model), mesh, "0 1\n10 1_000\n",
+       "non-decimal value <1_000> in series file <q.txt> on line 2"},
+      {"hexadecimal series key", seriesModel(model), mesh, "0 1\n0x10 2\n",
+       "non-decimal value <0x10> in series file <q.txt> on line 2"},
+      {"mesh path naming a device", withMesh(model, "/dev/zero"), mesh, "",
+       "mesh file </dev/zero> not valid: it is a device, not a file"},
+      {"mesh path naming a folder", withMesh(model, "."), mesh, "", "mesh file <.> not valid: it is a folder, not a file"},
+      {"series path naming a folder", seriesModel(model, "."), mesh, "",
+       "unable to read file <.>: it is a folder, not a file"},
+      {"series path naming a pipe", seriesModel(model, "pipe"), mesh, "",
+       "unable to read file <pipe>: it is a pipe, not a file"},
+      {"nodestring longer than the edge tables", seriesModel(model), withLongInflow(mesh, 41), "0 1\n10 2\n",
+       "nodestring <inflow> of the mesh file has 41 edges, more than the 40 a nodestring may have"},
+      // Region faults found while the file is written: the setup names the fault and the
+      // content that found it, and stops.
+      {"region without material", withRegions(model, R"([{"name": "all", "index": []}])"), mesh, "",
+       " -> region 'all' (SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF[0]) lists no material id in \"index\"\n"
+       " -> the setup file <setup.h5> is not written: the input is faulty, as content <matid_region_names> told "
+       "above\n"},
+      {"region defined twice", withRegions(model, R"([{"name": "a", "index": [1]}, {"name": "a", "index": [1]}])"),
+       mesh, "",
+       " -> region 'a' (SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF[1]) is defined twice: "
+       "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF[0] has the same name\n"},
+      {"material in two regions", withRegions(model, R"([{"name": "a", "index": [1]}, {"name": "b", "index": [1]}])"),
+       mesh, "",
+       " -> material id 1 is listed by two regions, region 'b' (SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF[1]) and 'a' "
+       "(SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF[0]): a cell belongs to one region only\n"},
   };
+  // Refused before it is opened: reading it would wait for a writer that never comes.
+  ASSERT_EQ(mkfifo((s / "pipe").c_str(), 0600), 0);
   for (const Case& c : cases) {
     s.write("model.json", model);
     s.write("channel.2dm", mesh);

@@ -3,9 +3,11 @@
 
 #include <memory>
 
+#include "dataio/Factory.h"
 #include "frame/BaseException.h"
 #include "setup/Content.h"
 #include "setup/Factory.h"
+#include "setup/ProcessFunctions.h"
 #include "setup/Setup.h"
 
 using setup::ContentID;
@@ -104,6 +106,26 @@ TEST(Factory, CreatesTemporaryAndLinkedContentsAndRefusesUnknownIds) {
     EXPECT_NE(failureOf([&] { setup::Factory::createContent(static_cast<ContentID>(id)); })
                   .find("content description not found for <id=" + std::to_string(id) + ">"),
               std::string::npos);
+}
+
+// A content reads a required key with a found flag of its own: the key found never sets the
+// processor's validity flag back to true once an earlier content has cleared it.
+TEST(ContentFunctions, AFoundKeyNeverSetsAClearedValidityFlagBack) {
+  const std::string withMesh = R"({"SETUP": {"DOMAIN": {"VELMARO_2D": {"GEOMETRY": {"mesh_file": "m.2dm"}}}}})";
+  const std::string without = R"({"SETUP": {"DOMAIN": {"VELMARO_2D": {"GEOMETRY": {"REGIONDEF": []}}}}})";
+  const struct {
+    std::string document;
+    bool before, after;
+  } cases[] = {{withMesh, false, false}, {withMesh, true, true}, {without, true, false}, {without, false, false}};
+  std::unique_ptr<api::IContent> mesh(setup::Factory::createContent(ContentID::MESHVL));
+  for (const auto& c : cases) {
+    std::unique_ptr<api::ICommandFileReader> reader(dataio::Factory::createCommandFileReader(c.document));
+    bool valid = c.before;
+    testing::internal::CaptureStderr();
+    setup::processFunctionMap.at(ContentID::MESHVL)(mesh.get(), reader.get(), valid, false);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(valid, c.after) << c.document << " " << c.before;
+  }
 }
 
 TEST(Passes, OrderFollowsIdsAndParentsAndACycleIsReported) {

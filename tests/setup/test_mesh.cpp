@@ -77,7 +77,7 @@ TEST(MeshReader, FaultsEndTheRunWithAMessageNamingTheCause) {
   Built b;
   testing::internal::CaptureStderr();
   EXPECT_THROW(build("MESH2D\nE4Q 1 1 2 3 4 1\n", b), BaseException);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> quadrilateral elements are not suported!\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> quadrilateral elements are not supported!\n");
   testing::internal::CaptureStderr();
   EXPECT_THROW(setup::read2dm("/nonexistent/mesh.2dm", b.nodes, b.elements, b.strings), BaseException);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("mesh file </nonexistent/mesh.2dm> not valid: cannot open it,"),

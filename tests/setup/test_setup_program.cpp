@@ -114,7 +114,7 @@ TEST(SetupProgram, ValidationLevelAndLogLevelOne) {
   const auto v = run(dir, {"-f", "model.json", "-p", "0"});
   EXPECT_EQ(v.status, 0) << v.err;
   EXPECT_NE(v.out.find(" -> generating the content from the model components ..."), std::string::npos);
-  EXPECT_NE(v.out.find(" -> succesfully validated the input file <model.json>"), std::string::npos);
+  EXPECT_NE(v.out.find(" -> successfully validated the input file <model.json>"), std::string::npos);
   EXPECT_EQ(v.out.find("creating the hdf5 file"), std::string::npos);
   EXPECT_FALSE(exists(dir + "/setup.h5"));
 

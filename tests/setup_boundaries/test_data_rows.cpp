@@ -149,7 +149,11 @@ TEST(SeriesText, ParsesFreeFormNumbers) {
   const Case cases[] = {
       {"0 10\n3600 20 # peak\n7200;5\n", {0, 10, 3600, 20, 7200, 5}, {1, 1, 2, 2, 3, 3}},
       {"12:30 4", {12, 30, 4}, {1, 1, 1}},
-      {"3.5kg,1\r\n2\t0x10\r\n", {3.5, 1, 2, 16}, {1, 1, 2, 2}},
+      {".5,1\r\n2.\t+1E1\r\n", {0.5, 1, 2, 10}, {1, 1, 2, 2}},
+      // Nearer to 0 than the smallest normal double, the unset marker itself included: 0.
+      {"0 2.2250738585072014e-308\n1 -1e-310\n2 1e-400\n3 2.2250738585072019e-308\n",
+       {0, 0, 1, 0, 2, 0, 3, 2.2250738585072019e-308},
+       {1, 1, 2, 2, 3, 3, 4, 4}},
   };
   const testutil::TempDir dir("torrex_series");
   for (const Case& c : cases) {
@@ -169,6 +173,13 @@ TEST(SeriesText, BadFilesEndTheRunNamingFileAndLine) {
       {"time value\n0 1\n", "non-numeric value <time> in series file <" + dir + "/s.txt> on line 1"},
       {"0 1\n1 1e999\n", "value out of range <1e999> in series file <" + dir + "/s.txt> on line 2"},
       {"0 " + std::string(300, 'x') + "\n", "non-numeric value <xxxxxxxxxx"},
+      {"0 1\n1 1_000\n", "non-decimal value <1_000> in series file <" + dir + "/s.txt> on line 2: values are decimal "
+                        "numbers such as 3600, -0.25 or 1.5e3"},
+      {"0x10 1\n", "non-decimal value <0x10> in series file <" + dir + "/s.txt> on line 1"},
+      {"0 3.5kg\n", "non-decimal value <3.5kg> in series file <" + dir + "/s.txt> on line 1"},
+      {"0 1e\n", "non-decimal value <1e> in series file <" + dir + "/s.txt> on line 1"},
+      {"0 .\n", "non-numeric value <.> in series file <" + dir + "/s.txt> on line 1"},
+      {"0 1\n1 INF\n", "non-finite value <INF> in series file <" + dir + "/s.txt> on line 2"},
       {"", "series file <" + dir + "/s.txt> holds no key/value pair"},
       {"# only a comment\n#\n", "series file <" + dir + "/s.txt> holds no key/value pair"},
   };
@@ -179,14 +190,19 @@ TEST(SeriesText, BadFilesEndTheRunNamingFileAndLine) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
-  // A long token is cut in the message; a directory opens but holds no pair.
+  // A long token is cut in the message; a folder or a device is refused before it is read.
   testutil::writeFile(dir + "/s.txt", "0 " + std::string(300, 'x') + "\n");
   testing::internal::CaptureStderr();
   EXPECT_THROW(setup::parseKeyValueData(dir + "/s.txt"), BaseException);
   EXPECT_LT(testing::internal::GetCapturedStderr().size(), 200u);
   testing::internal::CaptureStderr();
   EXPECT_THROW(setup::parseKeyValueData(dir), BaseException);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> series file <" + dir + "> holds no key/value pair\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            " -> unable to read file <" + dir + ">: it is a folder, not a file\n");
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(setup::parseKeyValueData("/dev/zero"), BaseException);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            " -> unable to read file </dev/zero>: it is a device, not a file\n");
   testing::internal::CaptureStderr();
   EXPECT_THROW(setup::parseKeyValueData(dir + "/missing.txt"), BaseException);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> unable to read file <" + dir + "/missing.txt>: cannot open it\n");

@@ -106,6 +106,19 @@ TEST(SetupSeries, MaximumLengthIsAccepted) {
   EXPECT_EQ(f.doubles("InSeries/NumValue")[0].back(), 11999.0);
 }
 
+// A value that reads as the setup file's unset marker is stored as 0, so that the series keeps
+// its length: the simulation takes the pairs up to the first marker.
+TEST(SetupSeries, AValueAsSmallAsTheUnsetMarkerIsStoredAsZero) {
+  const testutil::TempDir dir =
+      scenario(hqModel(), channelMesh(), {{"hq.txt", "0 2.2250738585072014e-308\n1 1e-320\n2 4\n"}});
+  const auto r = run(dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const SetupFile f(dir + "/setup.h5");
+  EXPECT_EQ(f.scalar("InSeries/ListSize"), 6);
+  const std::vector<double> row = f.doubles("InSeries/NumValue")[0];
+  EXPECT_EQ(std::vector<double>(row.begin(), row.begin() + 7), (std::vector<double>{0, 0, 1, 0, 2, 4, UNSET}));
+}
+
 TEST(SetupSeries, RefusedFilesNameFileAndLine) {
   struct Case {
     std::string text, message;
@@ -118,6 +131,9 @@ TEST(SetupSeries, RefusedFilesNameFileAndLine) {
       {"0 1\n1 nan\n", " -> non-finite value <nan> in series file <hq.txt> on line 2\n"},
       {"0 1\n1 -Infinity\n", " -> non-finite value <-Infinity> in series file <hq.txt> on line 2\n"},
       {"0 1\n1 1e999\n", " -> value out of range <1e999> in series file <hq.txt> on line 2\n"},
+      {"0 1\n1_000 2\n", " -> non-decimal value <1_000> in series file <hq.txt> on line 2: values are decimal numbers "
+                          "such as 3600, -0.25 or 1.5e3\n"},
+      {"0 1\n0x10 2\n", " -> non-decimal value <0x10> in series file <hq.txt> on line 2: "},
   };
   for (const Case& c : cases) {
     const testutil::TempDir folder = scenario(hqModel(), channelMesh(), {{"hq.txt", c.text}});

@@ -126,7 +126,7 @@ TEST(SetupInitial, RegionDefinedWater) {
   const testutil::TempDir folder = scenario(twice);
   const auto r = run(folder);
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.err, " -> multiple inital conditions defined on region <bed>\n")) << r.err;
+  EXPECT_TRUE(contains(r.err, " -> multiple initial conditions defined on region <bed>\n")) << r.err;
 }
 
 TEST(SetupInitial, ContinueFromEarlierResults) {
@@ -168,7 +168,8 @@ TEST(SetupInitial, ContinueRefusals) {
       {30.0, 6, 3,
        {" -> Restart time 30 [s] is not available. Please choose among available times:\n -> t[s]: 0\n"
         " -> t[s]: 60\n"},
-       {" -> impossible to setup proper Initial Conditions\n"}},
+       {" -> impossible to setup proper Initial Conditions: the results file <earlier.h5> holds no output of "
+        "<CellsAll/HydState> at t = 30 [s] (SETUP/DOMAIN/VELMARO_2D/HYDRAULICS/INITIAL/time)\n"}},
       {60.0, 5, 3, {},
        {" -> something went wrong... there is a mismatch of the cell number in the restart file, in file: "
         "src/Velmaro/setup/processing/Cells on line "}},

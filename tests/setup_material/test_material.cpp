@@ -211,10 +211,10 @@ TEST(SetupMaterial, FixedBedRegionsAndFrictionEntries) {
 }
 
 TEST(SetupMaterial, FixedBedWithoutCellsIsAnError) {
-  // Region "over" also claims material id 2 and, coming later, takes its cells from "rock",
-  // which is left without cells.
+  // A fixed bed that names no region has no cells (every region has cells of its own: a
+  // material listed by two regions is refused before).
   nlohmann::json m = materialModel();
-  velmaro(m)["GEOMETRY"]["REGIONDEF"].push_back({{"name", "over"}, {"index", {2}}});
+  velmaro(m)["MORPHOLOGY"]["BEDMATERIAL"]["FIXED_BED"]["regions"] = nlohmann::json::array();
   const testutil::TempDir folder = scenario(m);
   const auto r = run(folder);
   EXPECT_EQ(r.status, 1);

@@ -73,6 +73,18 @@ class DataReader {
   int position = 0;
 };
 
+// What a token of an input text file (a series or mesh file) reads as.
+enum class NumberText { DECIMAL, NOT_A_NUMBER, NOT_DECIMAL, NOT_FINITE, OUT_OF_RANGE };
+
+// Reads a whole token as a decimal number: an optional sign, digits with an optional point
+// and fraction (".5" and "5." too), an optional exponent. Hexadecimal numbers, digit
+// separators and trailing units ("0x10", "1_000", "3.5kg") are refused rather than read in
+// part, and so are the spellings of infinity and NaN. A value nearer to 0 than the smallest
+// normal double reads as 0: that double is the unset marker of the setup file, a value so
+// small is 0 for every quantity a mesh or series holds, and the single-precision builds
+// read it as 0 anyway.
+NumberText readDecimal(const std::string& token, double& value);
+
 // Removes every comment from `marker` up to (not including) the next line feed.
 void removeComments(std::string& text, const std::string& marker);
 

@@ -1,5 +1,6 @@
 // Series text files: free-form numbers, key/value pairs in practice, with "#" comments.
-#include <cerrno>
+#include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,55 @@ namespace setup {
 
 namespace {
 const char* const SEPARATORS = ";:, \t\r\n";
+
+// Moves `at` past a run of digits; true when there was one.
+bool digits(const std::string& text, std::size_t& at) {
+  const std::size_t start = at;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+  return at > start;
+}
+
+// [+-] (digits [. [digits]] | . digits) [(e|E) [+-] digits], and nothing else.
+bool isDecimal(const std::string& text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  bool mantissa = digits(text, at);
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    mantissa = digits(text, at) || mantissa;
+  }
+  if (!mantissa) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (!digits(text, at)) return false;
+  }
+  return at == text.size();
+}
+
+// The message's words for a token that is no decimal number.
+const char* refusal(NumberText kind) {
+  switch (kind) {
+    case NumberText::NOT_A_NUMBER: return "non-numeric value <";
+    case NumberText::NOT_DECIMAL: return "non-decimal value <";
+    case NumberText::NOT_FINITE: return "non-finite value <";
+    default: return "value out of range <";
+  }
+}
+
+}  // namespace
+
+NumberText readDecimal(const std::string& token, double& value) {
+  char* stop = nullptr;
+  value = std::strtod(token.c_str(), &stop);
+  if (!isDecimal(token)) {
+    if (stop == token.c_str()) return NumberText::NOT_A_NUMBER;
+    const bool whole = *stop == '\0';
+    return whole && !std::isfinite(value) ? NumberText::NOT_FINITE : NumberText::NOT_DECIMAL;
+  }
+  if (std::isinf(value)) return NumberText::OUT_OF_RANGE;
+  if (std::fabs(value) <= DBL_MIN) value = 0.0;
+  return NumberText::DECIMAL;
 }
 
 void removeComments(std::string& text, const std::string& marker) {
@@ -25,6 +75,11 @@ void removeComments(std::string& text, const std::string& marker) {
 }
 
 std::vector<double> parseKeyValueData(const std::string& fileName, std::vector<std::size_t>* lines) {
+  const std::string notAFile = torrex::notAFile(fileName);
+  if (!notAFile.empty()) {
+    std::cerr << " -> unable to read file <" << fileName << ">: " << notAFile << std::endl;
+    throw BaseException();
+  }
   // Opened as named, relative to the working directory; the name never reaches a shell.
   std::ifstream in(fileName);
   if (!in) {
@@ -41,17 +96,13 @@ std::vector<double> parseKeyValueData(const std::string& fileName, std::vector<s
     for (std::size_t begin = line.find_first_not_of(SEPARATORS); begin != std::string::npos;) {
       const std::size_t end = line.find_first_of(SEPARATORS, begin);
       const std::string token = line.substr(begin, end - begin);
-      // Like the standard string-to-double conversion: the longest leading number counts.
-      errno = 0;
-      char* stop = nullptr;
-      const double v = std::strtod(token.c_str(), &stop);
-      // "nan" and "inf" read as numbers, but no boundary or source value can be one.
-      if (stop == token.c_str() || errno == ERANGE || !std::isfinite(v)) {
-        const char* what = stop == token.c_str() ? "non-numeric value <"
-                           : errno == ERANGE     ? "value out of range <"
-                                                 : "non-finite value <";
-        std::cerr << " -> " << what << torrex::quoted(token) << "> in series file <" << fileName << "> on line "
-                  << number << std::endl;
+      double v = 0.0;
+      const NumberText kind = readDecimal(token, v);
+      if (kind != NumberText::DECIMAL) {
+        const char* hint =
+            kind == NumberText::NOT_DECIMAL ? ": values are decimal numbers such as 3600, -0.25 or 1.5e3" : "";
+        std::cerr << " -> " << refusal(kind) << torrex::quoted(token) << "> in series file <" << fileName
+                  << "> on line " << number << hint << std::endl;
         throw BaseException();
       }
       values.push_back(v);
@@ -59,8 +110,8 @@ std::vector<double> parseKeyValueData(const std::string& fileName, std::vector<s
       begin = end == std::string::npos ? end : line.find_first_not_of(SEPARATORS, end);
     }
   }
-  // A directory opens but reads nothing; a file of comments only gives no pair either. The
-  // setup never writes an empty series, which the simulation could not interpolate.
+  // A file of comments only gives no pair. The setup never writes an empty series, which the
+  // simulation could not interpolate.
   if (values.empty()) {
     std::cerr << " -> series file <" << fileName << "> holds no key/value pair" << std::endl;
     throw BaseException();

@@ -269,7 +269,7 @@ void processCELLBOTTOMEL(api::IContent* const& content, api::ICommandFileReader*
   std::vector<std::string> seen;
   const std::vector<std::string> names = *regionNames->getVectorOfStrings();
   for (int i = 0; i < nEntries; ++i) {
-    const std::string name = reader->getStringFromArray(regionsPath, i, "region_name", valid);
+    const std::string name = reader->getStringFromArray(regionsPath, i, "region_name", FoundFlag(valid));
     if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
       std::cerr << " -> multiple interpolation methods defined on region <" << name << ">" << std::endl;
       throw BaseException();
@@ -281,7 +281,7 @@ void processCELLBOTTOMEL(api::IContent* const& content, api::ICommandFileReader*
       throw BaseException();
     }
     regionMethod[static_cast<int>(at - names.begin())] =
-        methodCode(reader->getStringFromArray(regionsPath, i, "method", valid));
+        methodCode(reader->getStringFromArray(regionsPath, i, "method", FoundFlag(valid)));
   }
   const std::size_t N = mesh->n_faces();
   std::vector<int> regionOf(N, -1);

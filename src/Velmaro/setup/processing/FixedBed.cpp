@@ -26,7 +26,7 @@ std::vector<std::string> fixedBedRegionNames(api::IContent* const& content, api:
   std::vector<std::string> list;
   const int n = reader->getOptionalArrayLength(FIXED_REGIONS);
   for (int i = 0; i < n; ++i) {
-    const std::string region_name = reader->getStringFromArray(FIXED_REGIONS, i, "region_name", valid);
+    const std::string region_name = reader->getStringFromArray(FIXED_REGIONS, i, "region_name", FoundFlag(valid));
     TORREX_CELL_CHECK(std::find(regionsValid.begin(), regionsValid.end(), region_name) != regionsValid.end(),
                       "region_name not valid");
     list.push_back(region_name);
@@ -117,10 +117,10 @@ void processCELLFIXBEDEL(api::IContent* const& content, api::ICommandFileReader*
   std::map<int, double> zRelOfRegion;
   const int n = reader->getOptionalArrayLength(FIXED_REGIONS);
   for (int i = 0; i < n; ++i) {
-    const std::string name = reader->getStringFromArray(FIXED_REGIONS, i, "region_name", valid);
+    const std::string name = reader->getStringFromArray(FIXED_REGIONS, i, "region_name", FoundFlag(valid));
     auto at = std::find(names.begin(), names.end(), name);
     const int idx = at == names.end() ? -1 : static_cast<int>(at - names.begin());
-    const double zRel = reader->getDoubleFromArray(FIXED_REGIONS, i, "z_rel", valid);
+    const double zRel = reader->getDoubleFromArray(FIXED_REGIONS, i, "z_rel", FoundFlag(valid));
     TORREX_CELL_CHECK(zRel <= 0.0, "Fixed bed elevation is defined relative to bottom elevation with z_rel <= 0.0.");
     zRelOfRegion[idx] = zRel;
   }

@@ -29,8 +29,8 @@ void processCELLFRICTION(api::IContent* const& content, api::ICommandFileReader*
   TORREX_CELL_CHECK(defFric > 0.0, "Default friction coefficient must be defined > 0.0.");
   std::map<std::string, double> byName;
   for (int i = 0; i < n; ++i) {
-    const std::string name = reader->getStringFromArray(regionsPath, i, "region_name", valid);
-    const double friction = reader->getDoubleFromArray(regionsPath, i, "friction", valid);
+    const std::string name = reader->getStringFromArray(regionsPath, i, "region_name", FoundFlag(valid));
+    const double friction = reader->getDoubleFromArray(regionsPath, i, "friction", FoundFlag(valid));
     TORREX_CELL_CHECK(friction > 0.0, "Friction coefficient must be defined > 0.0.");
     byName[name] = friction;
   }

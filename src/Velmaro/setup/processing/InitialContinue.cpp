@@ -44,7 +44,8 @@ void initialFromResults(api::IContent* const& content, api::ICommandFileReader* 
     std::cout << " -> Restart time " << t << " [s] is not available. Please choose among available times:"
               << std::endl;
     results->printValidTimes({path});
-    std::cerr << " -> impossible to setup proper Initial Conditions" << std::endl;
+    std::cerr << " -> impossible to setup proper Initial Conditions: the results file <" << restartFileName(file)
+              << "> holds no output of <" << path << "> at t = " << t << " [s] (" << block << "/time)" << std::endl;
     throw BaseException();
   }
   const std::string dataset = dataio::ResultReader::getOutputPath(path, position);

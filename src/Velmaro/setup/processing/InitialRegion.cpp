@@ -35,9 +35,9 @@ void initialHydStateRegionDefined(api::IContent* const& content, api::ICommandFi
   std::map<std::string, RegionState> byName;
   const int n = reader->getOptionalArrayLength(REGIONS);
   for (int i = 0; i < n; ++i) {
-    const std::string name = reader->getStringFromArray(REGIONS, i, "region_name", valid);
+    const std::string name = reader->getStringFromArray(REGIONS, i, "region_name", FoundFlag(valid));
     if (byName.count(name)) {
-      std::cerr << " -> multiple inital conditions defined on region <" << name << ">" << std::endl;
+      std::cerr << " -> multiple initial conditions defined on region <" << name << ">" << std::endl;
       throw BaseException();
     }
     RegionState s;

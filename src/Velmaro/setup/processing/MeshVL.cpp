@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "Kessil/setup/parser/DataRow.h"
 #include "Velmaro/setup/processing/Constants.h"
 #include "Velmaro/setup/processing/MeshReader.h"
 #include "frame/BaseException.h"
@@ -49,15 +50,13 @@ int toInt(const std::string& token, std::uint64_t line) {
   return static_cast<int>(value);
 }
 
-// Coordinates and elevations must be finite whole numbers: a "nan" or "inf" would reach
-// every geometric quantity and the bed of the setup file without any later check noticing.
+// Coordinates and elevations must be finite decimal numbers: a "nan" or "inf" would reach
+// every geometric quantity and the bed of the setup file without any later check noticing,
+// and an elevation read as the unset marker would pass for a missing one.
 double toDouble(const std::string& token, std::uint64_t line) {
-  const char* begin = token.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(begin, &end);
-  TORREX_CHECK(end != begin && *end == '\0' && errno != ERANGE && std::isfinite(value), "invalid number <",
-               torrex::quoted(token), "> on line ", line, " of the mesh file");
+  double value = 0.0;
+  TORREX_CHECK(readDecimal(token, value) == NumberText::DECIMAL, "invalid number <", torrex::quoted(token),
+               "> on line ", line, " of the mesh file");
   return value;
 }
 
@@ -70,6 +69,8 @@ void checkFields(const std::vector<std::string>& tok, std::size_t expected, cons
 }  // namespace
 
 void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, NodeStringMap& nodeStrings) {
+  const std::string notAFile = torrex::notAFile(path);
+  TORREX_CHECK(notAFile.empty(), "mesh file <", path, "> not valid: ", notAFile);
   std::ifstream file(path);
   TORREX_CHECK(file.good(), "mesh file <", path, "> not valid: cannot open it", torrex::workingDirectoryNote(path));
   std::cout << " -> reading the mesh file <" << path << "> ..." << std::endl;
@@ -107,7 +108,7 @@ void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, Node
                    earlier == elements.end() ? 0 : earlier->second.line, ")");
       elements[id] = el;
     } else if (card == "E4Q") {
-      std::cerr << " -> quadrilateral elements are not suported!" << std::endl;
+      std::cerr << " -> quadrilateral elements are not supported!" << std::endl;
       throw BaseException();
     } else if (card == "ND") {
       checkFields(tok, 5, "node", lineNo);
@@ -309,7 +310,7 @@ MeshVL* meshOf(api::IContent* const& content) { return content->getParent(Conten
 
 void processMESHVL(api::IContent* const& content, api::ICommandFileReader* const& reader, bool& valid,
                    bool const& write) {
-  const std::string path = reader->getString("SETUP/DOMAIN/VELMARO_2D/GEOMETRY/mesh_file", valid);
+  const std::string path = reader->getString("SETUP/DOMAIN/VELMARO_2D/GEOMETRY/mesh_file", FoundFlag(valid));
   if (!write) return;
   NodeMap nodes;
   ElementMap elements;

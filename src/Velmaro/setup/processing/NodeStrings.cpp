@@ -6,6 +6,8 @@
 
 #include "Velmaro/setup/processing/Constants.h"
 #include "Velmaro/setup/processing/MeshReader.h"
+#include "frame/Check.h"
+#include "model/Definitions.h"
 #include "setup/ProcessFunctions.h"
 
 namespace setup {
@@ -64,9 +66,17 @@ void processNODESTRG_LISTSIZE(api::IContent* const& content, api::ICommandFileRe
   if (!write) return;
   MeshVL* mesh = meshOf(content);
   api::IContent* names = content->getParent(ContentID::NODESTRG_NAMES);
+  // The edge tables of the setup file hold this many edges per nodestring.
+  const auto most = static_cast<std::size_t>(model::MapProps.at(model::MapID::NodeStrg_EdgesAll).size);
   content->allocate(names->getLength());
-  for (unsigned int i = 0; i < names->getLength(); ++i)
-    content->setIntInVector(i, static_cast<int>(mesh->nodeStringEdges.at(names->getStringOfVector(i)).size()));
+  for (unsigned int i = 0; i < names->getLength(); ++i) {
+    const std::string name = names->getStringOfVector(i);
+    const std::size_t edges = mesh->nodeStringEdges.at(name).size();
+    TORREX_CHECK(edges <= most, "nodestring <", torrex::quoted(name), "> of the mesh file has ", edges,
+                 " edges, more than the ", most, " a nodestring may have: split it into nodestrings of at most ", most,
+                 " edges (", most + 1, " nodes)");
+    content->setIntInVector(i, static_cast<int>(edges));
+  }
 }
 
 void processNODESTRG_EDGESALL_MAP(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
@@ -87,7 +97,8 @@ void processNODESTRG_EDGES_FLIPPED(api::IContent* const& content, api::ICommandF
   std::vector<int> direction;
   api::IContent* names = content->getParent(ContentID::NODESTRG_NAMES);
   for (unsigned int i = 0; i < names->getLength(); ++i) {
-    const std::string tag = reader->getStringFromArray(nsRoot, elements.at(i), "upstream_direction", valid);
+    const std::string tag =
+        reader->getStringFromArray(nsRoot, elements.at(i), "upstream_direction", FoundFlag(valid));
     int d = 0;
     if (tag == "left") {
       d = 1;

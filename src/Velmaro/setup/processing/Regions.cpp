@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,24 +15,50 @@ namespace setup {
 
 namespace {
 const std::string REGIONDEF = "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF/";
+
+// Element k of REGIONDEF as messages name it.
+std::string regionEntry(int k) {
+  return "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF[" + std::to_string(k) + "]";
 }
+}  // namespace
 
 void processMATIDREGION_NAMES(api::IContent* const& content, api::ICommandFileReader* const& reader, bool& valid,
                               bool const& write) {
   if (!write) return;
   const std::vector<std::int32_t> matIds = meshOf(content)->matIds;
+  std::string materials;
+  for (const std::int32_t m : matIds) materials += (materials.empty() ? "" : ", ") + std::to_string(m);
   const int n = reader->getOptionalArrayLength(REGIONDEF);
+  // Each fault is told and the next region still looked at, so that one run names them all.
+  const auto refuse = [&valid](const std::string& why) {
+    std::cerr << " -> " << why << std::endl;
+    valid = false;
+  };
   std::vector<std::string> names;
+  std::vector<std::string> entryNames;
+  std::map<std::string, int> entryOfName;
+  std::map<std::int32_t, int> entryOfMaterial;
   for (int k = 0; k < n; ++k) {
-    const std::string name = reader->getStringFromArray(REGIONDEF, k, "name", valid);
-    const std::vector<double> index = reader->getValueListFromArray(REGIONDEF, k, "index", valid);
-    // A region without cells would leave its initial condition silently unset: the run ends.
-    std::string materials;
-    for (const std::int32_t m : matIds) materials += (materials.empty() ? "" : ", ") + std::to_string(m);
-    for (double v : index)
-      TORREX_CHECK(std::find(matIds.begin(), matIds.end(), static_cast<std::int32_t>(v)) != matIds.end(), "MatID <",
-                   v, "> in region '", torrex::quoted(name), "' not valid: no element of the mesh has it (materials: ",
-                   materials, ")");
+    const std::string name = reader->getStringFromArray(REGIONDEF, k, "name", FoundFlag(valid));
+    entryNames.push_back(name);
+    const std::string region = "region '" + torrex::quoted(name) + "' (" + regionEntry(k) + ")";
+    // Initial water, friction and fixed beds are set per region: a region without cells, a
+    // name given twice or a cell in two regions would leave some of them unset or ambiguous.
+    const std::vector<double> index = reader->getOptionalValueListFromArray(REGIONDEF, k, "index", {});
+    if (index.empty()) refuse(region + " lists no material id in \"index\"");
+    const auto named = entryOfName.emplace(name, k);
+    const bool twice = !named.second;
+    if (twice) refuse(region + " is defined twice: " + regionEntry(named.first->second) + " has the same name");
+    for (double v : index) {
+      const auto m = static_cast<std::int32_t>(v);
+      TORREX_CHECK(std::find(matIds.begin(), matIds.end(), m) != matIds.end(), "MatID <", v, "> in region '",
+                   torrex::quoted(name), "' not valid: no element of the mesh has it (materials: ", materials, ")");
+      const auto listed = entryOfMaterial.emplace(m, k);
+      if (!twice && !listed.second && listed.first->second != k)
+        refuse("material id " + std::to_string(m) + " is listed by two regions, " + region + " and '" +
+               torrex::quoted(entryNames[static_cast<std::size_t>(listed.first->second)]) + "' (" +
+               regionEntry(listed.first->second) + "): a cell belongs to one region only");
+    }
     if (!valid) continue;
     std::cout << " -> found region: " << name << std::endl;
     names.push_back(name);
@@ -55,7 +82,7 @@ void processCLREGION_INFO(api::IContent* const& content, api::ICommandFileReader
   MeshVL* mesh = meshOf(content);
   std::map<std::int32_t, int> regionOf;
   for (unsigned int k = 0; k < m; ++k)
-    for (double v : reader->getValueListFromArray(REGIONDEF, static_cast<int>(k), "index", valid))
+    for (double v : reader->getValueListFromArray(REGIONDEF, static_cast<int>(k), "index", FoundFlag(valid)))
       regionOf[static_cast<std::int32_t>(v)] = static_cast<int>(k);
   std::vector<std::pair<int, int>> rows;
   for (std::size_t c = 0; c < mesh->n_faces(); ++c) {
