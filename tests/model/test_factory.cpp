@@ -241,7 +241,8 @@ TEST_F(TempDir, ProgramsEndWithStatusOneOnModelErrors) {
   EXPECT_NE(r.out.find(" -> composing the model for aggregate <12>\n"), std::string::npos);
   testutil::ProcessResult const big = run({"-f", "a.99999999999"});
   EXPECT_EQ(big.status, 1);
-  EXPECT_NE(big.err.find("unhandled exception"), std::string::npos);
+  // An id too long for an id names itself instead of the conversion that failed.
+  EXPECT_EQ(big.err.rfind(" -> aggregate <99999999999> not defined", 0), 0u) << big.err;
 }
 
 TEST_F(TempDir, RelativeCommandFileFromTheWorkingDirectory) {
