@@ -64,6 +64,8 @@ class Vandrel : public Kessil {
   void restoreUnsetMarkers();
   void initializeNodeStringStates();
   void shiftNodeStringStates(real dz);
+  // Hydraulic boundaries (VandrelBoundaries.cpp).
+  void declareLinkedOutflow();
 
   static Vandrel* s_instance;
 };

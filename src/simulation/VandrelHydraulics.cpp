@@ -47,6 +47,7 @@ void Vandrel::onStateLoaded() {
   loops::declareSurfaceResidual<real>(m_declared, ownedValues<real>(cells));
   loops::declareCellEdgeValues<real>(m_declared, ownedValues<real>(static_cast<long>(cells) * loops::kCellEdgeValues));
   loops::toInternalElevations<real>(m_declared);
+  declareLinkedOutflow();
   initializeNodeStringStates();
   m_declared.cellTimeStep = loops::cellsGiveEveryEdgeSide<real>(m_declared);
   if (m_declared.cellTimeStep && cells > 0) loops::declareSourceCells(m_declared, ownedValues<int>(cells));
