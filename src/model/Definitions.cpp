@@ -49,7 +49,9 @@ const std::map<AggregateID, Property> AggregateProps = {
 const std::map<AggregateID, std::vector<std::string>> Aggregate2CmdFilePaths = {
     {AggregateID::hydraulics_aggr, {"SETUP/DOMAIN/VELMARO_2D/HYDRAULICS"}},
     {AggregateID::morphology_aggr, {"SETUP/DOMAIN/VELMARO_2D/MORPHOLOGY"}},
-    {AggregateID::hyd_boundary_aggr, {"SETUP/DOMAIN/VELMARO_2D/HYDRAULICS/BOUNDARY", "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/STRINGDEF"}},
+    // With the nodestrings alone: their states (discharge, mean level) are outputs of cross
+    // sections that carry no boundary, also in a model without any boundary.
+    {AggregateID::hyd_boundary_aggr, {"SETUP/DOMAIN/VELMARO_2D/GEOMETRY/STRINGDEF"}},
     {AggregateID::mor_boundary_aggr, {"SETUP/DOMAIN/VELMARO_2D/MORPHOLOGY/BEDLOAD/BOUNDARY", "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/STRINGDEF"}},
     {AggregateID::mor_direction_curve_aggr, {"SETUP/DOMAIN/VELMARO_2D/MORPHOLOGY/BEDLOAD/DIRECTION/CURVATURE"}},
     {AggregateID::mor_direction_ikeda_aggr, {"SETUP/DOMAIN/VELMARO_2D/MORPHOLOGY/BEDLOAD/DIRECTION/IKEDA"}},

@@ -50,6 +50,8 @@ class Kessil : public api::ISimulation {
   // declared, and around each output, so that files always hold the values users see
   // whatever internal form the kernels keep the state in.
   virtual void onStateLoaded() {}
+  // At the start time, before its output: the loop's time is set, no step has run.
+  virtual void onLoopStart() {}
   virtual void onBeforeOutput() {}
   virtual void onAfterOutput() {}
   // Before the kernels of a step run: the ids of those due in this step, in the order

@@ -411,6 +411,7 @@ void Kessil::run() {
   m_loop.dt = 1e12;
   m_loop.t = t0;
   m_loop.dtInit = dtInit();
+  onLoopStart();
   archive();
   copyMinDepthParameter();
   if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);

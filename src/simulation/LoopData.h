@@ -34,6 +34,10 @@ struct Declared {
   op_set sourceCells = nullptr;
   op_map sourceCellsCell = nullptr;
   op_dat sourceMark = nullptr;
+  // Per boundary data row, what the outflow side of a linked level boundary lets out in the
+  // current step and the length of its inflow side (loops::declareLinkedOutflow): internal,
+  // never read from or written to a file; null without such a boundary.
+  op_dat linkedOutflow = nullptr;
 
   // set() and map() end the run with a range error for an id that was never declared;
   // dat() and debugDat() give a null handle for one that is absent.

@@ -20,6 +20,8 @@ class Vandrel : public Kessil {
   void initializeSimulationParameters() override;
   // Internal form of the state (elevations relative to the reference bed elevation).
   void onStateLoaded() override;
+  // The nodestring states of the start state, for the output at the start time.
+  void onLoopStart() override;
   void onBeforeOutput() override;
   void onAfterOutput() override;
   // Names the kernel that carries the CFL minimum to the next time step.
@@ -64,6 +66,8 @@ class Vandrel : public Kessil {
   void restoreUnsetMarkers();
   void initializeNodeStringStates();
   void shiftNodeStringStates(real dz);
+  // Hydraulic boundaries (VandrelBoundaries.cpp).
+  void declareLinkedOutflow();
 
   static Vandrel* s_instance;
 };

@@ -47,7 +47,7 @@ void Vandrel::onStateLoaded() {
   loops::declareSurfaceResidual<real>(m_declared, ownedValues<real>(cells));
   loops::declareCellEdgeValues<real>(m_declared, ownedValues<real>(static_cast<long>(cells) * loops::kCellEdgeValues));
   loops::toInternalElevations<real>(m_declared);
-  initializeNodeStringStates();
+  declareLinkedOutflow();
   m_declared.cellTimeStep = loops::cellsGiveEveryEdgeSide<real>(m_declared);
   if (m_declared.cellTimeStep && cells > 0) loops::declareSourceCells(m_declared, ownedValues<int>(cells));
 }
@@ -69,6 +69,8 @@ void Vandrel::beforeKernels(const std::vector<model::KernelID>& due) {
     }
   }
 }
+
+void Vandrel::onLoopStart() { initializeNodeStringStates(); }
 
 // Only the elevations that outputs write move, so that the loop goes on from exactly the
 // values a re-run would load.

@@ -1,7 +1,7 @@
 // Series, modifications and nodestring states in river reaches, through the setup and
-// simulation programs: a hydrograph file drives the inflow, a rating-curve file holds the
-// outflow level, a two-state switch carries its state through a re-run, and the README's
-// example runs.
+// simulation programs: a hydrograph file drives the inflow, a cross section without any
+// boundary reports its discharge, a rating-curve file holds the outflow level, a two-state
+// switch carries its state through a re-run, and the README's example runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +18,7 @@ using namespace rivers;
 using State = std::vector<std::vector<double>>;
 
 const std::string SEQ = "QZv3_Velmaro_seq";
+const std::string OMP = "QZv3_Velmaro_omp";
 
 void expectSuccess(const testutil::ProcessResult& r, const std::string& what) {
   ASSERT_EQ(r.status, 0) << what << "\n" << r.out << r.err;
@@ -52,18 +53,51 @@ TEST(Hydrograph, StepsOfASeriesFileMoveTheInflowAndTheNodestringDischargeFollows
                 {{"q.txt", STEPS}});
     expectSuccess(river.simulate(SEQ + precision, 300.0, 10.0, {"water_depth", "ns_hyd_discharge"}), precision);
     std::vector<double> out;
-    for (int k = 1; k <= 30; ++k) {
+    for (int k = 0; k <= 30; ++k) {
       const double t = 10.0 * k;
       ASSERT_EQ(river.outputTime("NodeStrg/StateVar", k), t);
       const State lines = river.output("NodeStrg/StateVar", k);
       // The state of an output is taken at the start of its last step, from the fluxes of the
-      // step before: the hydrograph's value a step or two before the output time.
+      // step before: the hydrograph's value a step or two before the output time; at the
+      // start time, from the fluxes of the start state.
       EXPECT_NEAR(std::fabs(lines[INFLOW][DISCHARGE]), stepped(t - 1e-3), tol * 10.0) << precision << " t = " << t;
-      out.push_back(std::fabs(lines[OUTFLOW][DISCHARGE]));
+      if (k > 0) out.push_back(std::fabs(lines[OUTFLOW][DISCHARGE]));
     }
     // The outflow answers the steps: up after 100 s, down after 200 s.
     EXPECT_GT(out[14], out[9] + 2.0) << precision;
     EXPECT_LT(out[24], out[19] - 2.0) << precision;
+  }
+}
+
+// ---------------------------------------------------------------- cross section
+
+// A channel 100 m x 10 m between walls, 1 m deep and flowing at 1 m/s, with a cross section
+// half way and no boundary at all: the section reports the 10 m3/s passing it from the start
+// time on, the walls at both ends none.
+TEST(CrossSection, ALineWithoutAnyBoundaryReportsItsDischargeFromTheStartTime) {
+  constexpr int MID = 1, END = 2;
+  for (const std::string& build : {SEQ, SEQ + "_single", OMP}) {
+    const double tol = build == SEQ + "_single" ? 1e-5 : 1e-12;
+    Channel c = channel(10, 2, 100.0, 10.0);
+    c.lines = {{"inflow", 0}, {"mid", 5}, {"outflow", -1}};
+    nlohmann::json m = channelModel(1e-3, 0.45);
+    velmaro(m)["GEOMETRY"]["STRINGDEF"] = nlohmann::json::parse(R"([{"name": "inflow", "upstream_direction": "left"},
+      {"name": "mid", "upstream_direction": "left"}, {"name": "outflow", "upstream_direction": "left"}])");
+    velmaro(m)["GEOMETRY"]["REGIONDEF"] = nlohmann::json::parse(R"([{"name": "all", "index": [1]}])");
+    hydraulics(m)["INITIAL"] = nlohmann::json::parse(
+        R"({"type": "region_defined", "regions": [{"region_name": "all", "u": 1.0, "v": 0.0, "h": 1.0}]})");
+    River river(c, m);
+    expectSuccess(river.simulate(build, 10.0, 5.0, {"water_depth", "ns_hyd_discharge"}), build);
+    const State start = river.output("NodeStrg/StateVar", 0);
+    EXPECT_NEAR(start[MID][DISCHARGE], 10.0, 10.0 * tol) << build;
+    EXPECT_NEAR(start[MID][MEAN_SURFACE], 1.0, tol) << build;
+    for (int k = 0; k <= 2; ++k) {
+      const State lines = river.output("NodeStrg/StateVar", k);
+      EXPECT_EQ(lines[INFLOW][DISCHARGE], 0.0) << build << " " << k;
+      EXPECT_EQ(lines[END][DISCHARGE], 0.0) << build << " " << k;
+      // The walls slow the flow down from the ends; the middle still carries most of it.
+      EXPECT_GT(lines[MID][DISCHARGE], 5.0) << build << " " << k;
+    }
   }
 }
 

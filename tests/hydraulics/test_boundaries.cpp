@@ -84,6 +84,8 @@ struct BoundaryCase {
   Cell right;
   double chezy;  // c^2 of the inner cell; NO_FRICTION: a run without friction
   std::function<Flux()> expected;
+  // The step's hand-over of a linked level boundary (outflow, inflow length); none if empty.
+  std::vector<double> linked = {};
 };
 
 void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.what; }
@@ -98,8 +100,10 @@ template <class T> Flux runBoundary(const BoundaryCase& c) {
   const T zl = static_cast<T>(c.left.zb), zr = static_cast<T>(c.right.zb);
   const T chezy = static_cast<T>(c.chezy);
   const T size[2] = {static_cast<T>(CHAR_SIZE[0]), static_cast<T>(CHAR_SIZE[1])};
+  std::vector<T> linked(c.linked.begin(), c.linked.end());
   T f[5] = {T(9), T(9), T(9), T(9), T(9)};
-  kernel_HYDRAULICS_Boundary<T>(type, row, n, sl, sr, &zl, &zr, c.chezy == NO_FRICTION ? nullptr : &chezy, size, f);
+  kernel_HYDRAULICS_Boundary<T>(type, row, n, sl, sr, &zl, &zr, c.chezy == NO_FRICTION ? nullptr : &chezy, size,
+                                linked.empty() ? nullptr : linked.data(), f);
   return {f[0], f[1], f[2], f[3], f[4]};
 }
 
@@ -135,6 +139,17 @@ Cell uniformGhost(const Cell& c, double c2, double S) {
 }
 
 const Cell OUTWARD{1.5, 0.9, 0.4, 0.5};  // qn 0.86: leaves the domain
+const Cell HALF_METRE{1.0, 0.3, -0.2, 0.5};
+const Cell STILL{1.5, 0.0, 0.0, 0.5};
+const Cell SHALLOW_STILL{0.6, 0.0, 0.0, 0.5};  // depth 0.1
+
+// Ghost of a level boundary at surface Z: depth Z - zb, and the velocity that keeps the
+// outgoing invariant u + 2 sqrt(g h) of the cell, along the normal.
+Cell levelGhost(const Cell& c, double Z) {
+  const double dg = Z - c.zb;
+  const double u = qn(c) / c.h() + 2.0 * (std::sqrt(G * c.h()) - std::sqrt(G * dg));
+  return {Z, u * dg * N[0], u * dg * N[1], c.zb};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCode, Boundary,
@@ -165,9 +180,16 @@ INSTANTIATE_TEST_SUITE_P(
         // froude_in
         BoundaryCase{"froude_in with the outflow sign is a wall", bc::FROUDE_IN, -1, slot(2, -1.5, slot(1, 2.0)), WET,
                      WET, NO_FRICTION, [] { return wall(WET); }},
+        // Fr 2 at 1.5 m2/s: depth 0.386 m, conjugate depth 0.918 m.
         BoundaryCase{"froude_in supercritical fixes the depth from the discharge", bc::FROUDE_IN, 1,
-                     slot(2, -1.5, slot(1, 2.0)), WET, WET, NO_FRICTION,
-                     [] { return inflow(WET, -1.5, std::cbrt(1.5 * 1.5 / (4.0 * G))); }},
+                     slot(2, -1.5, slot(1, 2.0)), HALF_METRE, HALF_METRE, NO_FRICTION,
+                     [] { return inflow(HALF_METRE, -1.5, std::cbrt(1.5 * 1.5 / (4.0 * G))); }},
+        BoundaryCase{"froude_in supercritical into a dry cell fixes the depth from the discharge", bc::FROUDE_IN, 1,
+                     slot(2, -1.5, slot(1, 2.0)), DRY, DRY, NO_FRICTION,
+                     [] { return inflow(DRY, -1.5, std::cbrt(1.5 * 1.5 / (4.0 * G))); }},
+        BoundaryCase{"froude_in supercritical drowned by a cell beyond its conjugate depth takes the cell depth",
+                     bc::FROUDE_IN, 1, slot(2, -1.5, slot(1, 2.0)), WET, WET, NO_FRICTION,
+                     [] { return inflow(WET, -1.5, 1.0); }},
         BoundaryCase{"froude_in subcritical takes the cell depth", bc::FROUDE_IN, 1, slot(2, -1.5, slot(1, 0.5)), WET,
                      WET, NO_FRICTION, [] { return inflow(WET, -1.5, 1.0); }},
         // uniform_out
@@ -203,13 +225,31 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"zero_gradient_out against an inflow is a wall", bc::ZERO_GRADIENT_OUT, 1, NONE, AGAINST, AGAINST,
                      NO_FRICTION, [] { return wall(AGAINST); }},
         // zhydrograph: a ghost at the prescribed level.
-        BoundaryCase{"zhydrograph with outflow solves against the level", bc::ZHYDROGRAPH, 1, slot(0, 1.2), WET, WET,
-                     NO_FRICTION, [] { return solver(WET, Cell{1.2, WET.qx, WET.qy, WET.zb}, 1, 1); }},
-        BoundaryCase{"zhydrograph lets water in at rest where inflow is allowed", bc::ZHYDROGRAPH, 1,
+        BoundaryCase{"zhydrograph with outflow solves against the level at the cell's outgoing invariant",
+                     bc::ZHYDROGRAPH, 1, slot(0, 1.2), WET, WET, NO_FRICTION,
+                     [] { return solver(WET, levelGhost(WET, 1.2), 1, 1); }},
+        BoundaryCase{"zhydrograph lets water in at the level and the cell's outgoing invariant", bc::ZHYDROGRAPH, 1,
                      slot(1, 1.0, slot(0, 1.8)), AGAINST, AGAINST, NO_FRICTION,
-                     [] { return solver(AGAINST, Cell{1.8, 0.0, 0.0, AGAINST.zb}, 1, 1); }},
+                     [] { return solver(AGAINST, levelGhost(AGAINST, 1.8), 1, 1); }},
+        BoundaryCase{"zhydrograph at the surface of still water passes no mass", bc::ZHYDROGRAPH, 1,
+                     slot(1, 1.0, slot(0, STILL.H)), STILL, STILL, NO_FRICTION,
+                     [] {
+                       // The cell feels its own wall pressure; [3], [4] belong to the ghost.
+                       Flux f = solver(STILL, Cell{STILL.H, 0.0, 0.0, STILL.zb}, 1, 1);
+                       const Flux w = wall(STILL);
+                       for (int k = 0; k < 3; ++k) EXPECT_EQ(f[k], w[k]) << k;
+                       return f;
+                     }},
+        BoundaryCase{"zhydrograph into a much shallower cell lets water in from a reservoir at rest",
+                     bc::ZHYDROGRAPH, 1, slot(1, 1.0, slot(0, 1.8)), SHALLOW_STILL, SHALLOW_STILL, NO_FRICTION,
+                     [] { return solver(SHALLOW_STILL, Cell{1.8, 0.0, 0.0, SHALLOW_STILL.zb}, 1, 1); }},
+        BoundaryCase{"zhydrograph into a dry cell lets water in from a reservoir at rest", bc::ZHYDROGRAPH, 1,
+                     slot(1, 1.0, slot(0, 1.8)), DRY, DRY, NO_FRICTION,
+                     [] { return solver(DRY, Cell{1.8, 0.0, 0.0, DRY.zb}, 0, 1); }},
         BoundaryCase{"zhydrograph without allowed inflow closes against an inflow", bc::ZHYDROGRAPH, 1, slot(0, 1.8),
                      AGAINST, AGAINST, NO_FRICTION, [] { return wall(AGAINST); }},
+        BoundaryCase{"zhydrograph without allowed inflow closes where the level would push water in",
+                     bc::ZHYDROGRAPH, 1, slot(0, 1.8), WET, WET, NO_FRICTION, [] { return wall(WET); }},
         BoundaryCase{"zhydrograph below the bed lets water leave against a dry ghost", bc::ZHYDROGRAPH, 1,
                      slot(1, 1.0, slot(0, 0.2)), OUTWARD, OUTWARD, NO_FRICTION,
                      [] { return solver(OUTWARD, Cell{OUTWARD.zb, OUTWARD.qx, OUTWARD.qy, OUTWARD.zb}, 1, 0); }},
@@ -254,15 +294,24 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"linked two-way rating curve outflow with the inflow sign is a wall",
                      bc::TWO_WAY_HQRELATION_LINKED_OUT, -1, slot(5, 0.5), WET, WET, NO_FRICTION,
                      [] { return wall(WET); }},
-        BoundaryCase{"linked z-hydrograph inflow brings s r1", bc::ZHYDROGRAPH_LINKED_IN, -1, slot(1, 0.9), WET, WET,
-                     NO_FRICTION, [] { return pressureOnly(WET, -0.9); }},
-        BoundaryCase{"linked z-hydrograph inflow with the outflow sign is a wall", bc::ZHYDROGRAPH_LINKED_IN, 1,
-                     slot(1, 0.9), WET, WET, NO_FRICTION, [] { return wall(WET); }},
+        BoundaryCase{"linked z-hydrograph inflow brings the step's outflow over its length, whatever its sign",
+                     bc::ZHYDROGRAPH_LINKED_IN, 1, slot(1, 0.9), WET, WET, NO_FRICTION,
+                     [] { return pressureOnly(WET, -0.45); }, {1.8, 4.0}},
+        BoundaryCase{"linked z-hydrograph inflow without outflow in the step is a wall", bc::ZHYDROGRAPH_LINKED_IN, -1,
+                     slot(1, 0.9), WET, WET, NO_FRICTION, [] { return wall(WET); }, {0.0, 4.0}},
+        BoundaryCase{"linked z-hydrograph inflow without the step's hand-over is a wall", bc::ZHYDROGRAPH_LINKED_IN,
+                     -1, slot(1, 0.9), WET, WET, NO_FRICTION, [] { return wall(WET); }},
         BoundaryCase{"linked z-hydrograph outflow solves against the level", bc::ZHYDROGRAPH_LINKED_OUT, 1,
                      slot(0, 1.2), OUTWARD, OUTWARD, NO_FRICTION,
                      [] { return solver(OUTWARD, Cell{1.2, OUTWARD.qx, OUTWARD.qy, OUTWARD.zb}, 1, 1); }},
         BoundaryCase{"linked z-hydrograph outflow against an inflow is a wall", bc::ZHYDROGRAPH_LINKED_OUT, 1,
                      slot(0, 1.2), AGAINST, AGAINST, NO_FRICTION, [] { return wall(AGAINST); }},
+        BoundaryCase{"linked z-hydrograph outflow under a level that would push water in is a wall",
+                     bc::ZHYDROGRAPH_LINKED_OUT, 1, slot(0, 3.0), OUTWARD, OUTWARD, NO_FRICTION,
+                     [] {
+                       EXPECT_LT(solver(OUTWARD, Cell{3.0, OUTWARD.qx, OUTWARD.qy, OUTWARD.zb}, 1, 1)[0], 0.0);
+                       return wall(OUTWARD);
+                     }},
         BoundaryCase{"a code without a rule is a wall", 117, 1, slot(2, -5.0), WET, WET, NO_FRICTION,
                      [] { return wall(WET); }}));
 

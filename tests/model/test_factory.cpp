@@ -1,6 +1,7 @@
 // Model specifications, command files, archives and the factory's failure messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ModelTestUtil.h"
@@ -170,6 +171,17 @@ TEST_F(TempDir, BoundaryNeedsTheStringDefinitions) {
       "PARAMETER": {"a": 1}, "BOUNDARY": {"STANDARD": [1]}}}}}})");
   auto m = build(path);
   EXPECT_EQ(m->getAggregates(), std::vector<AggregateID>{AggregateID::hydraulics_aggr});
+}
+
+TEST_F(TempDir, StringDefinitionsAloneBringTheNodestringStates) {
+  // A cross section without any boundary still reports its discharge and level.
+  std::string const path = file("model.json", R"({"SETUP": {"DOMAIN": {"VELMARO_2D": {"HYDRAULICS": {
+      "PARAMETER": {"a": 1}}, "GEOMETRY": {"STRINGDEF": [{"name": "section"}]}}}}})");
+  auto m = build(path);
+  EXPECT_EQ(m->getAggregates(),
+            (std::vector<AggregateID>{AggregateID::hydraulics_aggr, AggregateID::hyd_boundary_aggr}));
+  std::vector<KernelID> const kernels = m->getKernels();
+  EXPECT_NE(std::find(kernels.begin(), kernels.end(), KernelID::NodeStringStateCalc), kernels.end());
 }
 
 TEST_F(TempDir, DottedDirectoryAndAJsonFileNamedLikeAnAggregate) {

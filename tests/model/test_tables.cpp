@@ -104,12 +104,15 @@ TEST(DefinitionTables, CommandFilePathsOfTheAggregates) {
   for (auto const& row : Aggregate2CmdFilePaths) {
     order.push_back(static_cast<int>(row.first));
     int const id = static_cast<int>(row.first);
-    bool const withGeometry = id == 2 || id == 3 || id == 9 || id == 10;
+    // The hydraulic boundaries' aggregate joins with the nodestrings alone; the other
+    // boundary and source aggregates need their block and the string or region definitions.
+    bool const withGeometry = id == 3 || id == 9 || id == 10;
     ASSERT_EQ(row.second.size(), withGeometry ? 2u : 1u) << id;
     for (auto const& path : row.second) EXPECT_EQ(path.rfind("SETUP/DOMAIN/VELMARO_2D/", 0), 0u) << path;
   }
   EXPECT_EQ(order, range(0, 11));
-  EXPECT_EQ(Aggregate2CmdFilePaths.at(AggregateID::hyd_boundary_aggr)[1], "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/STRINGDEF");
+  EXPECT_EQ(Aggregate2CmdFilePaths.at(AggregateID::hyd_boundary_aggr)[0], "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/STRINGDEF");
+  EXPECT_EQ(Aggregate2CmdFilePaths.at(AggregateID::mor_boundary_aggr)[1], "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/STRINGDEF");
   EXPECT_EQ(Aggregate2CmdFilePaths.at(AggregateID::hyd_source_aggr)[1], "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF");
 }
 

@@ -163,6 +163,148 @@ TEST(Bump, TranscriticalFlowPassesTheCrestAtCriticalDepth) {
   EXPECT_NEAR(atCrest(river.channel, h), 0.6203, 0.02 * 0.6203);
 }
 
+// ---------------------------------------------------------------- supercritical inflow
+
+// 5 m3/s at Froude number 2 into a 100 m x 10 m channel (Manning 0.03): 0.185 m deep, whose
+// conjugate depth is 0.44 m.
+constexpr double FROUDE_Q = 5.0, FROUDE_WIDTH = 10.0;
+
+nlohmann::json froudeModel(double froude, const std::string& outflow, bool dry) {
+  nlohmann::json m = channelModel(1e-3, 0.45);
+  if (dry) {
+    hydraulics(m)["INITIAL"] = {{"type", "dry"}};
+  } else {
+    velmaro(m)["GEOMETRY"]["REGIONDEF"] = nlohmann::json::parse(R"([{"name": "all", "index": [1]}])");
+    hydraulics(m)["INITIAL"] = nlohmann::json::parse(
+        R"({"type": "region_defined", "regions": [{"region_name": "all", "u": 0.0, "v": 0.0, "h": 0.5}]})");
+  }
+  hydraulics(m)["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
+  standardBoundaries(m, R"([{"name": "in", "string_name": "inflow", "type": "froude_in", "froude_number": )" +
+                            std::to_string(froude) + R"(, "discharge": )" + std::to_string(FROUDE_Q) + "}, " +
+                            outflow + "]");
+  return m;
+}
+
+// Lines in STRINGDEF order: inflow, outflow; StateVar [0] mean surface, [1] discharge.
+double lineDischarge(const River& r, int index, int line) { return r.output("NodeStrg/StateVar", index)[line][1]; }
+
+TEST(FroudeInflow, ADrownedSupercriticalInflowEntersAtTheDepthOfTheWaterThatDrownsIt) {
+  // Half a metre of still water drowns the inflow: it settles behind a weir of crest 0.5 m at
+  // the crest plus the head of its discharge, the inflow passing the weir.
+  constexpr double CREST = 0.5, MU = 0.75;
+  const double head = std::pow(3.0 * FROUDE_Q / (2.0 * MU * FROUDE_WIDTH * std::sqrt(2.0 * G)), 2.0 / 3.0);
+  const std::string weir = R"({"name": "out", "string_name": "outflow", "type": "weir_out_constant",
+                               "poleni_factor": 0.75, "weir_elevation": 0.5})";
+  for (const std::string precision : {"", "_single"}) {
+    River river(channel(20, 2, 100.0, FROUDE_WIDTH), froudeModel(2.0, weir, false));
+    expectSuccess(river.simulate(SEQ + precision, 900.0, 900.0, {"water_depth", "ns_hyd_discharge"}), precision);
+    EXPECT_NEAR(lineDischarge(river, 1, 1), FROUDE_Q, 1e-3 * FROUDE_Q) << precision;
+    EXPECT_NEAR(river.output("NodeStrg/StateVar", 1)[1][0] - CREST, head, 0.01 * head) << precision;
+    for (double h : depths(river, river.output("CellsAll/HydState", 1))) EXPECT_LT(h, CREST + 1.1 * head) << precision;
+  }
+  // With an outflow that passes whatever arrives, the drowned inflow is the subcritical one:
+  // the same bits as Froude number 0.5, the surface level, all water moving downstream.
+  const std::string open = R"({"name": "out", "string_name": "outflow", "type": "zero_gradient_out"})";
+  River drowned(channel(20, 2, 100.0, FROUDE_WIDTH), froudeModel(2.0, open, false));
+  River subcritical(channel(20, 2, 100.0, FROUDE_WIDTH), froudeModel(0.5, open, false));
+  for (const auto& build : {OtherBuild{SEQ, {}}, OTHER_BUILDS[0]}) {
+    expectSuccess(drowned.simulate(build.exe, 1000.0, 1000.0), build.exe);
+    expectSuccess(subcritical.simulate(build.exe, 1000.0, 1000.0), build.exe);
+    const State end = drowned.output("CellsAll/HydState", 1);
+    EXPECT_TRUE(end == subcritical.output("CellsAll/HydState", 1)) << build.exe;
+    const std::vector<double> h = depths(drowned, end);
+    EXPECT_LT(*std::max_element(h.begin(), h.end()), 1.5) << build.exe;
+    EXPECT_LT(*std::max_element(h.begin(), h.end()) - *std::min_element(h.begin(), h.end()), 0.01) << build.exe;
+    for (const auto& cell : end) EXPECT_GT(cell[1], 0.0) << build.exe;
+  }
+}
+
+TEST(FroudeInflow, ASteepDryChannelTakesTheSupercriticalInflowDownToItsNormalDepth) {
+  // Slope 0.03: 5 m3/s on 10 m run 0.230 m deep, supercritical, below the inflow's conjugate
+  // depth, so the inflow keeps its own depth.
+  constexpr double S = 0.03;
+  const double normal = std::pow(FROUDE_Q / FROUDE_WIDTH * 0.03 / std::sqrt(S), 0.6);
+  const std::string open = R"({"name": "out", "string_name": "outflow", "type": "zero_gradient_out"})";
+  River river(channel(20, 2, 100.0, FROUDE_WIDTH, [](double x) { return 3.0 - S * x; }),
+              froudeModel(2.0, open, true));
+  for (const auto& build : {OtherBuild{SEQ, {}}, OTHER_BUILDS[0]}) {
+    expectSuccess(river.simulate(build.exe, 300.0, 300.0, {"water_depth", "ns_hyd_discharge"}), build.exe);
+    EXPECT_NEAR(lineDischarge(river, 1, 0), FROUDE_Q, 1e-3 * FROUDE_Q) << build.exe;
+    EXPECT_NEAR(lineDischarge(river, 1, 1), FROUDE_Q, 1e-3 * FROUDE_Q) << build.exe;
+    const std::vector<double> h = depths(river, river.output("CellsAll/HydState", 1));
+    for (int c = 0; c < river.channel.cells(); ++c) {
+      if (river.channel.centX[c] > 20.0 && river.channel.centX[c] < 80.0) {
+        EXPECT_NEAR(h[c], normal, 0.04 * normal) << build.exe << " cell " << c;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- water-level boundary
+
+// A tidal basin 200 m x 50 m, its bed rising from -1 m at the sea to +1 m, Manning 0.025,
+// with the sea level 0.5 sin(2 pi t / 600) at x = 0: the mean surface of the boundary cells
+// follows the tide, and the upper end falls dry at every ebb.
+constexpr double TIDE = 0.5, TIDE_PERIOD = 600.0, TIDE_OUT = 5.0, PI = 3.14159265358979323846;
+
+std::string tideSeries(double periods) {
+  std::string text = "# time [s], water surface [m]\n";
+  char line[64];
+  for (double t = 0.0; t <= periods * TIDE_PERIOD + 1e-9; t += TIDE_OUT) {
+    std::snprintf(line, sizeof line, "%.6f %.12f\n", t, TIDE * std::sin(2.0 * PI * t / TIDE_PERIOD));
+    text += line;
+  }
+  return text;
+}
+
+nlohmann::json basinWithLevel(const std::string& level) {
+  nlohmann::json m = channelModel(1e-3, 0.45);
+  velmaro(m)["GEOMETRY"]["STRINGDEF"] = nlohmann::json::parse(R"([{"name": "sea", "upstream_direction": "right"}])");
+  stillWater(m, 0.0);
+  hydraulics(m)["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.025}};
+  standardBoundaries(m, R"([{"name": "tide", "string_name": "sea", "type": "zhydrograph", "inflowPossible": "true", )" +
+                            level + "}]");
+  return m;
+}
+
+Channel tidalBasin(int nx, int ny) {
+  Channel c = channel(nx, ny, 200.0, 50.0, [](double x) { return -1.0 + 0.01 * x; });
+  c.lines = {{"sea", 0}};
+  return c;
+}
+
+TEST(WaterLevelBoundary, TheBoundaryCellsFollowTheTideOnTwoMeshes) {
+  constexpr double PERIODS = 3.0;
+  struct Case {
+    int nx, ny;
+    std::string build;
+  };
+  for (const Case& c : {Case{20, 5, SEQ}, Case{20, 5, SEQ + SINGLE}, Case{30, 8, SEQ}}) {
+    const std::string what = std::to_string(c.nx) + " x " + std::to_string(c.ny) + " " + c.build;
+    River river(tidalBasin(c.nx, c.ny), basinWithLevel(R"("wse_file": "tide.txt")"), {{"tide.txt", tideSeries(PERIODS)}});
+    expectSuccess(river.simulate(c.build, PERIODS * TIDE_PERIOD, TIDE_OUT, {"water_depth", "ns_hyd_discharge"}), what);
+    // The last period, of whole outputs: the mean surface of the boundary cells.
+    const int perPeriod = static_cast<int>(TIDE_PERIOD / TIDE_OUT);
+    double high = -1e9, low = 1e9, sum = 0.0;
+    for (int k = 2 * perPeriod; k < 3 * perPeriod; ++k) {
+      const double level = river.output("NodeStrg/StateVar", k)[0][0];
+      high = std::max(high, level);
+      low = std::min(low, level);
+      sum += level;
+    }
+    EXPECT_NEAR(0.5 * (high - low), TIDE, 0.02 * TIDE) << what;
+    EXPECT_NEAR(sum / perPeriod, 0.0, 0.01) << what;
+  }
+}
+
+TEST(WaterLevelBoundary, StillWaterAtTheLevelStaysAtRestBitForBit) {
+  River river(tidalBasin(20, 5), basinWithLevel(R"("wse": 0.0)"));
+  for (const auto& build : {OtherBuild{SEQ, {}}, OTHER_BUILDS[0]}) {
+    expectSuccess(river.simulate(build.exe, 120.0, 120.0), build.exe);
+    EXPECT_EQ(river.output("CellsAll/HydState", 1), river.output("CellsAll/HydState", 0)) << build.exe;
+  }
+}
+
 // ---------------------------------------------------------------- weir outflow
 
 // A flat 100 m x 10 m reservoir fed by Q = 2 m3/s spills over a weir at its far end: the
@@ -304,6 +446,46 @@ TEST(InternalBoundaries, AnInternalWallSplitsTheBasinUntilADynamicWallCollapses)
   const State late = dynamic.output("CellsAll/HydState", 6);
   EXPECT_LT(volume(dynamic, late, true), 180.0) << "open after 10 s";
   EXPECT_NEAR(volume(dynamic, late, true) + volume(dynamic, late, false), 300.0, 1e-9 * 300.0);
+}
+
+// Basin A (left of the wall, moving towards x = 0 at 0.3 m/s) meets a linked level boundary
+// at its outer end x = 0; what leaves there re-enters basin B at B's outer end x = 40. Below
+// A's surface the level lets water leave; above it the edge closes rather than let water in,
+// which the other side could not give back.
+TEST(InternalBoundaries, ALinkedLevelBoundaryMovesWhatLeavesOneLineIntoTheOtherWithinTheStep) {
+  for (const double level : {0.8, 1.2}) {
+    Channel c = splitBasin();
+    c.lines = {{"mid", 4}, {"spill", 0}, {"return", -1}};
+    nlohmann::json m = splitModel(R"({"name": "w", "string_name": "mid", "type": "wall_internal"})");
+    hydraulics(m)["INITIAL"]["regions"][0]["u"] = -0.3;
+    velmaro(m)["GEOMETRY"]["STRINGDEF"] = nlohmann::json::parse(R"([{"name": "mid", "upstream_direction": "left"},
+      {"name": "spill", "upstream_direction": "right"}, {"name": "return", "upstream_direction": "right"}])");
+    hydraulics(m)["BOUNDARY"]["LINKED"] = nlohmann::json::parse(R"([{"name": "link", "string_name": "spill",
+      "string_name_downstream": "return", "type": "zhydrograph_linked", "wse_up": )" + std::to_string(level) + "}]");
+    River river(c, m);
+    const std::string what = "level " + std::to_string(level);
+    expectSuccess(river.simulate(SEQ, 60.0, 2.0, {"water_depth", "ns_hyd_discharge"}), what);
+    double moving = 0.0;
+    for (int index = 1; index <= 30; ++index) {
+      const State s = river.output("CellsAll/HydState", index);
+      EXPECT_NEAR(volume(river, s, true) + volume(river, s, false), 300.0, 1e-12 * 300.0) << what << " " << index;
+      EXPECT_LE(volume(river, s, true), 200.0 + 1e-9) << what << " " << index;
+      // The lines in order mid, spill, return.
+      const State q = river.output("NodeStrg/StateVar", index);
+      EXPECT_NEAR(std::fabs(q[2][1]), std::fabs(q[1][1]), 1e-9 * (1.0 + std::fabs(q[1][1]))) << what << " " << index;
+      moving = std::max(moving, std::fabs(q[1][1]));
+    }
+    if (level < 1.0) {
+      EXPECT_GT(moving, 1.0) << what;
+      EXPECT_LT(volume(river, river.output("CellsAll/HydState", 30), true), 150.0) << what;
+    }
+    for (const auto& build : OTHER_BUILDS) {
+      expectSuccess(river.simulate(build.exe, 60.0, 2.0, {"water_depth", "ns_hyd_discharge"}, "other.h5", build.options),
+                    build.exe);
+      for (const char* data : {"CellsAll/HydState", "NodeStrg/StateVar"})
+        EXPECT_TRUE(river.output(data, 30) == river.output(data, 30, "other.h5")) << what << build.exe << " " << data;
+    }
+  }
 }
 
 // Basin A (left of the wall) spills over a linked weir at its outer end x = 0 into basin B,

@@ -123,12 +123,12 @@ TEST(SetupFileValues, ExtentsAreCheckedAgainstSizeAttributeAndSetSizesBeforeAllo
   s.write("setup.h5", good);
   overwrite(s / "setup.h5", [](api::IH5Writer& w) { w.writeIntScalar("EdgesAll/set", 2000000000); });
   safety::expectFailure(s.simulate(), 2, "holds 13 rows, but the set EdgesAll has 2000000000 elements");
-  // A "size" attribute that disagrees with the extents.
+  // A "size" attribute that disagrees with the extents (nine kernel plans of three values).
   s.write("setup.h5", good);
   setSizeAttribute(s / "setup.h5", "kernels/execution", 7);
   safety::expectFailure(s.simulate(), 2,
                         " -> the setup file's dataset kernels/execution cannot be used: dataset <kernels/execution> in file "
-                        "setup.h5 holds 15 values, but its attribute \"size\" says 7");
+                        "setup.h5 holds 27 values, but its attribute \"size\" says 7");
 }
 
 TEST(ResultsFileValues, TheExportChecksTheMeshItDescribes) {

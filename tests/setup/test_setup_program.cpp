@@ -99,11 +99,14 @@ TEST(SetupProgram, ExampleChannelMatchesHandComputedValues) {
             (std::vector<std::vector<int>>{{0}, {1}, {1}, {2}, {3}, {4}, {4}, {5}}));
   EXPECT_EQ(f->readStrVec("NodeStrg/StrNames"), (std::vector<std::string>{"inflow", "outflow"}));
   // hydraulics_aggr: InitCellHydFeatures (once), TimeStepCalculation, HydWallBFluxes,
-  // HydInternalFluxes, Update (every step).
-  EXPECT_EQ(ints(f, "kernels/ID"), (std::vector<std::vector<int>>{{0}, {3}, {13}, {15}, {21}}));
+  // HydInternalFluxes, Update (every step); with the nodestrings, whose states are outputs
+  // without any boundary, hyd_boundary_aggr: NodeStringStateCalc, EdgeDataInterpolation,
+  // EdgeDataModification, HydBoundaryFluxes (every step; the last three find nothing to do).
+  EXPECT_EQ(ints(f, "kernels/ID"), (std::vector<std::vector<int>>{{0}, {3}, {4}, {5}, {7}, {11}, {13}, {15}, {21}}));
   const auto plans = doubles(f, "kernels/execution");
+  ASSERT_EQ(plans.size(), 9u);
   EXPECT_EQ(plans[0], (std::vector<double>{0, 0, 0}));
-  for (int k = 1; k < 5; ++k) EXPECT_EQ(plans[k], (std::vector<double>{0, 0, DBL_MAX}));
+  for (int k = 1; k < 9; ++k) EXPECT_EQ(plans[k], (std::vector<double>{0, 0, DBL_MAX}));
   const std::string archived = f->readStrVec(".config/model")[0];
   EXPECT_EQ(archived, nlohmann::json::parse(testutil::readFile(EXAMPLE + "/model.json")).dump());
   EXPECT_EQ(f->readDoubleScalar("Parameters/DTmax"), 10.0);

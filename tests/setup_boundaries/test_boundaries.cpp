@@ -153,16 +153,21 @@ TEST(SetupBoundaries, RefusedDefinitions) {
   }
 }
 
-// Every boundary type the schema allows: its code and sign on each of its edges and the
-// constant values of its data row. STANDARD items stand on outflow (e10), INTERNAL ones on
-// mid (e1), LINKED ones link mid (upstream, odd code) to outflow (even code).
+// Every boundary type the schema allows: its code and sign on each of its edges, the
+// constant values of its data row and the series that fill the others, each with its key
+// (0 time, 2 mean water surface), the slot it fills and the nodestring whose state gives the
+// key. STANDARD items stand on outflow (e10, nodestring 1), INTERNAL ones on mid (e1,
+// nodestring 2), LINKED ones link mid (upstream, odd code) to outflow (even code). A rating
+// curve is keyed by the level at its own upstream line, a time series by the time.
 TEST(SetupBoundaries, EveryTypeComposesItsRow) {
   const double U = UNSET;
+  constexpr int TIME = 0, LEVEL = 2, OUTFLOW = 1, MID = 2;
   struct Case {
     bool morphology;
     std::string cls, item;
     IntRows types;
     std::vector<double> row;
+    IntRows series = {};  // key, slot, nodestring
   };
   const Case cases[] = {
       {false, "STANDARD", R"({"type": "uniform_in", "discharge": 5.0, "slope": 0.001})", {{100, 1}}, {5.0, 0.001, U}},
@@ -172,12 +177,14 @@ TEST(SetupBoundaries, EveryTypeComposesItsRow) {
        {{106, 1}}, {0.9, 0.7, 0.0, U}},
       {false, "STANDARD",
        R"({"type": "weir_out_dynamic", "weir_elevation_file": "hq.txt", "poleni_a": 0.6, "poleni_b": 0.08})",
-       {{108, 1}}, {U, 0.6, 0.08, U}},
-      {false, "STANDARD", R"({"type": "hqrelation_out", "hqrelation_file": "hq.txt"})", {{110, 1}}, {U, U}},
+       {{108, 1}}, {U, 0.6, 0.08, U}, {{TIME, 0, OUTFLOW}}},
+      {false, "STANDARD", R"({"type": "hqrelation_out", "hqrelation_file": "hq.txt"})", {{110, 1}}, {U, U},
+       {{LEVEL, 0, OUTFLOW}}},
       {false, "STANDARD", R"({"type": "zero_gradient_out"})", {{112, 1}}, {U}},
       {false, "STANDARD", R"({"type": "zhydrograph", "wse": 1.1, "inflowPossible": "false"})", {{114, 1}},
        {1.1, 0.0, U}},
-      {false, "INTERNAL", R"({"type": "hqrelation_internal", "hqrelation_file": "hq.txt"})", {{216, 1}}, {U, U}},
+      {false, "INTERNAL", R"({"type": "hqrelation_internal", "hqrelation_file": "hq.txt"})", {{216, 1}}, {U, U},
+       {{LEVEL, 0, MID}}},
       {false, "INTERNAL", R"({"type": "dynamic_wall_internal", "collapse_time": 100.0})", {{218, 1}}, {100.0, U}},
       {false, "INTERNAL", R"({"type": "wall_internal"})", {{220, 1}}, {U}},
       {false, "LINKED", R"({"type": "weir_linked_constant", "weir_elevation": 0.9, "poleni_factor": 0.7})",
@@ -185,13 +192,17 @@ TEST(SetupBoundaries, EveryTypeComposesItsRow) {
       {false, "LINKED", R"({"type": "weir_linked_dynamic", "weir_elevation": 0.9, "poleni_a": 0.6, "poleni_b": 0.08})",
        {{325, 1}, {324, 1}}, {0.9, 0.6, 0.08, U, U}},
       {false, "LINKED", R"({"type": "hqrelation_linked", "hqrelation_file": "hq.txt"})", {{327, 1}, {326, 1}},
-       {U, U, U}},
+       {U, U, U}, {{LEVEL, 0, MID}}},
+      {false, "LINKED",
+       R"({"type": "2way_hqrelation_linked", "hqrelation_file": "hq.txt", "hqrelation2_file": "hq2.txt",
+           "wse_up": 1.2, "time_lag": 5.0, "wse_down": 1.0})",
+       {{329, 1}, {328, 1}}, {U, U, 1.2, 5.0, 1.0, U, U}, {{LEVEL, 0, MID}, {LEVEL, 1, MID}}},
       {false, "LINKED", R"({"type": "zhydrograph_linked", "wse_up": 1.3})", {{331, 1}, {330, 1}}, {1.3, U}},
       {true, "STANDARD", R"({"type": "equilibrium_in", "reference_bed_elevation": 0.9})", {{400, 1}}, {0.9}},
       {true, "STANDARD", R"({"type": "equilibrium_out", "reference_bed_elevation": 0.9})", {{402, 1}}, {0.9}},
       {true, "STANDARD", R"({"type": "sedimentograph", "sediment_discharge": 0.01})", {{404, 1}}, {0.01, U}},
       {true, "STANDARD", R"({"type": "sedimentograph_warea", "sediment_discharge_file": "hq.txt"})", {{406, 1}},
-       {U, U}},
+       {U, U}, {{TIME, 0, OUTFLOW}}},
       {true, "STANDARD", R"({"type": "sedimentograph_conveyance", "sediment_discharge": 0.01})", {{408, 1}},
        {0.01, U}},
       {true, "STANDARD", R"({"type": "transport_capacity", "boundary_factor": 1.0})", {{410, 1}}, {1.0, U}},
@@ -211,7 +222,8 @@ TEST(SetupBoundaries, EveryTypeComposesItsRow) {
     item["string_name"] = c.cls == "STANDARD" ? "outflow" : "mid";
     if (c.cls == "LINKED") item["string_name_downstream"] = "outflow";
     (c.morphology ? v["MORPHOLOGY"]["BEDLOAD"]["BOUNDARY"] : v["HYDRAULICS"]["BOUNDARY"])[c.cls] = {item};
-    const testutil::TempDir dir = scenario(m, channelMesh(true), {{"hq.txt", "0.5 0\n1.5 3\n"}});
+    const testutil::TempDir dir =
+        scenario(m, channelMesh(true), {{"hq.txt", "0.5 0\n1.5 3\n"}, {"hq2.txt", "0.5 0\n1.5 1\n"}});
     const auto r = run(dir);
     ASSERT_EQ(r.status, 0) << c.item << r.err;
     const SetupFile f(dir + "/setup.h5");
@@ -219,5 +231,19 @@ TEST(SetupBoundaries, EveryTypeComposesItsRow) {
     std::vector<double> row = c.row;
     row.resize(7, U);
     EXPECT_EQ(f.doubles("EdgeData/NumValue"), DoubleRows{row}) << c.item;
+    if (c.series.empty()) {
+      EXPECT_FALSE(f.has("EdInterp/KeyPostn")) << c.item;
+      continue;
+    }
+    const IntRows keys = f.ints("EdInterp/KeyPostn");
+    // A map of one entry is stored as a scalar.
+    const auto column = [&](const std::string& path) { return keys.size() == 1 ? IntRows{{f.scalar(path)}} : f.ints(path); };
+    const IntRows lines = column("EdInterp/NodeStrg");
+    ASSERT_EQ(keys.size(), lines.size()) << c.item;
+    IntRows series;
+    for (std::size_t k = 0; k < keys.size(); ++k) series.push_back({keys[k][0], keys[k][1], lines[k][0]});
+    EXPECT_EQ(series, c.series) << c.item;
+    // Every entry fills the boundary's own row.
+    for (const auto& target : column("EdInterp/EdgeData")) EXPECT_EQ(target, std::vector<int>{0}) << c.item;
   }
 }

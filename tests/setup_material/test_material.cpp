@@ -120,15 +120,17 @@ TEST(SetupMaterial, ChannelWithMorphologyFrictionFixedBedAndFlood) {
   EXPECT_NEAR(weights[0][3], 0.1, 1e-15);
 
   // Plans: initialisations once; morphology kernels just after 3600 s; curvature every
-  // 10 s from there; flood tracking every 5 s; the rest every step.
+  // 10 s from there; flood tracking every 5 s; the rest every step, among them the
+  // nodestring states and the hydraulic boundary kernels that come with the nodestrings.
   const double s = std::max(3600.0 + 1e-12, 0.0);
   ASSERT_GT(s, 3600.0);
   const std::vector<double> once{0.0, 0.0, 0.0}, always{0.0, 0.0, DBL_MAX}, morphology{s, 0.0, DBL_MAX};
   const std::map<int, std::vector<double>> expected = {
-      {0, once},        {1, once},       {2, once},       {3, always},         {9, {s, 10.0 + 1e-12, DBL_MAX}},
-      {10, morphology}, {13, always},    {14, morphology}, {15, always},       {16, morphology},
-      {17, morphology}, {18, morphology}, {19, morphology}, {20, always},      {21, always},
-      {22, always},     {23, {0.0, 5.0, DBL_MAX}}};
+      {0, once},         {1, once},         {2, once},         {3, always},       {4, always},
+      {5, always},       {7, always},       {9, {s, 10.0 + 1e-12, DBL_MAX}},      {10, morphology},
+      {11, always},      {13, always},      {14, morphology},  {15, always},      {16, morphology},
+      {17, morphology},  {18, morphology},  {19, morphology},  {20, always},      {21, always},
+      {22, always},      {23, {0.0, 5.0, DBL_MAX}}};
   EXPECT_EQ(plans(f), expected);
 }
 

@@ -31,9 +31,18 @@ enum BoundaryRow : int {
   ROW_WEIR = 3,             // weirs: discharge per unit depth
   ROW_WEIR_DEPTH = 4,       // linked weir inflow: depth the weir value applies to
   ROW_TWO_WAY = 5,          // linked two-way rating curve: direction test and first factor
-  ROW_TWO_WAY_FACTOR = 6,   // linked two-way rating curve inflow: second factor
-  ROW_LINKED_DISCHARGE = 1  // linked z-hydrograph inflow: unit discharge
+  ROW_TWO_WAY_FACTOR = 6    // linked two-way rating curve inflow: second factor
 };
+
+// What the outflow side of a linked level boundary lets out in a step, kept per boundary
+// data row while the step's boundary fluxes are computed (kernel_HYDRAULICS_LinkedOutflow).
+namespace linkedlevel {
+enum Slot : int {
+  OUTFLOW = 0,        // volume per second leaving through the outflow side's edges (m3/s)
+  INFLOW_LENGTH = 1,  // length of the inflow side's edges (m)
+  SLOTS = 2
+};
+}  // namespace linkedlevel
 
 // The inner cell of a boundary edge as the one-sided rules see it.
 template <class T> struct BoundaryCell {
@@ -43,6 +52,20 @@ template <class T> struct BoundaryCell {
   T qt;  // discharge along the edge tangent
   T ih;  // 1/h where h >= hmin, else 0
 };
+
+// The inner cell (state sl, bed zl) as seen from an edge of normal n.
+template <class T> OP_FUN BoundaryCell<T> innerCell(const T* n, const T* sl, const T* zl, T hmin) {
+  BoundaryCell<T> c;
+  c.H = sl[0];
+  c.qx = sl[1];
+  c.qy = sl[2];
+  c.zb = *zl;
+  c.h = c.H - c.zb;
+  c.qn = c.qx * n[0] + c.qy * n[1];
+  c.qt = c.qy * n[0] - c.qx * n[1];
+  c.ih = c.h >= hmin ? T(1) / c.h : T(0);
+  return c;
+}
 
 // One-sided flux with mass m, normal momentum P and tangential momentum T.
 template <class T> OP_FUN void oneSidedFlux(const T* n, T m, T P, T Tt, T* flux) {
@@ -69,6 +92,16 @@ template <class T> OP_FUN T normalDepth(T q2, T slope, const T* chezy, const Bou
   if (denominator >= Guard<T>::EPS) return cbrtR(q2 / denominator);
   if (c.h >= hmin) return c.h;
   return cbrtR(q2 * realConst<T>(ParameterID::InvGravity));
+}
+
+// A supercritical inflow of unit discharge q (q2 = q^2) at depth `fast` is drowned by a cell
+// of depth h that lies deeper and carries the larger momentum q^2/d + g d^2/2, that is, lies
+// deeper than the inflow's conjugate depth: the jump then moves up to the inlet, and the
+// water enters at the cell's depth as into subcritical flow. Up to the conjugate depth the
+// inflow keeps its depth and pushes the jump into the domain. The momenta are equal at the
+// switch, so the flux does not jump.
+template <class T> OP_FUN bool drowned(T q2, T fast, T h, T g) {
+  return h > fast && q2 / h + T(0.5) * g * h * h > q2 / fast + T(0.5) * g * fast * fast;
 }
 
 // Inflow with the prescribed (negative) mass flux m at depth d: the advected
@@ -98,6 +131,43 @@ OP_FUN void ghostFlux(const T* n, const T* inner, const T* zb, T h, T hmin, T H,
   hydrodynamic_solver(n, inner, zb, &innerWet, ghost, &zg, &ghostWet, flux);
 }
 
+// Flux at an edge held at the water surface Z (above the cell's bed), for water leaving and
+// entering: a ghost of depth Z - zb whose velocity keeps the outgoing invariant u + 2c of the
+// wet inner cell, so that the Riemann problem against it holds the edge at that depth. A
+// reservoir at rest at Z would instead open a rarefaction against entering water and let
+// the level at the edge drop by about c u / (2 g). Where no such state exists, the cell being
+// dry or so much shallower that the water would have to enter faster than its wave speed,
+// the water enters from a reservoir at rest at Z; water that leaves meets a ghost at Z with
+// the cell's discharge.
+template <class T>
+OP_FUN void levelFlux(const T* n, const T* sl, const T* zl, const BoundaryCell<T>& c, T Z, T g, T hmin, T* flux) {
+  const T dg = Z - c.zb;
+  if (c.h >= hmin) {
+    const T cg = sqrtR(g * dg);
+    const T u = c.qn * c.ih + T(2) * (sqrtR(g * c.h) - cg);
+    if (u >= -cg) {
+      const T q = u * dg;
+      ghostFlux(n, sl, zl, c.h, hmin, Z, q * n[0], q * n[1], c.zb, 1, flux);
+      return;
+    }
+  }
+  if (c.qn > T(0))
+    ghostFlux(n, sl, zl, c.h, hmin, Z, c.qx, c.qy, c.zb, 1, flux);
+  else
+    ghostFlux(n, sl, zl, c.h, hmin, Z, T(0), T(0), c.zb, 1, flux);
+}
+
+// Outflow side of a linked level boundary: where the cell's water moves out, the solver flux
+// against a ghost at level Z with the cell's discharge, as long as it lets water leave; the
+// inflow side cannot give water back, so the edge is closed otherwise (false, flux left
+// for the caller to overwrite).
+template <class T>
+OP_FUN bool linkedLevelOutflow(const T* n, const T* sl, const T* zl, const BoundaryCell<T>& c, T Z, T hmin, T* flux) {
+  if (c.qn <= T(0)) return false;
+  ghostFlux(n, sl, zl, c.h, hmin, Z, c.qx, c.qy, c.zb, (Z - c.zb > hmin) ? 1 : 0, flux);
+  return flux[0] > T(0);
+}
+
 // Internal edge between a left and a right cell: each cell's momentum with its
 // own pressure term, the mass m passing from left to right.
 template <class T>
@@ -115,13 +185,39 @@ OP_FUN void internalWall(const T* n, const T* sl, const T* zl, const T* sr, cons
   internalFlux(n, T(0), hydrostaticPressure(sl[0], *zl, g), T(0), hydrostaticPressure(sr[0], *zr, g), T(0), flux);
 }
 
+// Each step's hand-over of the linked level boundaries, before their fluxes: the volume per
+// second that the outflow side's edges let out (the same flux as the boundary kernel's) and
+// the length of the inflow side, summed into the boundary's `linked` values (zeroed first,
+// kernel_HYDRAULICS_LinkedOutflowReset). type, r, n, sl, zl as for the boundary kernel;
+// length: the edge's length.
+template <class T> OP_FUN void kernel_HYDRAULICS_LinkedOutflowReset(T* linked) {
+  linked[linkedlevel::OUTFLOW] = T(0);
+  linked[linkedlevel::INFLOW_LENGTH] = T(0);
+}
+template <class T>
+OP_FUN void kernel_HYDRAULICS_LinkedOutflow(const int* type, const T* r, const T* n, const T* length, const T* sl,
+                                            const T* zl, T* linked) {
+  if (type[0] == hydbc::ZHYDROGRAPH_LINKED_IN) {
+    linked[linkedlevel::INFLOW_LENGTH] += *length;
+    return;
+  }
+  if (type[0] != hydbc::ZHYDROGRAPH_LINKED_OUT) return;
+  const T hmin = realConst<T>(ParameterID::MinWaterDepth);
+  const T Z = r[ROW_LEVEL] - realConst<T>(ParameterID::RefBottomEl);
+  T flux[5];
+  if (linkedLevelOutflow(n, sl, zl, innerCell(n, sl, zl, hmin), Z, hmin, flux))
+    linked[linkedlevel::OUTFLOW] += flux[0] * *length;
+}
+
 // type: [0] boundary code, [1] orientation sign; r: the edge's data row;
 // sl, zl: inner (left) cell; sr, zr: right cell (the inner cell again on the
 // outer boundary); chezy: c^2 of the inner cell, passed only with friction;
-// size: CharSize of the edge, [0] the inner cell's.
+// size: CharSize of the edge, [0] the inner cell's; linked: the step's hand-over of the
+// edge's linked level boundary (kernel_HYDRAULICS_LinkedOutflow), null in runs without one.
 template <class T>
 OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, const T* sl, const T* sr,
-                                       const T* zl, const T* zr, const T* chezy, const T* size, T* flux) {
+                                       const T* zl, const T* zr, const T* chezy, const T* size, const T* linked,
+                                       T* flux) {
   const T g = realConst<T>(ParameterID::Gravity);
   const T hmin = realConst<T>(ParameterID::MinWaterDepth);
   // Absolute elevations of the data rows in the frame of the cell state.
@@ -129,16 +225,7 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
   const T s = static_cast<T>(type[1]);
   const T nx = n[0];
   const T ny = n[1];
-
-  BoundaryCell<T> c;
-  c.H = sl[0];
-  c.qx = sl[1];
-  c.qy = sl[2];
-  c.zb = *zl;
-  c.h = c.H - c.zb;
-  c.qn = c.qx * nx + c.qy * ny;
-  c.qt = c.qy * nx - c.qx * ny;
-  c.ih = c.h >= hmin ? T(1) / c.h : T(0);
+  const BoundaryCell<T> c = innerCell(n, sl, zl, hmin);
 
   switch (type[0]) {
     case hydbc::UNIFORM_IN: {
@@ -152,7 +239,11 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
       const T m = s * r[ROW_UNIT_DISCHARGE];
       if (m >= T(0)) break;
       const T fr = r[ROW_FROUDE];
-      const T d = fr >= T(1) ? cbrtR(m * m / (fr * fr * g)) : c.h;
+      T d = c.h;
+      if (fr >= T(1)) {
+        const T fast = cbrtR(m * m / (fr * fr * g));
+        if (!drowned(m * m, fast, c.h, g)) d = fast;
+      }
       inflowAtDepth(n, c, m, d, g, hmin, flux);
       return;
     }
@@ -189,15 +280,12 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
     case hydbc::ZHYDROGRAPH: {
       const T Z = r[ROW_LEVEL] - ref;
       if (Z - c.zb > hmin) {
-        if (c.qn > T(0)) {
-          ghostFlux(n, sl, zl, c.h, hmin, Z, c.qx, c.qy, c.zb, 1, flux);
-          return;
-        }
-        if (r[ROW_INFLOW_ALLOWED] == T(1)) {
-          ghostFlux(n, sl, zl, c.h, hmin, Z, T(0), T(0), c.zb, 1, flux);
-          return;
-        }
-        break;
+        const bool inflowAllowed = r[ROW_INFLOW_ALLOWED] == T(1);
+        if (c.qn <= T(0) && !inflowAllowed) break;
+        levelFlux(n, sl, zl, c, Z, g, hmin, flux);
+        // Where water may only leave, a level above the cell's surface closes the edge.
+        if (!inflowAllowed && flux[0] < T(0)) break;
+        return;
       }
       if (c.qn <= T(0)) break;
       // Level below the bed: water may leave against a dry ghost, none enters.
@@ -263,17 +351,17 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
       return;
     }
     case hydbc::ZHYDROGRAPH_LINKED_IN: {
-      const T m = s * r[ROW_LINKED_DISCHARGE];
+      // What the outflow side lets out in this very step enters, spread over this side's
+      // length: the pair keeps the water it moves.
+      using namespace linkedlevel;
+      const T m = linked != nullptr ? -linked[OUTFLOW] * guardedInv(linked[INFLOW_LENGTH]) : T(0);
       if (m >= T(0)) break;
       pressureOnlyFlux(n, c, m, g, flux);
       return;
     }
-    case hydbc::ZHYDROGRAPH_LINKED_OUT: {
-      if (c.qn <= T(0)) break;
-      const T Z = r[ROW_LEVEL] - ref;
-      ghostFlux(n, sl, zl, c.h, hmin, Z, c.qx, c.qy, c.zb, (Z - c.zb > hmin) ? 1 : 0, flux);
-      return;
-    }
+    case hydbc::ZHYDROGRAPH_LINKED_OUT:
+      if (linkedLevelOutflow(n, sl, zl, c, r[ROW_LEVEL] - ref, hmin, flux)) return;
+      break;
     default:
       break;
   }
