@@ -34,6 +34,8 @@ public:
     virtual void showNotRunningStatus();
     virtual void showStatusPercentage(int percent) const;
     virtual void showJsonErrorStatus(bool hasErrors) const;
+    // Marks the Edit tab while the page's document differs from its file.
+    virtual void showUnsavedChanges(bool unsaved);
 
     void setEditTitle(const QString& title);
     QString editTitle() const;
@@ -55,6 +57,7 @@ private:
     void showConsoleTab();
     void configureTabClosing();
     void configureConnections();
+    void showEditTitle();
 
     QTabWidget* tabs_;
     CompositeWidget* editArea_;
@@ -62,6 +65,8 @@ private:
     ConsoleView* console_;
     ExecutionStatusView* status_;
     RunState state_ = RunState::NotRunning;
+    QString editTitle_;
+    bool unsaved_ = false;
 };
 
 class SetupEditView : public EditView {

@@ -25,6 +25,10 @@ public:
                std::unique_ptr<TypeSelectorWidget> typeSelector, std::unique_ptr<JSONEditWidget> editor);
     explicit MainWindow(QWidget* parent = nullptr);
 
+protected:
+    // Unsaved edits are discarded only when the user agrees.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createAboutMenu();
     void createHelpMenu();
