@@ -15,6 +15,15 @@ std::string baseItemName(FileType type)
     return {};
 }
 
+bool holdsBaseItem(const nlohmann::json& document, FileType type)
+{
+    if (!document.is_object()) {
+        return false;
+    }
+    const auto base = document.find(baseItemName(type));
+    return base != document.end() && base->is_object();
+}
+
 QString fileTypeName(FileType type)
 {
     switch (type) {

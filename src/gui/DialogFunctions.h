@@ -16,6 +16,10 @@ namespace gui {
 // The key of a command file's single top-level item ("SETUP", ...); empty for other values.
 std::string baseItemName(FileType type);
 
+// Whether the document is an object whose base item holds an object: a document the
+// editor can show as it is.
+bool holdsBaseItem(const nlohmann::json& document, FileType type);
+
 // The command file's name in user messages ("setup configuration", ...).
 QString fileTypeName(FileType type);
 

@@ -117,7 +117,24 @@ void EditView::showOutputCleared()
     status_->showProgressCleared();
 }
 
-void EditView::setEditTitle(const QString& title) { tabs_->setTabText(EDIT_TAB, title); }
+void EditView::showUnsavedChanges(bool unsaved)
+{
+    unsaved_ = unsaved;
+    showEditTitle();
+}
+
+void EditView::setEditTitle(const QString& title)
+{
+    editTitle_ = title;
+    showEditTitle();
+}
+
+void EditView::showEditTitle()
+{
+    tabs_->setTabText(EDIT_TAB, unsaved_ ? editTitle_ + " *" : editTitle_);
+    tabs_->setTabToolTip(EDIT_TAB, unsaved_ ? tr("This configuration has changes that are not saved yet.") : QString());
+}
+
 QString EditView::editTitle() const { return tabs_->tabText(EDIT_TAB); }
 void EditView::addEditWidget(std::unique_ptr<QWidget> widget) { editArea_->addWidget(std::move(widget)); }
 void EditView::setButtonText(const QString& text) { status_->setButtonText(text); }

@@ -39,6 +39,8 @@ public:
     // nothing of the previous scenario's runs is shown as this one's. A page whose
     // program still runs keeps them.
     virtual void showOutputCleared();
+    // Marks the Edit tab while the page's document differs from its file.
+    virtual void showUnsavedChanges(bool unsaved);
 
     void setEditTitle(const QString& title);
     QString editTitle() const;
@@ -60,6 +62,7 @@ private:
     void showConsoleTab();
     void configureTabClosing();
     void configureConnections();
+    void showEditTitle();
 
     QTabWidget* tabs_;
     CompositeWidget* editArea_;
@@ -67,6 +70,8 @@ private:
     ConsoleView* console_;
     ExecutionStatusView* status_;
     RunState state_ = RunState::NotRunning;
+    QString editTitle_;
+    bool unsaved_ = false;
 };
 
 class SetupEditView : public EditView {

@@ -11,11 +11,16 @@ JSONEditMessenger::JSONEditMessenger(QObject* parent, MessageBoxFunction message
 
 JSONEditMessenger::JSONEditMessenger(QObject* parent) : JSONEditMessenger(parent, displayMessageBox) {}
 
-void JSONEditMessenger::showUnparseableConfigurationFile(FileType type) const
+void JSONEditMessenger::showUnparseableConfigurationFile(FileType type, const QString& error) const
 {
     const QString name = fileTypeName(type);
-    messageBox_(boxParent_, QMessageBox::Warning, tr("Parsing the ") + name + tr(" file failed."),
-                tr("A default ") + name + tr(" will be loaded."), QMessageBox::Ok, QMessageBox::Ok);
+    QString informative = tr("A default ") + name + tr(" will be loaded.");
+    if (!error.isEmpty()) {
+        informative = tr("Error: %1.").arg(error) + "\n" + informative + " " +
+                      tr("The file is not overwritten unless you agree to it when saving.");
+    }
+    messageBox_(boxParent_, QMessageBox::Warning, tr("Parsing the ") + name + tr(" file failed."), informative,
+                QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void JSONEditMessenger::showInvalidConfigurationFile(FileType type) const
@@ -40,9 +45,10 @@ void JSONEditMessenger::showTooDeeplyNestedConfigurationFile(FileType type) cons
 
 bool JSONEditMessenger::requestRecursiveDeletePermission() const
 {
+    // A whole block goes: Return must not do it.
     return messageBox_(boxParent_, QMessageBox::Warning, tr("Deleting this item will also delete its child items."),
                        tr("Do you want to proceed?"), QMessageBox::Ok | QMessageBox::Cancel,
-                       QMessageBox::Ok) == QMessageBox::Ok;
+                       QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 }  // namespace gui

@@ -21,7 +21,8 @@ public:
     void setBoxParent(QWidget* parent) { boxParent_ = parent; }
     QWidget* boxParent() const { return boxParent_; }
 
-    virtual void showUnparseableConfigurationFile(FileType type) const;
+    // `error` says where parsing failed ("line 3, column 7: ..."); empty when unknown.
+    virtual void showUnparseableConfigurationFile(FileType type, const QString& error) const;
     virtual void showInvalidConfigurationFile(FileType type) const;
     virtual void showTooDeeplyNestedConfigurationFile(FileType type) const;
     virtual bool requestRecursiveDeletePermission() const;

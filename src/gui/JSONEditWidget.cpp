@@ -15,6 +15,8 @@ namespace {
 
 nlohmann::json defaultJson(FileType type) { return nlohmann::json{{baseItemName(type), nlohmann::json::object()}}; }
 
+const FileType FILE_TYPES[] = {FileType::Setup, FileType::Simulation, FileType::Results};
+
 }  // namespace
 
 JSONEditWidget::JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> welcome,
@@ -56,6 +58,25 @@ JSONEditWidget::JSONEditWidget(QWidget* parent, std::unique_ptr<WelcomeScreen> w
     connect(setupModel_.get(), &JsonItemModel::jsonHasErrors, setupView_, &EditView::showJsonErrorStatus);
     connect(simulationModel_.get(), &JsonItemModel::jsonHasErrors, simulationView_, &EditView::showJsonErrorStatus);
     connect(resultsModel_.get(), &JsonItemModel::jsonHasErrors, resultsView_, &EditView::showJsonErrorStatus);
+
+    // Every change of a document's values or shape; the validation pass, which follows
+    // each change, refreshes only the names and messages.
+    for (FileType type : FILE_TYPES) {
+        JsonItemModel* model = modelForFileType(type);
+        takeAsSaved(type);
+        const auto changed = [this, type]() { updateUnsavedChanges(type); };
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [changed](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    if (topLeft.column() <= JsonItemModel::ValueColumn &&
+                        bottomRight.column() >= JsonItemModel::ValueColumn) {
+                        changed();
+                    }
+                });
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+    }
 
     // All three trees ask the same question before an item with children goes.
     for (JsonItemModel* model : {setupModel_.get(), simulationModel_.get(), resultsModel_.get()}) {
@@ -136,6 +157,16 @@ JsonItemModel* JSONEditWidget::modelForFileType(FileType type) const
     return nullptr;
 }
 
+EditView* JSONEditWidget::editorForFileType(FileType type) const
+{
+    switch (type) {
+    case FileType::Setup: return setupView_;
+    case FileType::Simulation: return simulationView_;
+    case FileType::Results: return resultsView_;
+    }
+    return nullptr;
+}
+
 void JSONEditWidget::showViewType(ViewType type) const { stackedView_->showViewType(type); }
 
 void JSONEditWidget::showProcessRunning(ProcessType type) const
@@ -195,35 +226,95 @@ void JSONEditWidget::showScenarioDirectoryChanged() const
 }
 
 void JSONEditWidget::showConfiguration(const SetupJson& setup, const SimulationJson& simulation,
-                                       const ResultsJson& results) const
+                                       const ResultsJson& results, const ReadErrors& errors) const
 {
-    setCorrectedJson(setupModel_.get(), setup.value(), FileType::Setup);
-    setCorrectedJson(simulationModel_.get(), simulation.value(), FileType::Simulation);
-    setCorrectedJson(resultsModel_.get(), results.value(), FileType::Results);
+    setCorrectedJson(setupModel_.get(), setup.value(), FileType::Setup, errors.setup);
+    setCorrectedJson(simulationModel_.get(), simulation.value(), FileType::Simulation, errors.simulation);
+    setCorrectedJson(resultsModel_.get(), results.value(), FileType::Results, errors.results);
 }
 
-void JSONEditWidget::setCorrectedJson(JsonItemModel* model, const nlohmann::json& document, FileType type) const
+void JSONEditWidget::showReloadedConfiguration(FileType type, const nlohmann::json& document,
+                                               const QString& error) const
+{
+    if (JsonItemModel* model = modelForFileType(type)) {
+        setCorrectedJson(model, document, type, error);
+    }
+}
+
+void JSONEditWidget::showScenarioDirectory(const QString& directory) const
+{
+    for (FileType type : FILE_TYPES) {
+        modelForFileType(type)->setDocumentDirectory(directory);
+    }
+}
+
+void JSONEditWidget::showSavedConfiguration(FileType type) const
+{
+    if (modelForFileType(type) != nullptr) {
+        takeAsSaved(type);
+    }
+}
+
+bool JSONEditWidget::hasUnsavedChanges() const
+{
+    for (const auto& entry : unsaved_) {
+        if (entry.second) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void JSONEditWidget::takeAsSaved(FileType type) const
+{
+    saved_[type] = modelForFileType(type)->json();
+    updateUnsavedChanges(type);
+}
+
+void JSONEditWidget::updateUnsavedChanges(FileType type) const
+{
+    const bool unsaved = modelForFileType(type)->json() != saved_[type];
+    if (unsaved == unsaved_[type]) {
+        return;
+    }
+    const bool before = hasUnsavedChanges();
+    unsaved_[type] = unsaved;
+    editorForFileType(type)->showUnsavedChanges(unsaved);
+    const bool after = hasUnsavedChanges();
+    if (after != before) {
+        emit unsavedChangesChanged(after);
+    }
+}
+
+void JSONEditWidget::setCorrectedJson(JsonItemModel* model, const nlohmann::json& document, FileType type,
+                                      const QString& error) const
+{
+    nlohmann::json corrected = correctedJson(document, type, error);
+    // The new baseline first, so that the reset shows no unsaved edits in between.
+    saved_[type] = corrected;
+    model->setJSON(std::move(corrected));
+    updateUnsavedChanges(type);
+}
+
+nlohmann::json JSONEditWidget::correctedJson(const nlohmann::json& document, FileType type,
+                                             const QString& error) const
 {
     if (document.is_discarded()) {
-        messenger_->showUnparseableConfigurationFile(type);
-        model->setJSON(defaultJson(type));
-        return;
+        messenger_->showUnparseableConfigurationFile(type, error);
+        return defaultJson(type);
     }
     // The tree and the validator walk documents recursively.
     if (nestedDeeperThan(document, jsv::MAX_NESTING_DEPTH)) {
         messenger_->showTooDeeplyNestedConfigurationFile(type);
-        model->setJSON(defaultJson(type));
-        return;
+        return defaultJson(type);
     }
-    const std::string base = baseItemName(type);
-    if (document.is_object() && document.contains(base) && document.at(base).is_object()) {
-        model->setJSON(document);
-        return;
+    if (holdsBaseItem(document, type)) {
+        return document;
     }
     if (!document.is_null()) {
         messenger_->showInvalidConfigurationFile(type);
     }
-    model->setJSON(defaultJson(type));
+    return defaultJson(type);
 }
 
 const nlohmann::json& JSONEditWidget::configuration(FileType type) const { return modelForFileType(type)->json(); }

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <map>
 #include <memory>
 
 namespace gui {
@@ -42,20 +43,37 @@ public:
     virtual void showProcessFailed(ProcessType type, bool aborted) const;
     // Another scenario directory: no page keeps the output of the previous one's runs.
     virtual void showScenarioDirectoryChanged() const;
+    // `errors` says where each file that is not JSON failed to parse.
     virtual void showConfiguration(const SetupJson& setup, const SimulationJson& simulation,
-                                   const ResultsJson& results) const;
+                                   const ResultsJson& results, const ReadErrors& errors = ReadErrors()) const;
     virtual const nlohmann::json& configuration(FileType type) const;
+    // One command file read again: only its document is replaced.
+    virtual void showReloadedConfiguration(FileType type, const nlohmann::json& document,
+                                           const QString& error) const;
+    // The directory that relative file paths in the documents are read from.
+    virtual void showScenarioDirectory(const QString& directory) const;
+    // The document of this type is now what its file holds.
+    virtual void showSavedConfiguration(FileType type) const;
+    // Whether any document differs from what was last loaded or saved.
+    bool hasUnsavedChanges() const;
 
 signals:
     void runSetup() const;
     void runSimulation(gui::HardwareType type, gui::PrecisionType precision, int maxCores) const;
     void runResults() const;
     void stop() const;
+    void unsavedChangesChanged(bool unsaved) const;
 
 private:
     EditView* editorForProcess(ProcessType type) const;
     JsonItemModel* modelForFileType(FileType type) const;
-    void setCorrectedJson(JsonItemModel* model, const nlohmann::json& document, FileType type) const;
+    EditView* editorForFileType(FileType type) const;
+    void setCorrectedJson(JsonItemModel* model, const nlohmann::json& document, FileType type,
+                          const QString& error) const;
+    // The document, or the file's default after telling the user why.
+    nlohmann::json correctedJson(const nlohmann::json& document, FileType type, const QString& error) const;
+    void takeAsSaved(FileType type) const;
+    void updateUnsavedChanges(FileType type) const;
 
     StackedEditView* stackedView_;
     EditView* setupView_;
@@ -66,6 +84,9 @@ private:
     std::unique_ptr<JsonItemModel> resultsModel_;
     std::unique_ptr<SimulationHardwareModel> hardwareModel_;
     std::unique_ptr<JSONEditMessenger> messenger_;
+    // Each document as it was last loaded or saved, and whether the model differs.
+    mutable std::map<FileType, nlohmann::json> saved_;
+    mutable std::map<FileType, bool> unsaved_;
 };
 
 }  // namespace gui

@@ -13,9 +13,13 @@ JsonDelegate::JsonDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QWidget* JsonDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
   JsonItemType::Variant type = JsonItemType::Unknown{};
+  QString directory;
   if (index.isValid())
-    if (const auto* model = dynamic_cast<const JsonItemModel*>(index.model())) type = model->itemType(index);
-  return JsonDelegateFactory(parent).createForType(type).release();
+    if (const auto* model = dynamic_cast<const JsonItemModel*>(index.model())) {
+      type = model->itemType(index);
+      directory = model->documentDirectory();
+    }
+  return JsonDelegateFactory(parent, directory).createForType(type).release();
 }
 
 void JsonDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

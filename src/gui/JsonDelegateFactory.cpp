@@ -13,6 +13,7 @@ namespace {
 
 struct EditorForType {
   QWidget* parent;
+  const QString& documentDirectory;
 
   std::unique_ptr<AbstractJsonEditor> operator()(const JsonItemType::Unknown&) const {
     return std::make_unique<DefaultJsonEditor>(parent);
@@ -21,7 +22,9 @@ struct EditorForType {
     return std::make_unique<StringJsonEditor>(parent);
   }
   std::unique_ptr<AbstractJsonEditor> operator()(const JsonItemType::File&) const {
-    return std::make_unique<FileJsonEditor>(parent);
+    auto editor = std::make_unique<FileJsonEditor>(parent);
+    editor->setBaseDirectory(documentDirectory);
+    return editor;
   }
   std::unique_ptr<AbstractJsonEditor> operator()(const JsonItemType::Enum& type) const {
     auto editor = std::make_unique<EnumJsonEditor>(parent);
@@ -38,11 +41,12 @@ struct EditorForType {
 
 }  // namespace
 
-JsonDelegateFactory::JsonDelegateFactory(QWidget* parent) : m_parent(parent) {}
+JsonDelegateFactory::JsonDelegateFactory(QWidget* parent, QString documentDirectory)
+    : m_parent(parent), m_documentDirectory(std::move(documentDirectory)) {}
 
 std::unique_ptr<AbstractJsonEditor> JsonDelegateFactory::createForType(const JsonItemType::Variant& type) const {
   if (type.valueless_by_exception()) return std::make_unique<DefaultJsonEditor>(m_parent);
-  return absl::visit(EditorForType{m_parent}, type);
+  return absl::visit(EditorForType{m_parent, m_documentDirectory}, type);
 }
 
 }  // namespace gui

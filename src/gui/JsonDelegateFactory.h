@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include <QString>
+
 #include "gui/AbstractJsonEditor.h"
 #include "gui/JsonItemType.h"
 
@@ -9,12 +11,14 @@ namespace gui {
 // Makes the editor that fits an item type.
 class JsonDelegateFactory {
  public:
-  explicit JsonDelegateFactory(QWidget* parent);
+  // File editors start in `documentDirectory` and store paths inside it relative to it.
+  explicit JsonDelegateFactory(QWidget* parent, QString documentDirectory = QString());
 
   std::unique_ptr<AbstractJsonEditor> createForType(const JsonItemType::Variant& type) const;
 
  private:
   QWidget* m_parent;
+  QString m_documentDirectory;
 };
 
 }  // namespace gui

@@ -365,6 +365,10 @@ void JsonItemModel::setSchema(Json schema) {
 const Json& JsonItemModel::json() const { return *m_json; }
 const Json& JsonItemModel::schema() const { return *m_schema; }
 
+void JsonItemModel::setDocumentDirectory(const QString& directory) { m_documentDirectory = directory; }
+
+const QString& JsonItemModel::documentDirectory() const { return m_documentDirectory; }
+
 void JsonItemModel::setRecursiveDeleteRequester(std::function<bool()> requester) {
   m_recursiveDeleteRequester = std::move(requester);
 }

@@ -79,6 +79,11 @@ class JsonItemModel : public QAbstractItemModel {
   const nlohmann::json& json() const;
   const nlohmann::json& schema() const;
 
+  // The directory that relative file paths in the document are read from; empty: the
+  // working directory.
+  void setDocumentDirectory(const QString& directory);
+  const QString& documentDirectory() const;
+
   // Asked before an object or array that is not empty is removed; empty: never asked.
   void setRecursiveDeleteRequester(std::function<bool()> requester);
   const std::function<bool()>& recursiveDeleteRequester() const;
@@ -161,6 +166,7 @@ class JsonItemModel : public QAbstractItemModel {
   std::unique_ptr<nlohmann::json> m_schema;
   ValidationTable m_validation;
   std::function<bool()> m_recursiveDeleteRequester;
+  QString m_documentDirectory;
   // Inside a reset the views re-read everything afterwards: no per-item news.
   bool m_resetting = false;
 };

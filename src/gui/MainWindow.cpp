@@ -3,6 +3,7 @@
 #include "gui/SharedWidgets.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -133,8 +134,27 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<LogoToolbarWidget> logo,
     connect(S, &ScenarioDirectoryWidget::simulationOutputValidityChanged, T,
             &TypeSelectorWidget::setResultsAvailability);
 
+    // What lies on disk and what the editor holds: relative file paths, reloads, saves
+    // and the edits not saved yet.
+    connect(S, &ScenarioDirectoryWidget::scenarioDirectoryChanged, J, &JSONEditWidget::showScenarioDirectory);
+    connect(S, &ScenarioDirectoryWidget::configurationReloaded, J, &JSONEditWidget::showReloadedConfiguration);
+    connect(S, &ScenarioDirectoryWidget::configurationSaved, J, &JSONEditWidget::showSavedConfiguration);
+    connect(J, &JSONEditWidget::unsavedChangesChanged, this, [this, S](bool unsaved) {
+        setWindowTitle(unsaved ? tr("TORREX") + "*" : tr("TORREX"));
+        S->showUnsavedChanges(unsaved);
+    });
+
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         resize(initialWindowSize(screen->availableGeometry().size()));
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (scenarioDirectory_->mayWindowBeClosed()) {
+        event->accept();
+    } else {
+        event->ignore();
     }
 }
 

@@ -34,6 +34,10 @@ public:
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
     void setMessageBoxFunction(MessageBoxFunction messageBox) { messageBox_ = std::move(messageBox); }
 
+protected:
+    // Unsaved edits are discarded only when the user agrees.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createAboutMenu();
     void createHelpMenu();

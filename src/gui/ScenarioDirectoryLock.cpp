@@ -1,6 +1,23 @@
 #include "gui/ScenarioDirectoryLock.h"
 
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
+
 namespace gui {
+
+LockHolderState lockHolderState(qint64 pid, const QString& hostname)
+{
+    if (pid <= 0 || (!hostname.isEmpty() && hostname != QSysInfo::machineHostName())) {
+        return LockHolderState::Unknown;
+    }
+    // Signal 0 only asks whether the process exists; EPERM: it does, as another user's.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) {
+        return LockHolderState::Running;
+    }
+    return LockHolderState::Ended;
+}
 
 const char* const ScenarioDirectoryLock::LOCK_FILE_NAME = "scenario_directory.lock";
 

@@ -10,6 +10,11 @@
 
 namespace gui {
 
+// Whether the process that holds a lock file still runs; only a holder on this
+// computer can be checked.
+enum class LockHolderState { Running, Ended, Unknown };
+LockHolderState lockHolderState(qint64 pid, const QString& hostname);
+
 // Holds the lock file "scenario_directory.lock" of the current scenario directory, so
 // that two front ends never work in one directory. The user is reached only through
 // the two callbacks: whether another holder's lock may be removed, and that it failed.

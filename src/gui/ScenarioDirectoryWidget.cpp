@@ -44,6 +44,9 @@ ScenarioDirectoryWidget::ScenarioDirectoryWidget(
         configureLock(messenger_.get(), lock_.get());
         configureModelLock(lock_.get(), pathModel_.get());
     }
+    // The editor learns the directory before the documents read from it.
+    connect(pathModel_.get(), &FilePathGeneratorModel::directoryChanged, this,
+            &ScenarioDirectoryWidget::scenarioDirectoryChanged);
     connect(pathModel_.get(), &FilePathGeneratorModel::directoryChanged, this, [this]() { loadConfigurations(); });
     connect(pathModel_.get(), &FilePathGeneratorModel::directoryChanged, this,
             &ScenarioDirectoryWidget::directoryChanged);
@@ -111,7 +114,12 @@ void ScenarioDirectoryWidget::configureButtonResponse(ScenarioDirectoryToolbar* 
                                                       ScenarioDirectoryMessenger* messenger) const
 {
     connect(toolbar, &ScenarioDirectoryToolbar::loadClicked, this, [this, messenger]() {
-        if (!pathModel_->scenarioDirectory().isEmpty() && !messenger->mayDirectoryBeChanged()) {
+        // The program still writes into the directory: its lock must stay.
+        if (processController_->runningType() != ProcessType::None) {
+            messenger->showDirectoryBusy();
+            return;
+        }
+        if (unsaved_ && !messenger->mayDirectoryBeChanged()) {
             return;
         }
         const QString directory = messenger->selectDirectory();
@@ -154,11 +162,54 @@ void ScenarioDirectoryWidget::reCheckMonitors() const
 
 void ScenarioDirectoryWidget::loadConfigurations() const
 {
-    auto results = persistor_->load(pathModel_->resultsConfigurationFilePath());
-    auto simulation = persistor_->load(pathModel_->simulationConfigurationFilePath());
-    auto setup = persistor_->load(pathModel_->setupConfigurationFilePath());
+    ReadErrors errors;
+    auto results = readConfiguration(FileType::Results, errors);
+    auto simulation = readConfiguration(FileType::Simulation, errors);
+    auto setup = readConfiguration(FileType::Setup, errors);
     emit configurationPathsChanged(SetupJson(std::move(setup)), SimulationJson(std::move(simulation)),
-                                   ResultsJson(std::move(results)));
+                                   ResultsJson(std::move(results)), errors);
+}
+
+nlohmann::json ScenarioDirectoryWidget::readConfiguration(FileType type, ReadErrors& errors) const
+{
+    CommandFileContent content = persistor_->read(pathModel_->configurationFilePath(type));
+    // A document the editor cannot show is replaced by a default there; the file must
+    // then be guarded like one that could not be parsed.
+    if (content.error.isEmpty() && !content.document.is_null() && !holdsBaseItem(content.document, type)) {
+        content.error = tr("the \"%1\" object is missing").arg(QString::fromStdString(baseItemName(type)));
+    }
+    errors.of(type) = content.error;
+    nlohmann::json document = std::move(content.document);
+    content.document = nullptr;
+    onDisk_[type] = std::move(content);
+    return document;
+}
+
+bool ScenarioDirectoryWidget::mayOverwrite(FileType type, const QString& path) const
+{
+    const auto known = onDisk_.find(type);
+    if (known == onDisk_.end()) {
+        return true;
+    }
+    const CommandFileContent& last = known->second;
+    const CommandFileContent now = persistor_->read(path);
+    // Nothing on disk to lose.
+    if (!now.exists) {
+        return true;
+    }
+    if (!last.exists || now.readable != last.readable || now.bytes != last.bytes) {
+        switch (messenger_->askAboutChangedFile(type, path)) {
+        case ScenarioDirectoryMessenger::ChangedFileChoice::Overwrite: return true;
+        case ScenarioDirectoryMessenger::ChangedFileChoice::Reload: {
+            ReadErrors errors;
+            const nlohmann::json document = readConfiguration(type, errors);
+            emit configurationReloaded(type, document, errors.of(type));
+            return false;
+        }
+        case ScenarioDirectoryMessenger::ChangedFileChoice::Keep: return false;
+        }
+    }
+    return last.error.isEmpty() || messenger_->mayUnreadFileBeOverwritten(type, path, last.error);
 }
 
 void ScenarioDirectoryWidget::startSetup() const
@@ -190,11 +241,25 @@ bool ScenarioDirectoryWidget::save(const nlohmann::json& json, FileType type) co
         messenger_->showSaveWithoutDirectory(type);
         return false;
     }
-    const bool saved = persistor_->save(pathModel_->configurationFilePath(type), json);
-    if (!saved) {
-        messenger_->showSaveConfigurationFailed(type);
+    const QString path = pathModel_->configurationFilePath(type);
+    // A reload replaces the editor's document, which `json` may refer to: it is not
+    // used after that.
+    if (!mayOverwrite(type, path)) {
+        return false;
     }
-    return saved;
+    QString reason;
+    if (!persistor_->save(path, json, &reason)) {
+        messenger_->showSaveConfigurationFailed(type, path, reason);
+        return false;
+    }
+    ReadErrors errors;
+    readConfiguration(type, errors);
+    emit configurationSaved(type);
+    return true;
 }
+
+void ScenarioDirectoryWidget::showUnsavedChanges(bool unsaved) { unsaved_ = unsaved; }
+
+bool ScenarioDirectoryWidget::mayWindowBeClosed() const { return !unsaved_ || messenger_->mayWindowBeClosed(); }
 
 }  // namespace gui

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+#include <map>
 #include <memory>
 
 namespace gui {
@@ -40,11 +41,21 @@ public:
     virtual void abort() const;
     // Writes the document to the command file of its type; false (after telling the
     // user why) when no directory is chosen yet or the file could not be written.
+    // A file that changed on disk since it was read, or that could not be read, is
+    // written over only when the user agrees.
     virtual bool save(const nlohmann::json& json, FileType type) const;
+    // Whether the editor holds edits that are not saved: changing the directory or
+    // closing the window then asks first.
+    virtual void showUnsavedChanges(bool unsaved);
+    virtual bool mayWindowBeClosed() const;
 
 signals:
+    void scenarioDirectoryChanged(const QString& directory) const;
     void configurationPathsChanged(const gui::SetupJson& setup, const gui::SimulationJson& simulation,
-                                   const gui::ResultsJson& results) const;
+                                   const gui::ResultsJson& results, const gui::ReadErrors& errors) const;
+    // One command file read again on the user's request, and why it could not be read.
+    void configurationReloaded(gui::FileType type, const nlohmann::json& document, const QString& error) const;
+    void configurationSaved(gui::FileType type) const;
     void directoryValidityChanged(bool isValid);
     void setupOutputValidityChanged(bool isValid);
     void simulationOutputValidityChanged(bool isValid);
@@ -66,6 +77,8 @@ private:
     void configureProcessControllerSignalForwarding() const;
     void reCheckMonitors() const;
     void loadConfigurations() const;
+    nlohmann::json readConfiguration(FileType type, ReadErrors& errors) const;
+    bool mayOverwrite(FileType type, const QString& path) const;
 
     std::unique_ptr<ScenarioDirectoryMessenger> messenger_;
     std::unique_ptr<FilePathGeneratorModel> pathModel_;
@@ -75,6 +88,10 @@ private:
     std::unique_ptr<PathValidityMonitor> simulationOutputMonitor_;
     std::unique_ptr<TorrexProcessesController> processController_;
     std::unique_ptr<JsonPersistor> persistor_;
+    // Each command file as the window last read or wrote it (bytes only), to notice
+    // changes made outside the window and files that could not be shown.
+    mutable std::map<FileType, CommandFileContent> onDisk_;
+    bool unsaved_ = false;
 };
 
 }  // namespace gui

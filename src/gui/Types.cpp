@@ -12,6 +12,19 @@ void registerMetaTypes()
     qRegisterMetaType<SetupJson>("gui::SetupJson");
     qRegisterMetaType<SimulationJson>("gui::SimulationJson");
     qRegisterMetaType<ResultsJson>("gui::ResultsJson");
+    qRegisterMetaType<ReadErrors>("gui::ReadErrors");
 }
+
+QString& ReadErrors::of(FileType type)
+{
+    switch (type) {
+    case FileType::Setup: return setup;
+    case FileType::Simulation: return simulation;
+    case FileType::Results: break;
+    }
+    return results;
+}
+
+const QString& ReadErrors::of(FileType type) const { return const_cast<ReadErrors*>(this)->of(type); }
 
 }  // namespace gui

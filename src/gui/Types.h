@@ -2,6 +2,7 @@
 #define TORREX_GUI_TYPES_H
 
 #include <QMetaType>
+#include <QString>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,17 @@ using SetupJson = TaggedValue<SetupFileTypeTag, nlohmann::json>;
 using SimulationJson = TaggedValue<SimulationFileTypeTag, nlohmann::json>;
 using ResultsJson = TaggedValue<ResultsFileTypeTag, nlohmann::json>;
 
+// Why each command file could not be read or parsed ("line 3, column 7: ..."); empty
+// for a file that was read, or that does not exist.
+struct ReadErrors {
+    QString setup;
+    QString simulation;
+    QString results;
+
+    QString& of(FileType type);
+    const QString& of(FileType type) const;
+};
+
 // Registers the types above under their full names, so that they can travel in
 // queued signals and QSignalSpy; safe to call more than once.
 void registerMetaTypes();
@@ -54,5 +66,6 @@ Q_DECLARE_METATYPE(gui::PrecisionType)
 Q_DECLARE_METATYPE(gui::SetupJson)
 Q_DECLARE_METATYPE(gui::SimulationJson)
 Q_DECLARE_METATYPE(gui::ResultsJson)
+Q_DECLARE_METATYPE(gui::ReadErrors)
 
 #endif

@@ -215,18 +215,18 @@ class EditorsTest : public QObject {
   void fileEditorFillsItsLineFromTheChooser() {
     QString answer = "/data/river.2dm";
     QWidget parent;
-    gui::FileJsonEditor editor(&parent, std::make_unique<QLineEdit>(), [&] { return answer; });
+    gui::FileJsonEditor editor(&parent, std::make_unique<QLineEdit>(), [&](const QString&) { return answer; });
     editor.fromJSON(json("old.2dm"));
     auto* line = editor.findChild<QLineEdit*>();
     QCOMPARE(line->text(), QString("old.2dm"));
     QCOMPARE(line->actions().size(), 1);
     line->actions().first()->trigger();
     QCOMPARE(editor.toJSON(), json("/data/river.2dm"));
-    answer.clear();  // a cancelled chooser
+    answer.clear();  // a cancelled chooser keeps the value
     line->actions().first()->trigger();
-    QCOMPARE(editor.toJSON(), json(""));
+    QCOMPARE(editor.toJSON(), json("/data/river.2dm"));
     editor.fromJSON(json(3));
-    QCOMPARE(editor.toJSON(), json(""));
+    QCOMPARE(editor.toJSON(), json("/data/river.2dm"));
   }
 
   void fileMemberOffersTheChooserButton() {

@@ -7,11 +7,14 @@
 #include "gui/ScenarioDirectoryLock.h"
 #include "gui/SimulationHardwareView.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -20,13 +23,20 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 using namespace gui;
 using guitest::TestWindow;
@@ -44,6 +54,106 @@ void writeFile(const QString& path, const QByteArray& content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A small file system mounted over a directory while the object lives; none where the
+// test may not mount one.
+class SmallFileSystem {
+public:
+    static std::unique_ptr<SmallFileSystem> mount(const QString& directory, const char* options)
+    {
+        const QByteArray path = QFile::encodeName(directory);
+        if (::mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options) != 0) {
+            return nullptr;
+        }
+        return std::unique_ptr<SmallFileSystem>(new SmallFileSystem(path));
+    }
+    ~SmallFileSystem() { ::umount2(path_.constData(), MNT_DETACH); }
+
+private:
+    explicit SmallFileSystem(QByteArray path) : path_(std::move(path)) {}
+    QByteArray path_;
+};
+
+// Fills the file system that holds the directory to its last byte.
+void fillFileSystem(const QString& directory)
+{
+    QFile filler(QDir(directory).absoluteFilePath("filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) > 0) {
+    }
+}
+
+// Writes past `bytes` fail with "File too large" while the object lives, instead of
+// ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &earlier_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, earlier_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &earlier_);
+        std::signal(SIGXFSZ, handler_);
+    }
+
+private:
+    rlimit earlier_{};
+    void (*handler_)(int) = nullptr;
+};
+
+// The command file with a comma after its last member, and where the parser stops:
+// at the closing brace.
+QByteArray withTrailingComma(const QByteArray& text, QString* where)
+{
+    const int closing = text.lastIndexOf('}');
+    int last = closing - 1;
+    while (last >= 0 && QChar(text[last]).isSpace()) {
+        --last;
+    }
+    QByteArray broken = text;
+    broken.insert(last + 1, ',');
+    const int brace = closing + 1;
+    const int line = broken.left(brace).count('\n') + 1;
+    const int column = brace - (broken.lastIndexOf('\n', brace) + 1) + 1;
+    *where = QString("line %1, column %2").arg(line).arg(column);
+    return broken;
+}
+
+// Answers the file dialog that opens next: says where it opened, then chooses `file`,
+// or cancels when `file` is empty.
+void answerFileDialog(QString* openedIn, const QString& file)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, openedIn, file]() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        poll->deleteLater();
+        poll->stop();
+        *openedIn = dialog->directory().absolutePath();
+        if (file.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    poll->start(10);
 }
 
 QString programBesideTheFrontEnd(const QString& name)
@@ -178,9 +288,11 @@ private slots:
                                     QCoreApplication::applicationName() + "'.");
         QCOMPARE(question.informativeText, "The process ID of the locking application was " +
                                                QString::number(QCoreApplication::applicationPid()) +
-                                               ". Do you want to proceed?");
+                                               ", and it is still running: two windows would then work in this "
+                                               "directory. Do you want to proceed?");
         QCOMPARE(question.buttons, QMessageBox::Ok | QMessageBox::Cancel);
-        QCOMPARE(question.defaultButton, QMessageBox::Ok);
+        // Taking a live window's directory must not happen by Return.
+        QCOMPARE(question.defaultButton, QMessageBox::Cancel);
         QCOMPARE(second.shownDirectory(), QString());
         QCOMPARE(second.shownPage(), static_cast<int>(ViewType::Welcome));
         QCOMPARE(readAll(lockPath), lockContent);
@@ -209,6 +321,9 @@ private slots:
         TestWindow w;
         w.chooseDirectory(first.path());
         QVERIFY(w.dialogs.boxes.empty());
+        // Only unsaved edits are worth a question.
+        auto& setup = dynamic_cast<JsonItemModel&>(*w.page(ViewType::Setup)->model());
+        QVERIFY(setup.addItem(setup.root(0), "simulation_name").isValid());
 
         w.dialogs.answers = {QMessageBox::Cancel};
         w.chooseDirectory(second.path());
@@ -246,7 +361,11 @@ private slots:
         QCOMPARE(w.dialogs.boxes.size(), std::size_t(2));
         QCOMPARE(w.dialogs.boxes[0].icon, QMessageBox::Warning);
         QCOMPARE(w.dialogs.boxes[0].text, QString("Parsing the setup configuration file failed."));
-        QCOMPARE(w.dialogs.boxes[0].informativeText, QString("A default setup configuration will be loaded."));
+        // The place of the error, and that the file is kept.
+        QCOMPARE(w.dialogs.boxes[0].informativeText,
+                 QString("Error: line 1, column 2: syntax error while parsing object key - unexpected end of input; "
+                         "expected string literal.\nA default setup configuration will be loaded. The file is not "
+                         "overwritten unless you agree to it when saving."));
         QCOMPARE(w.dialogs.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(w.dialogs.boxes[1].text, QString("Importing the results configuration file failed because the "
                                                   "\"RESULTS\" object is missing."));
@@ -600,7 +719,8 @@ private slots:
         QCOMPARE(w.dialogs.boxes.size(), std::size_t(1));
         QCOMPARE(w.dialogs.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(w.dialogs.boxes[0].text, QString("Saving the setup configuration file failed."));
-        QCOMPARE(w.dialogs.boxes[0].informativeText, QString("The file or the directory might be write protected."));
+        QCOMPARE(w.dialogs.boxes[0].informativeText,
+                 QDir(path).absoluteFilePath("model.json") + " could not be written: " + systemReason(ENOENT) + ".");
         QVERIFY(w.starts.empty());
         QVERIFY(!QFile::exists(path));
     }
@@ -644,6 +764,276 @@ private slots:
                                     .arg(tree->columnWidth(column))));
         }
         QVERIFY(tree->columnWidth(2) >= tree->columnWidth(0));
+    }
+
+    // --- the user's work on disk ------------------------------------------------------------
+    void aSaveThatCannotBeWrittenIsReportedWithTheSystemsReasonAndKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("fullFileSystem");
+        QTest::newRow("full file system") << true;
+        QTest::newRow("file size limit") << false;
+    }
+
+    void aSaveThatCannotBeWrittenIsReportedWithTheSystemsReasonAndKeepsTheFile()
+    {
+        QFETCH(bool, fullFileSystem);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).absoluteFilePath("scenario");
+        QVERIFY(QDir().mkpath(path));
+        std::unique_ptr<SmallFileSystem> mounted;
+        if (fullFileSystem) {
+            mounted = SmallFileSystem::mount(path, "size=64k");
+            if (!mounted) {
+                QSKIP("mounting a file system is not permitted here; the file size limit stands in for it");
+            }
+        }
+        writeValidCommandFiles(path);
+        const QString model = QDir(path).absoluteFilePath("model.json");
+        const QByteArray before = readBytes(model);
+        {
+            TestWindow w;
+            w.chooseDirectory(path);
+            // Larger than the file and all the room left, so that no way of writing it fits.
+            QAbstractItemModel& setup = *w.page(ViewType::Setup)->model();
+            QVERIFY(setup.setData(guitest::itemAt(setup, "SETUP/simulation_name", 1), QString(12000, 'x')));
+            QString reason;
+            if (fullFileSystem) {
+                fillFileSystem(path);
+                reason = systemReason(ENOSPC);
+                w.clickSave();
+            } else {
+                const FileSizeLimit limit(4096);
+                reason = systemReason(EFBIG);
+                w.clickSave();
+            }
+            QVERIFY(!w.dialogs.boxes.empty());
+            QCOMPARE(w.dialogs.boxes[0].icon, QMessageBox::Critical);
+            QCOMPARE(w.dialogs.boxes[0].text, QString("Saving the setup configuration file failed."));
+            QCOMPARE(w.dialogs.boxes[0].informativeText, model + " could not be written: " + reason + ".");
+            QCOMPARE(readBytes(model), before);
+            // No temporary file is left behind.
+            const QStringList left = QDir(path).entryList(QDir::Files | QDir::Hidden);
+            for (const QString& name : left) {
+                QVERIFY2(!name.startsWith("model.json."), qPrintable(name));
+            }
+        }
+    }
+
+    void aCommandFileThatCouldNotBeReadIsWrittenOverOnlyWhenTheUserAgrees_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("written");
+        const QDir example(QStringLiteral(TORREX_TEST_SOURCE_DIR "/examples/dambreak"));
+        const struct {
+            const char* file;
+            const char* written;
+        } files[] = {{"model.json", "{\n  \"SETUP\": {}\n}"},
+                     {"simulation.json", "{\n  \"SIMULATION\": {}\n}"},
+                     {"results.json", "{\n  \"RESULTS\": {}\n}"}};
+        for (const auto& row : files) {
+            QString where;
+            const QByteArray broken = withTrailingComma(readBytes(example.absoluteFilePath(row.file)), &where);
+            QTest::addRow("%s with a trailing comma", row.file) << row.file << broken << where << row.written;
+        }
+        QTest::newRow("results.json without its base item")
+            << "results.json" << QByteArray(R"({"EXPORT": [{"format": "xdmf"}]})")
+            << "the \"RESULTS\" object is missing" << "{\n  \"RESULTS\": {}\n}";
+    }
+
+    void aCommandFileThatCouldNotBeReadIsWrittenOverOnlyWhenTheUserAgrees()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, where);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QDir scenario(dir.path());
+        writeValidCommandFiles(scenario.path());
+        const QString path = scenario.absoluteFilePath(file);
+        QVERIFY(QFile::remove(path));
+        writeFile(path, content);
+        TestWindow w;
+        w.chooseDirectory(scenario.path());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(1));
+        if (where.startsWith("line")) {
+            QVERIFY2(w.dialogs.boxes[0].informativeText.startsWith("Error: " + where + ": syntax error"),
+                     qPrintable(w.dialogs.boxes[0].informativeText));
+        }
+
+        // Save asks, naming the file and what was wrong; Cancel, the default, keeps it.
+        w.clickSave();
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(2));
+        const auto& question = w.dialogs.boxes[1];
+        QCOMPARE(question.icon, QMessageBox::Warning);
+        QVERIFY2(question.text.contains(" file " + path + " could not be read when it was loaded (" + where),
+                 qPrintable(question.text));
+        QCOMPARE(question.buttons, QMessageBox::Save | QMessageBox::Cancel);
+        QCOMPARE(question.defaultButton, QMessageBox::Cancel);
+        QCOMPARE(readBytes(path), content);
+
+        // Agreeing writes what the window shows; the file then no longer needs asking.
+        w.dialogs.answers = {QMessageBox::Save};
+        w.clickSave();
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(3));
+        QCOMPARE(QString(readBytes(path)), written);
+        w.clickSave();
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(3));
+    }
+
+    void aCommandFileChangedOutsideTheWindowIsWrittenOverOnlyWhenTheUserSaysSo()
+    {
+        QTemporaryDir dir;
+        const QDir scenario(dir.path());
+        writeValidCommandFiles(scenario.path());
+        const QString path = scenario.absoluteFilePath("simulation.json");
+        TestWindow w;
+        w.chooseDirectory(scenario.path());
+        const nlohmann::json shown = configuration(w, FileType::Simulation);
+        nlohmann::json outside = shown;
+        outside["SIMULATION"]["TIME"]["end"] = 7200.0;
+        writeFile(path, QByteArray::fromStdString(outside.dump()));
+
+        // Cancel, the default, writes nothing and starts nothing.
+        w.clickSave();
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(1));
+        const auto& question = w.dialogs.boxes[0];
+        QCOMPARE(question.text, "The simulation configuration file " + path +
+                                    " was changed on disk after the window read it.");
+        QCOMPARE(question.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(question.defaultButton, QMessageBox::Cancel);
+        w.startButton(ViewType::Simulation)->click();
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(2));
+        QVERIFY(w.starts.empty());
+        QVERIFY(nlohmann::json::parse(readBytes(path).toStdString()) == outside);
+        QVERIFY(configuration(w, FileType::Simulation) == shown);
+
+        // Discard loads the new content and still writes nothing.
+        w.dialogs.answers = {QMessageBox::Discard};
+        w.clickSave();
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(3));
+        QVERIFY(configuration(w, FileType::Simulation) == outside);
+        QCOMPARE(readBytes(path), QByteArray::fromStdString(outside.dump()));
+        w.clickSave();
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(3));
+        QVERIFY(nlohmann::json::parse(readBytes(path).toStdString()) == outside);
+
+        // Save writes the window's configuration over a file changed once more.
+        writeFile(path, QByteArray::fromStdString(shown.dump()));
+        w.dialogs.answers = {QMessageBox::Save};
+        w.clickSave();
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(4));
+        QVERIFY(nlohmann::json::parse(readBytes(path).toStdString()) == outside);
+    }
+
+    void theDirectoryOfARunningProgramStaysLockedUntilTheProgramEnds()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        writeValidCommandFiles(first.path());
+        const QString firstLock = QDir(first.path()).absoluteFilePath("scenario_directory.lock");
+        TestWindow w;
+        w.chooseDirectory(first.path());
+        qputenv("TORREX_FAKE_MODE", "wait");
+        w.startButton(ViewType::Setup)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.progressBar(ViewType::Setup)->value(), 40, 10000);
+
+        w.chooseDirectory(second.path());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(w.dialogs.boxes[0].text,
+                 QString("The scenario directory cannot be changed while a program started from it runs."));
+        QCOMPARE(w.shownDirectory(), first.path());
+        QVERIFY(QFile::exists(firstLock));
+        w.dialogs.folders.clear();
+
+        // A second window must ask before it takes the directory, and learns that its
+        // holder still runs.
+        TestWindow other;
+        other.dialogs.answers = {QMessageBox::Cancel};
+        other.chooseDirectory(first.path());
+        QVERIFY(other.dialogs.boxes.back().informativeText.contains("it is still running"));
+        QCOMPARE(other.shownDirectory(), QString());
+
+        w.startButton(ViewType::Setup)->click();
+        QVERIFY(w.waitForStop(ViewType::Setup, 5000));
+        w.chooseDirectory(second.path());
+        QCOMPARE(w.shownDirectory(), second.path());
+        QVERIFY(!QFile::exists(firstLock));
+    }
+
+    void theFileChooserStartsInTheScenarioKeepsTheValueWhenCancelledAndStoresFilesInsideRelatively()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QDir scenario(QDir(dir.path()).canonicalPath());
+        writeValidCommandFiles(scenario.path());
+        QVERIFY(scenario.mkpath("meshes"));
+        const QString inside = scenario.absoluteFilePath("meshes/river.2dm");
+        const QString outside = QDir(QDir(elsewhere.path()).canonicalPath()).absoluteFilePath("river.2dm");
+        writeFile(inside, "MESH2D\n");
+        writeFile(outside, "MESH2D\n");
+        TestWindow w;
+        w.chooseDirectory(scenario.path());
+        auto* view = w.page(ViewType::Setup)->findChild<QTreeView*>();
+        QAbstractItemModel& setup = *view->model();
+        const QModelIndex mesh = guitest::itemAt(setup, "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/mesh_file", 1);
+        // One edit as the view makes it, the chooser answered as given.
+        const auto choose = [&](const QString& file) {
+            QWidget parent;
+            QAbstractItemDelegate* delegate = view->itemDelegate();
+            const std::unique_ptr<QWidget> editor(delegate->createEditor(&parent, QStyleOptionViewItem(), mesh));
+            delegate->setEditorData(editor.get(), mesh);
+            QString openedIn;
+            answerFileDialog(&openedIn, file);
+            editor->findChild<QLineEdit*>()->actions().first()->trigger();
+            delegate->setModelData(editor.get(), &setup, mesh);
+            return openedIn;
+        };
+
+        QCOMPARE(choose(inside), scenario.path());
+        QCOMPARE(setup.data(mesh).toString(), QString("\"meshes/river.2dm\""));
+        QCOMPARE(choose(QString()), scenario.absoluteFilePath("meshes"));
+        QCOMPARE(setup.data(mesh).toString(), QString("\"meshes/river.2dm\""));
+        choose(outside);
+        QCOMPARE(setup.data(mesh).toString(), "\"" + outside + "\"");
+    }
+
+    void unsavedEditsAreMarkedAndOnlyThenClosingOrChangingTheDirectoryAsks()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        writeValidCommandFiles(first.path());
+        TestWindow w;
+        w.chooseDirectory(first.path());
+        w.chooseDirectory(second.path());
+        QVERIFY(w.dialogs.boxes.empty());
+        QCOMPARE(w.shownDirectory(), second.path());
+        w.chooseDirectory(first.path());
+        QVERIFY(w.dialogs.boxes.empty());
+
+        QAbstractItemModel& simulation = *w.page(ViewType::Simulation)->model();
+        QVERIFY(simulation.setData(guitest::itemAt(simulation, "SIMULATION/TIME/end", 1), "600.0"));
+        QCOMPARE(w.window().windowTitle(), QString("TORREX*"));
+        QCOMPARE(w.page(ViewType::Simulation)->editTitle(), QString("Define Simulation Run *"));
+        QCOMPARE(w.page(ViewType::Setup)->editTitle(), QString("Define Scenario Parameters"));
+
+        // Cancel, the default, keeps the window and the directory.
+        QVERIFY(!w.window().close());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(w.dialogs.boxes[0].text, QString("All unsaved changes will be discarded if the window is closed."));
+        QCOMPARE(w.dialogs.boxes[0].defaultButton, QMessageBox::Cancel);
+        w.dialogs.answers = {QMessageBox::Cancel};
+        w.chooseDirectory(second.path());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(2));
+        QCOMPARE(w.shownDirectory(), first.path());
+        w.dialogs.folders.clear();
+
+        w.clickSave();
+        QCOMPARE(w.window().windowTitle(), QString("TORREX"));
+        QCOMPARE(w.page(ViewType::Simulation)->editTitle(), QString("Define Simulation Run"));
+        QVERIFY(w.window().close());
+        QCOMPARE(w.dialogs.boxes.size(), std::size_t(2));
     }
 };
 

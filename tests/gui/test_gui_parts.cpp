@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QProgressBar>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -604,20 +606,59 @@ private slots:
     }
 
     // --- messengers ------------------------------------------------------------------------
-    void theLockQuestionNamesTheApplicationAndItsProcess()
+    void theLockQuestionSaysWhetherTheHolderStillRunsAndDefaultsToCancel_data()
     {
+        QTest::addColumn<qint64>("pid");
+        QTest::addColumn<QString>("hostname");
+        QTest::addColumn<QString>("holder");
+        const qint64 own = QCoreApplication::applicationPid();
+        QTest::newRow("a live holder on this computer")
+            << own << QSysInfo::machineHostName()
+            << QString("The process ID of the locking application was %1, and it is still running: two windows "
+                       "would then work in this directory.")
+                   .arg(own);
+        QProcess ended;
+        ended.start(guitest::fakeProgram(), QStringList());
+        QVERIFY(ended.waitForStarted());
+        const qint64 gone = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QTest::newRow("an ended holder on this computer")
+            << gone << QSysInfo::machineHostName()
+            << QString("The process ID of the locking application was %1; it is no longer running.").arg(gone);
+        QTest::newRow("a holder on another computer")
+            << qint64(4711) << QString("elsewhere")
+            << QString("The process ID of the locking application was 4711 on the computer 'elsewhere', where this "
+                       "window cannot tell whether it still runs.");
+    }
+
+    void theLockQuestionSaysWhetherTheHolderStillRunsAndDefaultsToCancel()
+    {
+        QFETCH(qint64, pid);
+        QFETCH(QString, hostname);
+        QFETCH(QString, holder);
         guitest::DialogRecorder dialogs;
         ScenarioDirectoryMessenger messenger(nullptr, dialogs.folderDialog(), dialogs.messageBox());
         dialogs.answers = {QMessageBox::Cancel, QMessageBox::Ok};
-        QVERIFY(!messenger.mayExistingLockBeDeleted(4711, "host", "Torrex"));
-        QVERIFY(messenger.mayExistingLockBeDeleted(4711, "host", "Torrex"));
+        QVERIFY(!messenger.mayExistingLockBeDeleted(pid, hostname, "Torrex"));
+        QVERIFY(messenger.mayExistingLockBeDeleted(pid, hostname, "Torrex"));
         QCOMPARE(dialogs.boxes[0].text,
                  QString("The chosen scenario directory has been locked by the application 'Torrex'."));
+        QCOMPARE(dialogs.boxes[0].informativeText, holder + " Do you want to proceed?");
+        QCOMPARE(dialogs.boxes[0].defaultButton, QMessageBox::Cancel);
+        // Return answers as the default does.
+        QVERIFY(!messenger.mayExistingLockBeDeleted(pid, hostname, "Torrex"));
+    }
+
+    void theSaveErrorNamesTheFileAndTheSystemsReason()
+    {
+        guitest::DialogRecorder dialogs;
+        ScenarioDirectoryMessenger messenger(nullptr, dialogs.folderDialog(), dialogs.messageBox());
+        messenger.showSaveConfigurationFailed(FileType::Simulation, "/scenario/simulation.json",
+                                              "No space left on device");
+        QCOMPARE(dialogs.boxes[0].text, QString("Saving the simulation configuration file failed."));
         QCOMPARE(dialogs.boxes[0].informativeText,
-                 QString("The process ID of the locking application was 4711. Do you want to proceed?"));
-        messenger.showSaveConfigurationFailed(FileType::Simulation);
-        QCOMPARE(dialogs.boxes[2].text, QString("Saving the simulation configuration file failed."));
-        QCOMPARE(dialogs.boxes[2].icon, QMessageBox::Critical);
+                 QString("/scenario/simulation.json could not be written: No space left on device."));
+        QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(messenger.selectDirectory(), QString());
     }
 
@@ -631,6 +672,8 @@ private slots:
         QVERIFY(!messenger.requestRecursiveDeletePermission());
         QCOMPARE(dialogs.boxes[0].text, QString("Deleting this item will also delete its child items."));
         QCOMPARE(dialogs.boxes[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        // A whole block must not go by Return.
+        QCOMPARE(dialogs.boxes[0].defaultButton, QMessageBox::Cancel);
         QCOMPARE(dialogs.boxes[0].parent, static_cast<QWidget*>(nullptr));
     }
 

@@ -277,8 +277,11 @@ class TreeJourneys : public QObject {
     auto& model = tree.model();
 
     // Everything below SETUP goes, then comes back through menus and editors.
-    for (int row = model.rowCount(model.root(0)) - 1; row >= 0; --row)
+    for (int row = model.rowCount(model.root(0)) - 1; row >= 0; --row) {
+      w.dialogs.answers = {QMessageBox::Ok};  // the question defaults to keeping the block
       QVERIFY(tree.remove(model.index(row, 0, model.root(0))));
+    }
+    w.dialogs.answers.clear();
     QCOMPARE(model.json(), json::parse(R"({"SETUP": {}})"));
     // A choice made later may offer members that an earlier pass could not add.
     for (int pass = 0; pass < 4 && model.json() != example; ++pass) tree.rebuild(model.root(0), example["SETUP"]);
