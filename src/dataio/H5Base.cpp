@@ -1,5 +1,10 @@
 #include "dataio/H5Base.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -27,19 +32,23 @@ namespace {
 
 }  // namespace
 
+void refuseFileInUse(const std::string& file) {
+  quietHdf5Errors();
+  // HDF5 truncates before it takes its lock: an existing file that another program holds
+  // open (a viewer) is tried first, so that it is refused and not emptied.
+  if (H5Fis_hdf5(file.c_str()) <= 0) return;
+  const hid_t probe = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  if (probe >= 0) H5Fclose(probe);
+  // A damaged file may be replaced; only one in use is refused.
+  const std::string reason = probe < 0 ? fileErrorReason() : "";
+  if (reason == std::strerror(EAGAIN)) fileFailure("create", file, reason);
+}
+
 H5Base::H5Base(const std::string& file, const std::string& mode) : m_fileName(file) {
   quietHdf5Errors();
   const unsigned flags = getFileAccess(mode);
   if (flags & H5F_ACC_TRUNC) {
-    // HDF5 truncates before it takes its lock: an existing file that another program holds
-    // open (a viewer) is tried first, so that it is refused and not emptied.
-    if (H5Fis_hdf5(file.c_str()) > 0) {
-      const hid_t probe = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-      if (probe >= 0) H5Fclose(probe);
-      // A damaged file may be replaced; only one in use is refused.
-      const std::string reason = probe < 0 ? fileErrorReason() : "";
-      if (reason == std::strerror(EAGAIN)) fileFailure("create", file, reason);
-    }
+    refuseFileInUse(file);
     const hid_t id = H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
     if (id < 0) fileFailure("create", file);
     m_file = H5Handle(id, H5Fclose);
@@ -51,10 +60,56 @@ H5Base::H5Base(const std::string& file, const std::string& mode) : m_fileName(fi
 }
 
 H5Base::~H5Base() {
-  // Destruction must complete: a failed flush is reported, and the file is released anyway.
+  if (m_file.get() < 0) return;
+  // Destruction must complete: a failed flush is reported, and the file given up.
   if (H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL) < 0) {
     std::cerr << " -> unable to flush file " << m_fileName << " while closing it" << std::endl;
+    abandon();
   }
+}
+
+void H5Base::close() {
+  if (m_file.get() < 0) return;
+  if (H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL) < 0) {
+    const std::string reason = h5ErrorReason();
+    abandon();
+    throw H5Exception("Unable to write file " + m_fileName + ": " + reason, reason);
+  }
+  // The library tears the file down even when its close fails: the identifier is not used
+  // again either way.
+  if (H5Fclose(m_file.release()) < 0) {
+    const std::string reason = h5ErrorReason();
+    throw H5Exception("Unable to close file " + m_fileName + ": " + reason, reason);
+  }
+}
+
+void H5Base::abandon() { m_file.release(); }
+
+void H5Base::reserveSpace(long long bytes) {
+  if (m_file.get() < 0) return;
+  int* fd = nullptr;
+  if (H5Fget_vfd_handle(m_file.get(), H5P_DEFAULT, reinterpret_cast<void**>(&fd)) < 0 || !fd) {
+    H5Eclear2(H5E_DEFAULT);
+    return;
+  }
+  struct stat st;
+  if (fstat(*fd, &st) != 0) return;
+  if (bytes <= 0) {
+    // Cutting the file to its own size gives back the blocks reserved beyond its end.
+    if (ftruncate(*fd, st.st_size) != 0) {
+      const std::string reason = std::strerror(errno);
+      throw H5Exception("Unable to write file " + m_fileName + ": " + reason, reason);
+    }
+    return;
+  }
+  // From the end of the data on, with the space the library has already set aside.
+  hsize_t allocated = 0;
+  if (H5Fget_filesize(m_file.get(), &allocated) < 0) H5Eclear2(H5E_DEFAULT);
+  const off_t end = std::max<off_t>(st.st_size, static_cast<off_t>(allocated));
+  if (fallocate(*fd, FALLOC_FL_KEEP_SIZE, st.st_size, end - st.st_size + static_cast<off_t>(bytes)) == 0) return;
+  if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return;
+  const std::string reason = std::strerror(errno);
+  throw H5Exception("Unable to write file " + m_fileName + ": " + reason, reason);
 }
 
 std::string H5Base::getFilename() { return m_fileName; }
@@ -97,6 +152,12 @@ void H5Base::createGroup(const std::string& path) {
   const std::string group = getGroup(path);
   h5own(H5Gcreate2(m_file.get(), group.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose,
         "Unable to create the group \"" + group + "\":");
+}
+
+bool H5Base::existAttribute(const std::string& path, const std::string& name) {
+  if (!existPath(path)) return false;
+  const H5Handle dataset = openDataset(m_file.get(), path);
+  return h5check(H5Aexists(dataset.get(), name.c_str()), "Unable to check for attribute in group") > 0;
 }
 
 bool H5Base::existDataset(const std::string& path) {

@@ -10,6 +10,10 @@ namespace dataio {
 // word opens read-only.
 unsigned getFileAccess(const std::string& mode);
 
+// Refuses (H5Exception) to replace an HDF5 file that another program holds open, as HDF5
+// locks its files; a missing or damaged file may be replaced.
+void refuseFileInUse(const std::string& file);
+
 // One open HDF5 file for the object's whole life, the path rule and one-element attributes.
 class H5Base : public virtual api::IH5Base {
  public:
@@ -34,6 +38,19 @@ class H5Base : public virtual api::IH5Base {
   bool existPath(const std::string& path) const;
   // Creates the group before the first "/" directly under the root when it is missing.
   void createGroup(const std::string& path);
+  bool existAttribute(const std::string& path, const std::string& name);
+
+  // Flushes and closes the file; a failure throws H5Exception with the reason. A file whose
+  // flush fails is given up as abandon() does, and a closed or given up file is not touched
+  // again.
+  void close();
+  // Gives the file up without writing anything more: it stays as its last successful flush
+  // left it, where a flush now could write half of what a failed write began.
+  void abandon();
+  // Makes sure that the file can grow by `bytes` (taken from the file system now, so that a
+  // full disk stops the writes that follow before they begin); 0 gives back what the last
+  // reservation left unused. Where the file system cannot reserve, nothing is done.
+  void reserveSpace(long long bytes);
 
   template <typename T>
   void attachAttribute(const std::string& path, const std::string& name, const T& value);

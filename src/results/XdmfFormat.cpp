@@ -8,6 +8,7 @@
 #include "api/IModel.h"
 #include "api/IResultReader.h"
 #include "dataio/Factory.h"
+#include "dataio/H5Handle.h"
 #include "dataio/ResultReader.h"
 #include "dataio/StagedFile.h"
 #include "frame/Check.h"
@@ -148,19 +149,25 @@ void XdmfFormat::process(const int& /*logLevel*/) {
       ++id;
     }
   }
+  // The output times are those at which every series of the outputs is stored; tracked
+  // values, stored once, count only where there is nothing else, and data that do not vary
+  // in time have no series.
   std::vector<std::string> paths;
+  std::vector<std::string> trackedPaths;
   for (const auto id : outs) {
-    for (const auto dataId : m_model->getOutput(id)->getData()) paths.push_back(m_model->getData(dataId)->getH5Path());
+    api::IOutput* out = m_model->getOutput(id);
+    for (const auto dataId : out->getData()) {
+      api::IData* data = m_model->getData(dataId);
+      if (data->isVariableInTime()) (out->isTracking() ? trackedPaths : paths).push_back(data->getH5Path());
+    }
   }
+  if (paths.empty()) paths = trackedPaths;
   sortVector(&paths);
 
-  // A run that ended before its first output has no result group at all.
+  // A run that ended before its first output has no result group at all. Outputs that a
+  // continued run invalidated, and those whose write failed part way, are no output times.
   std::map<double, int> times;
-  if (m_reader->getNumberObjs(dataio::ResultReader::RESULTPATH) > 0) {
-    times = m_reader->getTimesWithPosition(paths, false);
-  }
-  // Results that a continued run invalidated (negative time) are no output times.
-  for (auto it = times.begin(); it != times.end();) it = it->first < 0.0 ? times.erase(it) : std::next(it);
+  if (m_reader->getNumberObjs(dataio::ResultReader::RESULTPATH) > 0) times = m_reader->getCompleteTimes(paths);
   TORREX_CHECK(!times.empty(), "no time varying data, therefore no output written");
   for (const auto id : outs) {
     api::IOutput* out = m_model->getOutput(id);
@@ -188,9 +195,18 @@ void XdmfFormat::process(const int& /*logLevel*/) {
   }
   dataio::StagedFile xdmf(m_baseName + XDMF_EXTENSION);
   m_writer->write(xdmf.path());
-  // Closed here, not with the format: a later export of the same run may reopen the file.
+  // Closed here, not with the format: a later export of the same run may reopen the file. A
+  // close that fails (the last data not on the disk) ends the run before either file moves.
+  try {
+    m_hdfWriter->close();
+  } catch (const dataio::H5Exception& e) {
+    throw FileError("cannot write the file <" + m_baseName + AUX_SUFFIX + ">: " + e.reason());
+  }
   m_hdfWriter.reset();
-  // The pair takes its place only now, the auxiliary file first, which the document names.
+  // Both on the disk before either takes its place; then the pair moves, the auxiliary file
+  // first, which the document names.
+  if (m_auxFile) m_auxFile->sync();
+  xdmf.sync();
   if (m_auxFile) m_auxFile->commit();
   m_auxFile.reset();
   xdmf.commit();

@@ -8,6 +8,7 @@
 #include "dataio/Archive.h"
 #include "dataio/Factory.h"
 #include "dataio/H5FileNameDefinitions.h"
+#include "dataio/H5Handle.h"
 #include "frame/BaseException.h"
 #include "frame/Check.h"
 #include "model/Definitions.h"
@@ -59,14 +60,21 @@ void Setup::runSetupProcess(const ProcessingLevel& level, const std::string& out
   } else if (level == ProcessingLevel::WRITING) {
     refuseInputsAsOutput(outputFile);
     runValidation();
-    if (processor->isValid()) runWriting(outputFile);
+    if (processor->isValid()) {
+      try {
+        runWriting(outputFile);
+        dataio::Archive::addModel(writer, reader->getHash());
+        // Closed before it takes the target's place: a close that fails (the last data not on
+        // the disk) ends the run with the earlier file in place.
+        writer->close();
+      } catch (const dataio::H5Exception& e) {
+        throw FileError("cannot write the setup file <" + outputFile + ">: " + e.reason());
+      }
+      delete writer;
+      writer = nullptr;
+      staged->commit();
+    }
   }
-  if (!writer) return;
-  dataio::Archive::addModel(writer, reader->getHash());
-  // Closed before it takes the target's place, so that no later flush can fail unseen.
-  delete writer;
-  writer = nullptr;
-  staged->commit();
 }
 
 void Setup::refuseInputsAsOutput(const std::string& outputFile) {
