@@ -216,8 +216,11 @@ TEST(ResultsFileValues, TheExportChecksTheMeshItDescribes) {
       {[](const std::string& f) { replaceRows(f, "NodesAll/Coordnts", std::vector<std::vector<double>>(8, {0.0, 0.0})); },
        "dataset <NodesAll/Coordnts> in file <results.h5> does not hold rows of 3 coordinates"},
       {[](const std::string& f) {
-         replaceRows(f, "/RESULTS/CellsAll/HydState/0000001", std::vector<std::vector<double>>(5, {1.0, 0.0, 0.0}));
-         setSizeAttribute(f, "/RESULTS/CellsAll/HydState/0000001", 15);
+         const std::string path = "/RESULTS/CellsAll/HydState/0000001";
+         replaceRows(f, path, std::vector<std::vector<double>>(5, {1.0, 0.0, 0.0}));
+         setSizeAttribute(f, path, 15);
+         // A complete output, its time written, of the wrong shape.
+         overwrite(f, [&](api::IH5Writer& w) { w.attachAttributeDouble(path, "t", 20.0); });
        },
        "dataset </RESULTS/CellsAll/HydState/0000001> in file <results.h5> does not hold 6 rows of 3 values"},
   };
