@@ -44,17 +44,20 @@ void refuseFileInUse(const std::string& file) {
   if (reason == std::strerror(EAGAIN)) fileFailure("create", file, reason);
 }
 
-H5Base::H5Base(const std::string& file, const std::string& mode) : m_fileName(file) {
+H5Base::H5Base(const std::string& file, const std::string& mode) : H5Base(file, mode, "") {}
+
+H5Base::H5Base(const std::string& file, const std::string& mode, const std::string& shownAs)
+    : m_fileName(file), m_shownName(shownAs.empty() ? file : shownAs) {
   quietHdf5Errors();
   const unsigned flags = getFileAccess(mode);
   if (flags & H5F_ACC_TRUNC) {
     refuseFileInUse(file);
     const hid_t id = H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-    if (id < 0) fileFailure("create", file);
+    if (id < 0) fileFailure("create", m_shownName);
     m_file = H5Handle(id, H5Fclose);
   } else {
     const hid_t id = H5Fopen(file.c_str(), flags, H5P_DEFAULT);
-    if (id < 0) fileFailure("open", file);
+    if (id < 0) fileFailure("open", m_shownName);
     m_file = H5Handle(id, H5Fclose);
   }
 }
@@ -63,7 +66,7 @@ H5Base::~H5Base() {
   if (m_file.get() < 0) return;
   // Destruction must complete: a failed flush is reported, and the file given up.
   if (H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL) < 0) {
-    std::cerr << " -> unable to flush file " << m_fileName << " while closing it" << std::endl;
+    std::cerr << " -> unable to flush file " << m_shownName << " while closing it" << std::endl;
     abandon();
   }
 }
@@ -73,13 +76,13 @@ void H5Base::close() {
   if (H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL) < 0) {
     const std::string reason = h5ErrorReason();
     abandon();
-    throw H5Exception("Unable to write file " + m_fileName + ": " + reason, reason);
+    throw H5Exception("Unable to write file " + m_shownName + ": " + reason, reason);
   }
   // The library tears the file down even when its close fails: the identifier is not used
   // again either way.
   if (H5Fclose(m_file.release()) < 0) {
     const std::string reason = h5ErrorReason();
-    throw H5Exception("Unable to close file " + m_fileName + ": " + reason, reason);
+    throw H5Exception("Unable to close file " + m_shownName + ": " + reason, reason);
   }
 }
 
@@ -98,7 +101,7 @@ void H5Base::reserveSpace(long long bytes) {
     // Cutting the file to its own size gives back the blocks reserved beyond its end.
     if (ftruncate(*fd, st.st_size) != 0) {
       const std::string reason = std::strerror(errno);
-      throw H5Exception("Unable to write file " + m_fileName + ": " + reason, reason);
+      throw H5Exception("Unable to write file " + m_shownName + ": " + reason, reason);
     }
     return;
   }
@@ -109,7 +112,7 @@ void H5Base::reserveSpace(long long bytes) {
   if (fallocate(*fd, FALLOC_FL_KEEP_SIZE, st.st_size, end - st.st_size + static_cast<off_t>(bytes)) == 0) return;
   if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return;
   const std::string reason = std::strerror(errno);
-  throw H5Exception("Unable to write file " + m_fileName + ": " + reason, reason);
+  throw H5Exception("Unable to write file " + m_shownName + ": " + reason, reason);
 }
 
 std::string H5Base::getFilename() { return m_fileName; }
@@ -129,7 +132,7 @@ bool H5Base::linkExists(hid_t loc, const std::string& path) const {
 }
 
 void H5Base::flush() {
-  h5check(H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL), "Unable to flush file " + m_fileName);
+  h5check(H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL), "Unable to flush file " + m_shownName + ":");
 }
 
 bool H5Base::existPath(const std::string& path) const {
@@ -177,7 +180,7 @@ int H5Base::getNumberObjs(const std::string& path) {
 template <typename T>
 void H5Base::attachAttribute(const std::string& path, const std::string& name, const T& value) {
   if (!linkExists(m_file.get(), path)) {
-    TORREX_FAIL("cannot attach attribute to dataset <", path, "> in file <", m_fileName, ">");
+    TORREX_FAIL("cannot attach attribute to dataset <", path, "> in file <", m_shownName, ">");
   }
   const H5Handle dataset = openDataset(m_file.get(), path);
   const H5Handle type = memoryType<T>();
@@ -208,7 +211,7 @@ void H5Base::attachAttribute(const std::string& path, const std::string& name, c
 template <typename T>
 T H5Base::readAttribute(const std::string& path, const std::string& name) {
   if (!linkExists(m_file.get(), path)) {
-    TORREX_FAIL("cannot read attribute to dataset <", path, "> in file <", m_fileName, ">");
+    TORREX_FAIL("cannot read attribute to dataset <", path, "> in file <", m_shownName, ">");
   }
   const H5Handle dataset = openDataset(m_file.get(), path);
   const bool exists =

@@ -18,6 +18,9 @@ void refuseFileInUse(const std::string& file);
 class H5Base : public virtual api::IH5Base {
  public:
   H5Base(const std::string& file, const std::string& mode);
+  // `shownAs`: the name the messages give the file, one written under a temporary name for
+  // another (empty: the file's own).
+  H5Base(const std::string& file, const std::string& mode, const std::string& shownAs);
   H5Base(const H5Base&) = delete;
   H5Base& operator=(const H5Base&) = delete;
   ~H5Base() override;
@@ -61,11 +64,13 @@ class H5Base : public virtual api::IH5Base {
   hid_t fileId() const { return m_file.get(); }
   // Whether a link of the whole path exists, followed from the root.
   bool linkExists(hid_t loc, const std::string& path) const;
-  const std::string& fileName() const { return m_fileName; }
+  // The file's name in messages.
+  const std::string& fileName() const { return m_shownName; }
   void flush();
 
  private:
   std::string m_fileName;
+  std::string m_shownName;
   H5Handle m_file;
 };
 

@@ -60,6 +60,8 @@ void replaceTextAttribute(hid_t dataset, const char* name, const std::string& va
 
 H5Writer::H5Writer(const std::string& file) : H5Base(file, "w") {}
 H5Writer::H5Writer(const std::string& file, const std::string& mode) : H5Base(file, mode) {}
+H5Writer::H5Writer(const std::string& file, const std::string& mode, const std::string& shownAs)
+    : H5Base(file, mode, shownAs) {}
 
 template <typename T>
 H5Handle H5Writer::getDataset(const std::string& path, const std::vector<hsize_t>& extents) {

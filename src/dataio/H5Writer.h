@@ -18,6 +18,7 @@ class H5Writer : public H5Base, public virtual api::IH5Writer {
  public:
   explicit H5Writer(const std::string& file);
   H5Writer(const std::string& file, const std::string& mode);
+  H5Writer(const std::string& file, const std::string& mode, const std::string& shownAs);
   ~H5Writer() override = default;
 
   void writeIntScalar(const std::string& path, const int& value) override;

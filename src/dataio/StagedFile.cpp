@@ -139,6 +139,10 @@ StagedFile::StagedFile(const std::string& target) : m_target(target) {
   const std::string folder = name.parent_path().string();
   const std::string stem = name.stem().string();
   const std::string extension = name.extension().string();
+  // A folder of that name cannot be replaced: said now, before anything is written.
+  struct stat existing;
+  TORREX_CHECK(lstat(target.c_str(), &existing) != 0 || !S_ISDIR(existing.st_mode), "cannot write <", target,
+               ">: a folder has that name");
   removeStaleTemporaries(folder, stem, extension);
   // ".<stem>.XXXXXX<extension>": hidden, unique, and of the target's kind for programs that
   // go by the extension.

@@ -8,7 +8,6 @@
 #include "api/IModel.h"
 #include "api/IResultReader.h"
 #include "dataio/Factory.h"
-#include "dataio/H5Handle.h"
 #include "dataio/ResultReader.h"
 #include "dataio/StagedFile.h"
 #include "frame/Check.h"
@@ -69,7 +68,7 @@ void XdmfFormat::openAuxiliaryFile() {
   if (m_hdfWriter) return;
   const std::string target = m_baseName + AUX_SUFFIX;
   m_auxFile = std::make_unique<dataio::StagedFile>(target);
-  m_hdfWriter.reset(dataio::Factory::createH5Writer(m_auxFile->path()));
+  m_hdfWriter.reset(dataio::Factory::createH5Writer(m_auxFile->path(), "w", target));
   TORREX_CHECK(m_hdfWriter != nullptr, "the factory failed to generate a valid HDF5 writer");
   m_auxReference = referenceFrom(std::filesystem::path(m_baseName).parent_path().string(), target);
 }
@@ -197,11 +196,7 @@ void XdmfFormat::process(const int& /*logLevel*/) {
   m_writer->write(xdmf.path());
   // Closed here, not with the format: a later export of the same run may reopen the file. A
   // close that fails (the last data not on the disk) ends the run before either file moves.
-  try {
-    m_hdfWriter->close();
-  } catch (const dataio::H5Exception& e) {
-    throw FileError("cannot write the file <" + m_baseName + AUX_SUFFIX + ">: " + e.reason());
-  }
+  m_hdfWriter->close();
   m_hdfWriter.reset();
   // Both on the disk before either takes its place; then the pair moves, the auxiliary file
   // first, which the document names.

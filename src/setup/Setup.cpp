@@ -8,7 +8,6 @@
 #include "dataio/Archive.h"
 #include "dataio/Factory.h"
 #include "dataio/H5FileNameDefinitions.h"
-#include "dataio/H5Handle.h"
 #include "frame/BaseException.h"
 #include "frame/Check.h"
 #include "model/Definitions.h"
@@ -61,15 +60,11 @@ void Setup::runSetupProcess(const ProcessingLevel& level, const std::string& out
     refuseInputsAsOutput(outputFile);
     runValidation();
     if (processor->isValid()) {
-      try {
-        runWriting(outputFile);
-        dataio::Archive::addModel(writer, reader->getHash());
-        // Closed before it takes the target's place: a close that fails (the last data not on
-        // the disk) ends the run with the earlier file in place.
-        writer->close();
-      } catch (const dataio::H5Exception& e) {
-        throw FileError("cannot write the setup file <" + outputFile + ">: " + e.reason());
-      }
+      runWriting(outputFile);
+      dataio::Archive::addModel(writer, reader->getHash());
+      // Closed before it takes the target's place: a close that fails (the last data not on
+      // the disk) ends the run with the earlier file in place.
+      writer->close();
       delete writer;
       writer = nullptr;
       staged->commit();
@@ -104,7 +99,7 @@ void Setup::runWriting(const std::string& outputFile) {
   // Written beside the target and moved over it only once complete: a setup that fails
   // leaves the previous setup file as it was.
   staged = std::make_unique<dataio::StagedFile>(outputFile);
-  writer = dataio::Factory::createH5Writer(staged->path());
+  writer = dataio::Factory::createH5Writer(staged->path(), "w", outputFile);
   std::cout << " -> generating the content from the model components ..." << std::endl;
   generateContent(true);
   std::cout << " -> go through the tree!" << std::endl;

@@ -504,7 +504,7 @@ void Kessil::initializeResultsFile(const std::string& outputFile) {
   // step is done; nothing is written through a link at the name, which the new file replaces.
   dataio::refuseFileInUse(name);
   m_staged = std::make_unique<dataio::StagedFile>(name);
-  m_results.reset(dataio::Factory::createH5Writer(m_staged->path()));
+  m_results.reset(dataio::Factory::createH5Writer(m_staged->path(), "w", name));
   writeResults("the mesh and the setup data", [&] {
     for (const model::DataID id : setupCopies()) writeSetupOutput(id, m_runFile.get(), m_results.get());
     for (const model::ParameterID id : m_model->getPars())

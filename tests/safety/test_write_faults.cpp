@@ -177,10 +177,10 @@ TEST(WriteFaults, ANewRunKeepsTheEarlierResultsUntilItsFirstStepIsDone) {
   safety::expectSame(beforeStep, s.snapshot(), "first step");
 }
 
-// The last writes of a file, which its close or its sync may be the first to report as
-// failed, in each program: status 1 with the reason, no crash, the earlier file in place and
-// no temporary file left.
-TEST(WriteFaults, AFailedCloseOrSyncLeavesTheEarlierFile) {
+// A write that fails, and the last writes of a file, which its close or its sync may be the
+// first to report as failed, in each program: status 1 with the reason, no crash, the
+// earlier file in place and no temporary file left.
+TEST(WriteFaults, AFailedWriteCloseOrSyncLeavesTheEarlierFile) {
   Scenario s("dambreak");
   s.runAll();
   ASSERT_EQ(s.setup({"-g"}).status, 0);
@@ -190,12 +190,15 @@ TEST(WriteFaults, AFailedCloseOrSyncLeavesTheEarlierFile) {
     std::vector<std::string> env;
     std::string message;
   } cases[] = {
+      {"setup write", {safety::SETUP, "-f", "model.json"}, failing(".setup.", "WRITE_AFTER=50000"), IO_ERROR},
+      {"export write", {safety::RESULTS, "-f", "results.json", "-r", "results.h5"},
+       failing(".results_aux.", "WRITE_AFTER=5000"), IO_ERROR},
       {"setup close", {safety::SETUP, "-f", "model.json"}, failing(".setup.", "CLOSE=1"),
-       " -> cannot write the setup file <setup.h5>: " + IO_ERROR},
+       " -> Unable to close file setup.h5: " + IO_ERROR},
       {"setup sync", {safety::SETUP, "-f", "model.json"}, failing(".setup.", "FSYNC=1"),
        " -> cannot write <setup.h5>: " + IO_ERROR},
       {"export close", {safety::RESULTS, "-f", "results.json", "-r", "results.h5"}, failing(".results_aux.", "CLOSE=1"),
-       " -> cannot write the file <results_aux.h5>: " + IO_ERROR},
+       " -> Unable to close file results_aux.h5: " + IO_ERROR},
       {"export text close", {safety::RESULTS, "-f", "results.json", "-r", "results.h5"}, failing(".results.", "CLOSE=1"),
        " -> cannot write the XDMF file <"},
       {"export sync", {safety::RESULTS, "-f", "results.json", "-r", "results.h5"}, failing(".results.", "FSYNC=1"),
