@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "dataio/ResultReader.h"
 #include "frame/Check.h"
 
 namespace dataio {
@@ -148,8 +149,8 @@ void H5Writer::writeOutputArray(const std::string& path, int rows, int columns, 
   const hsize_t extents[2] = {static_cast<hsize_t>(rows), static_cast<hsize_t>(columns)};
   const std::string what = "Unable to write the dataset \"" + path + "\":";
   if (existPath(path)) {
-    // Overwritten in place, the values first: until its time is written, the dataset keeps
-    // the time that marks it as invalid.
+    // Overwritten in place, marked as invalid until its time is written (a tracked output
+    // keeps a valid time from the run it continues).
     const H5Handle dataset = openDataset(fileId(), path);
     const H5Handle space = datasetSpace(dataset.get());
     hsize_t stored[2] = {0, 0};
@@ -160,6 +161,8 @@ void H5Writer::writeOutputArray(const std::string& path, int rows, int columns, 
       throw OutputMismatch(torrex::concat("writing '", path, "' to file '", fileName(),
                                           "': the existing dataset does not hold ", rows, " x ", columns,
                                           " values of type ", type));
+    if (existAttribute(path, "t") && readAttribute<double>(path, "t") != ResultReader::NONVALIDRESULTTIME)
+      attachAttribute<double>(path, "t", ResultReader::NONVALIDRESULTTIME);
     if (count > 0) h5check(H5Dwrite(dataset.get(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, values), what);
     h5check(H5Dflush(dataset.get()), what);
     flush();
