@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,21 +10,7 @@
 #include "jsv/EmbeddedSchemas.h"
 #include "simulation/Vandrel.h"
 
-namespace {
-
 using dataio::H5FileNameDefinitions;
-
-// True when writing the results would overwrite the input file: the two names are one file,
-// or the results file name derived from the output name is the input.
-bool overwritesRunFile(const std::string& input, const std::string& output) {
-  if (H5FileNameDefinitions::sameFile(input, output)) return true;
-  if (std::filesystem::path(output).filename().string().find(H5FileNameDefinitions::H5EXTENSION) ==
-      std::string::npos)
-    return false;
-  return H5FileNameDefinitions::sameFile(input, H5FileNameDefinitions::getResultFileName(output));
-}
-
-}  // namespace
 
 // The simulation program: its options, the run-file check and the run of the domain.
 class TorrexSimulation : public TorrexMain {
@@ -57,15 +42,19 @@ class TorrexSimulation : public TorrexMain {
   void executionContent() override {
     const std::string runFile = m_runfile->getValue();
     const std::string output = m_output->getValue();
-    TORREX_CHECK(!overwritesRunFile(runFile, output), "runfile ", runFile, " cannot be equal to output ", output, " ");
+    TORREX_CHECK(!H5FileNameDefinitions::sameFile(runFile, output), "runfile ", runFile, " cannot be equal to output ",
+                 output, " ");
     // The restored text replaces the file's content: written over the run file, it would
     // destroy the very file it is read from.
     TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(runFile, getArchive()), "runfile ", runFile,
                  " cannot be equal to archive ", getArchive(), " ");
-    TORREX_CHECK(!overwritesRunFile(getJsonFile(), output), "command file ", getJsonFile(),
+    TORREX_CHECK(!H5FileNameDefinitions::sameFile(getJsonFile(), output), "command file ", getJsonFile(),
                  " cannot be equal to output ", output, " ");
     TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(getJsonFile(), getArchive()),
                  "command file ", getJsonFile(), " cannot be equal to archive ", getArchive(), " ");
+    // The results go to the file named, never to another: a name the rules would change is
+    // refused before anything is read.
+    if (getArchive().empty()) H5FileNameDefinitions::getResultFileName(output);
     // Owned here, so that a failure unwinds it and OP2 and the files are closed in order.
     const std::unique_ptr<simulation::Vandrel> domain(simulation::Vandrel::getInstance(getJsonFile(), runFile));
     if (!getArchive().empty()) {

@@ -24,6 +24,27 @@ class IH5Writer : public virtual IH5Base {
                                 const double* const* data) = 0;
   // The dataset takes the length of `strings`; `count` is not consulted.
   virtual void writeStringVec(const std::string& path, const int& count, const std::vector<std::string>& strings) = 0;
+  // One output of a data array at a path of any depth (groups made on the way): `rows` x
+  // `columns` values of the element type named by `type` ("double", "float" or "int"), one
+  // block in row order, stored in that type with the int attributes "size" (the number of
+  // values) and "dim" (`columns`), the string attribute "type" and the double attribute "t",
+  // the output's `time`. The time is written last: a dataset without it, or with the time of
+  // an invalidated output, is not yet an output. A dataset already at the path is overwritten
+  // when it has these extents and type, and refused (OutputMismatch, dataio/H5Writer.h) when
+  // not.
+  virtual void writeOutputArray(const std::string& path, int rows, int columns, const std::string& type,
+                                const void* values, double time) = 0;
+
+  // Makes sure that the file can grow by `bytes`, taking the space from the file system now,
+  // so that a full disk stops a series of writes before its first one; 0 gives back what the
+  // last reservation left unused. Does nothing where the file system cannot reserve.
+  virtual void reserveSpace(long long bytes) = 0;
+  // Flushes and closes the file: a failure is thrown (FileError) with the system's reason.
+  // Nothing is written afterwards.
+  virtual void close() = 0;
+  // After a write failed: gives the file up without writing anything more, so that it stays
+  // as its last successful flush left it rather than half of what the failed write began.
+  virtual void abandon() = 0;
 };
 
 }  // namespace api

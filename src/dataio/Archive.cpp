@@ -1,6 +1,9 @@
 #include "dataio/Archive.h"
 
-#include <fstream>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,12 +48,11 @@ void Archive::restore(api::IH5Reader* const& reader, const std::string& file) {
   const std::string text = getModel(reader);
   // Written aside and moved over the file only when complete: a failed restore leaves it.
   StagedFile staged(file);
-  std::ofstream out(staged.path(), std::ios::binary | std::ios::trunc);
   // The user asked for the text in this file: a run that cannot deliver it has failed.
-  TORREX_CHECK(out.is_open(), "cannot open file <", file, "> to restore the archive");
-  out << text;
-  out.close();
-  TORREX_CHECK(!out.fail(), "cannot write the archive to file <", file, ">");
+  const int fd = ::open(staged.path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  TORREX_CHECK(fd >= 0, "cannot open file <", file, "> to restore the archive: ", std::strerror(errno));
+  const int error = writeAndClose(fd, text);
+  TORREX_CHECK(error == 0, "cannot write the archive to file <", file, ">: ", std::strerror(error));
   staged.commit();
 }
 

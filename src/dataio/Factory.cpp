@@ -14,6 +14,10 @@ api::IH5Writer* Factory::createH5Writer(const std::string& file, const std::stri
   return new H5Writer(file, mode);
 }
 
+api::IH5Writer* Factory::createH5Writer(const std::string& file, const std::string& mode, const std::string& shownAs) {
+  return new H5Writer(file, mode, shownAs);
+}
+
 api::IH5Reader* Factory::createH5Reader(const std::string& file) { return new H5Reader(file); }
 
 api::ICommandFileReader* Factory::createCommandFileReader(const std::string& text) { return new JSONReader(text); }

@@ -14,6 +14,8 @@ class Factory {
  public:
   static api::IH5Writer* createH5Writer(const std::string& file);
   static api::IH5Writer* createH5Writer(const std::string& file, const std::string& mode);
+  // A file written under a temporary name for `shownAs`, the name its messages give it.
+  static api::IH5Writer* createH5Writer(const std::string& file, const std::string& mode, const std::string& shownAs);
   static api::IH5Reader* createH5Reader(const std::string& file);
   static api::ICommandFileReader* createCommandFileReader(const std::string& text);
   static api::IResultReader* createResultReader(const std::string& file);

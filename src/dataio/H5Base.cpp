@@ -1,5 +1,10 @@
 #include "dataio/H5Base.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -27,37 +32,90 @@ namespace {
 
 }  // namespace
 
-H5Base::H5Base(const std::string& file, const std::string& mode) : m_fileName(file) {
+void refuseFileInUse(const std::string& file) {
+  quietHdf5Errors();
+  // HDF5 truncates before it takes its lock: an existing file that another program holds
+  // open (a viewer) is tried first, so that it is refused and not emptied.
+  if (H5Fis_hdf5(file.c_str()) <= 0) return;
+  const hid_t probe = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  if (probe >= 0) H5Fclose(probe);
+  // A damaged file may be replaced; only one in use is refused.
+  const std::string reason = probe < 0 ? fileErrorReason() : "";
+  if (reason == std::strerror(EAGAIN)) fileFailure("create", file, reason);
+}
+
+H5Base::H5Base(const std::string& file, const std::string& mode) : H5Base(file, mode, "") {}
+
+H5Base::H5Base(const std::string& file, const std::string& mode, const std::string& shownAs)
+    : m_fileName(file), m_shownName(shownAs.empty() ? file : shownAs) {
   quietHdf5Errors();
   const unsigned flags = getFileAccess(mode);
   if (flags & H5F_ACC_TRUNC) {
-    // HDF5 truncates before it takes its lock: an existing file that another program holds
-    // open (a viewer) is tried first, so that it is refused and not emptied.
-    if (H5Fis_hdf5(file.c_str()) > 0) {
-      const hid_t probe = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-      if (probe >= 0) H5Fclose(probe);
-      // A damaged file may be replaced; only one in use is refused.
-      const std::string reason = probe < 0 ? fileErrorReason() : "";
-      if (reason == std::strerror(EAGAIN)) fileFailure("create", file, reason);
-    }
+    refuseFileInUse(file);
     const hid_t id = H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-    if (id < 0) fileFailure("create", file);
+    if (id < 0) fileFailure("create", m_shownName);
     m_file = H5Handle(id, H5Fclose);
   } else {
     // A pipe would block the open until some writer came along.
     const std::string notAFile = torrex::notAFile(file);
     if (!notAFile.empty()) fileFailure("open", file, notAFile);
     const hid_t id = H5Fopen(file.c_str(), flags, H5P_DEFAULT);
-    if (id < 0) fileFailure("open", file);
+    if (id < 0) fileFailure("open", m_shownName);
     m_file = H5Handle(id, H5Fclose);
   }
 }
 
 H5Base::~H5Base() {
-  // Destruction must complete: a failed flush is reported, and the file is released anyway.
+  if (m_file.get() < 0) return;
+  // Destruction must complete: a failed flush is reported, and the file given up.
   if (H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL) < 0) {
-    std::cerr << " -> unable to flush file " << m_fileName << " while closing it" << std::endl;
+    std::cerr << " -> unable to flush file " << m_shownName << " while closing it" << std::endl;
+    abandon();
   }
+}
+
+void H5Base::close() {
+  if (m_file.get() < 0) return;
+  if (H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL) < 0) {
+    const std::string reason = h5ErrorReason();
+    abandon();
+    throw H5Exception("Unable to write file " + m_shownName + ": " + reason, reason);
+  }
+  // The library tears the file down even when its close fails: the identifier is not used
+  // again either way.
+  if (H5Fclose(m_file.release()) < 0) {
+    const std::string reason = h5ErrorReason();
+    throw H5Exception("Unable to close file " + m_shownName + ": " + reason, reason);
+  }
+}
+
+void H5Base::abandon() { m_file.release(); }
+
+void H5Base::reserveSpace(long long bytes) {
+  if (m_file.get() < 0) return;
+  int* fd = nullptr;
+  if (H5Fget_vfd_handle(m_file.get(), H5P_DEFAULT, reinterpret_cast<void**>(&fd)) < 0 || !fd) {
+    H5Eclear2(H5E_DEFAULT);
+    return;
+  }
+  struct stat st;
+  if (fstat(*fd, &st) != 0) return;
+  if (bytes <= 0) {
+    // Cutting the file to its own size gives back the blocks reserved beyond its end.
+    if (ftruncate(*fd, st.st_size) != 0) {
+      const std::string reason = std::strerror(errno);
+      throw H5Exception("Unable to write file " + m_shownName + ": " + reason, reason);
+    }
+    return;
+  }
+  // From the end of the data on, with the space the library has already set aside.
+  hsize_t allocated = 0;
+  if (H5Fget_filesize(m_file.get(), &allocated) < 0) H5Eclear2(H5E_DEFAULT);
+  const off_t end = std::max<off_t>(st.st_size, static_cast<off_t>(allocated));
+  if (fallocate(*fd, FALLOC_FL_KEEP_SIZE, st.st_size, end - st.st_size + static_cast<off_t>(bytes)) == 0) return;
+  if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return;
+  const std::string reason = std::strerror(errno);
+  throw H5Exception("Unable to write file " + m_shownName + ": " + reason, reason);
 }
 
 std::string H5Base::getFilename() { return m_fileName; }
@@ -78,7 +136,7 @@ bool H5Base::linkExists(hid_t loc, const std::string& path) const {
 }
 
 void H5Base::flush() {
-  h5check(H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL), "Unable to flush file " + m_fileName);
+  h5check(H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL), "Unable to flush file " + m_shownName + ":");
 }
 
 bool H5Base::existPath(const std::string& path) const {
@@ -103,6 +161,12 @@ void H5Base::createGroup(const std::string& path) {
         "Unable to create the group \"" + group + "\":");
 }
 
+bool H5Base::existAttribute(const std::string& path, const std::string& name) {
+  if (!existPath(path)) return false;
+  const H5Handle dataset = openDataset(m_file.get(), path);
+  return h5check(H5Aexists(dataset.get(), name.c_str()), "Unable to check for attribute in group") > 0;
+}
+
 bool H5Base::existDataset(const std::string& path) {
   // Checked link by link: HDF5 itself fails instead of answering when a group on the way is
   // missing, which a damaged file must not turn into an error.
@@ -121,7 +185,7 @@ int H5Base::getNumberObjs(const std::string& path) {
 template <typename T>
 void H5Base::attachAttribute(const std::string& path, const std::string& name, const T& value) {
   if (!linkExists(m_file.get(), path)) {
-    TORREX_FAIL("cannot attach attribute to dataset <", path, "> in file <", m_fileName, ">");
+    TORREX_FAIL("cannot attach attribute to dataset <", path, "> in file <", m_shownName, ">");
   }
   const H5Handle dataset = openDataset(m_file.get(), path);
   const H5Handle type = memoryType<T>();
@@ -152,7 +216,7 @@ void H5Base::attachAttribute(const std::string& path, const std::string& name, c
 template <typename T>
 T H5Base::readAttribute(const std::string& path, const std::string& name) {
   if (!linkExists(m_file.get(), path)) {
-    TORREX_FAIL("cannot read attribute to dataset <", path, "> in file <", m_fileName, ">");
+    TORREX_FAIL("cannot read attribute to dataset <", path, "> in file <", m_shownName, ">");
   }
   const H5Handle dataset = openDataset(m_file.get(), path);
   const std::string where = "\" of dataset <" + path + "> in file " + m_fileName + ":";

@@ -35,7 +35,18 @@ size_t extensionOf(const std::string& name) {
 }  // namespace
 
 std::string H5FileNameDefinitions::getResultFileName(const std::string& name) {
-  return name.substr(0, extensionOf(name)) + H5EXTENSION;
+  extensionOf(name);
+  // The results go to the file the user named: a name that would have to lose what follows
+  // its ".h5" is refused rather than cut, as the cut name may be another file of the user's.
+  const size_t start = fileNameStart(name);
+  const bool endsInExtension = name.size() - start > H5EXTENSION.size() &&
+                               name.compare(name.size() - H5EXTENSION.size(), H5EXTENSION.size(), H5EXTENSION) == 0;
+  if (!endsInExtension) {
+    nameError("the results file name <" + name + "> does not end in '" + H5EXTENSION +
+              "': results are written only to a file named with '" + H5EXTENSION +
+              "' at its end, never to the name cut after it.");
+  }
+  return name;
 }
 
 std::string H5FileNameDefinitions::getRunFromResult(const std::string& name) {

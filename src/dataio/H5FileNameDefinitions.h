@@ -10,7 +10,8 @@ class H5FileNameDefinitions {
   static const std::string H5EXTENSION;  // ".h5"
   static const std::string RESULTSID;    // "_results"
 
-  // The name cut after the first ".h5" of its file name.
+  // The name itself, when its file name ends in ".h5" (and is more than that); a name whose
+  // file name holds no ".h5", or more after it, is refused.
   static std::string getResultFileName(const std::string& name);
   // The file name's text before its first "_results", followed by ".h5".
   static std::string getRunFromResult(const std::string& name);

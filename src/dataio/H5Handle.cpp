@@ -6,43 +6,64 @@ namespace dataio {
 
 namespace {
 
-// Keeps the innermost error of the stack: the one that says what went wrong, where the
-// outer entries only name the API calls it passed through.
-herr_t keepInnermost(unsigned n, const H5E_error2_t* err, void* clientData) {
-  if (n != 0) return 0;
-  auto* text = static_cast<std::string*>(clientData);
-  char major[128] = "";
-  char minor[128] = "";
-  H5Eget_msg(err->maj_num, nullptr, major, sizeof(major));
-  H5Eget_msg(err->min_num, nullptr, minor, sizeof(minor));
-  *text = std::string(major) + " (" + minor + ") " + (err->desc ? err->desc : "");
+// The library's exit handler would close every file still open, among them one whose close
+// failed, which the library has already torn down: it is kept from running. Every file is
+// closed by its owner instead. Registered before the library's first call.
+const bool noExitHandler = [] {
+  H5dont_atexit();
+  return true;
+}();
+
+// What the error stack says: its innermost entry, which says what went wrong where the outer
+// ones only name the API calls it passed through, and the system's words of the first entry
+// that holds them (HDF5 puts them into the descriptions of failed system calls).
+struct StackText {
+  std::string innermost;
+  std::string system;
+};
+
+herr_t collect(unsigned n, const H5E_error2_t* err, void* clientData) {
+  auto* text = static_cast<StackText*>(clientData);
+  const std::string description = err->desc ? err->desc : "";
+  if (n == 0) {
+    char major[128] = "";
+    char minor[128] = "";
+    H5Eget_msg(err->maj_num, nullptr, major, sizeof(major));
+    H5Eget_msg(err->min_num, nullptr, minor, sizeof(minor));
+    text->innermost = std::string(major) + " (" + minor + ") " + description;
+  }
+  const std::string marker = "error message = '";
+  const auto at = description.find(marker);
+  if (text->system.empty() && at != std::string::npos) {
+    const auto start = at + marker.size();
+    text->system = description.substr(start, description.find('\'', start) - start);
+  }
   return 0;
 }
 
-// The innermost entry of HDF5's current error stack, which is cleared.
-std::string innermostError() {
-  std::string description;
+// The current error stack, which is cleared.
+StackText currentStack() {
+  StackText text;
   const hid_t stack = H5Eget_current_stack();
   if (stack >= 0) {
-    H5Ewalk2(stack, H5E_WALK_UPWARD, keepInnermost, &description);
+    H5Ewalk2(stack, H5E_WALK_UPWARD, collect, &text);
     H5Eclose_stack(stack);
   }
-  return description;
+  return text;
 }
 
 }  // namespace
 
-void quietHdf5Errors() { H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); }
+void quietHdf5Errors() {
+  (void)noExitHandler;
+  H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+}
 
 std::string fileErrorReason() {
-  const std::string description = innermostError();
+  const StackText stack = currentStack();
   // The system's own words where HDF5 passes them on: "No such file or directory".
-  const std::string marker = "error message = '";
-  const auto at = description.find(marker);
-  if (at != std::string::npos) {
-    const auto start = at + marker.size();
-    return description.substr(start, description.find('\'', start) - start);
-  }
+  if (!stack.system.empty()) return stack.system;
+  const std::string& description = stack.innermost;
   // Otherwise the minor text in brackets and what follows: "Not an HDF5 file (file signature not found)".
   const auto open = description.find(" (");
   const auto close = description.find(") ", open == std::string::npos ? 0 : open);
@@ -51,9 +72,15 @@ std::string fileErrorReason() {
   return description.empty() ? "Unknown HDF5 error" : description;
 }
 
+std::string h5ErrorReason() {
+  const StackText stack = currentStack();
+  if (!stack.system.empty()) return stack.system;
+  return stack.innermost.empty() ? "Unknown HDF5 error" : stack.innermost;
+}
+
 void throwH5Error(const std::string& prefix) {
-  const std::string description = innermostError();
-  throw H5Exception(prefix + " " + (description.empty() ? "Unknown HDF5 error" : description));
+  const std::string reason = h5ErrorReason();
+  throw H5Exception(prefix + " " + reason, reason);
 }
 
 hid_t h5check(hid_t status, const std::string& prefix) {

@@ -8,20 +8,31 @@
 
 namespace dataio {
 
-// Error reported by the HDF5 library: the operation's text, a blank and HDF5's own
+// Error reported by the HDF5 library: the operation's text, a blank and the reason: the
+// system's own words where a system call failed ("No space left on device"), else HDF5's
 // description of the innermost error.
 class H5Exception : public FileError {
  public:
-  explicit H5Exception(const std::string& message) : FileError(message) {}
+  explicit H5Exception(const std::string& message) : FileError(message), m_reason(message) {}
+  H5Exception(const std::string& message, const std::string& reason) : FileError(message), m_reason(reason) {}
+  // The reason alone, for a message of the caller's own.
+  const std::string& reason() const { return m_reason; }
+
+ private:
+  std::string m_reason;
 };
 
 // HDF5 prints its whole error stack on standard error by default; the system reports each
 // error itself, in one line, so every file object switches the automatic report off.
 void quietHdf5Errors();
 
-// Throws H5Exception with `prefix`, a blank and the description of HDF5's current error
-// stack (which is cleared).
+// Throws H5Exception with `prefix`, a blank and the reason of HDF5's current error stack
+// (which is cleared).
 [[noreturn]] void throwH5Error(const std::string& prefix);
+
+// The reason of HDF5's current error stack (which is cleared): the system's words where a
+// system call failed, else the description of the innermost error.
+std::string h5ErrorReason();
 
 // Why HDF5 could not open or create a file, in few words, from its current error stack
 // (which is cleared).
@@ -52,6 +63,12 @@ class H5Handle {
   ~H5Handle() { reset(); }
 
   hid_t get() const { return m_id; }
+  // Gives the identifier up without closing it.
+  hid_t release() {
+    const hid_t id = m_id;
+    m_id = -1;
+    return id;
+  }
   void reset() {
     if (m_id >= 0 && m_closer) m_closer(m_id);
     m_id = -1;

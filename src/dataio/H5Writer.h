@@ -7,10 +7,18 @@
 
 namespace dataio {
 
+// An output dataset already in the file holds values of other extents or another type than
+// those written to it.
+class OutputMismatch : public FileError {
+ public:
+  using FileError::FileError;
+};
+
 class H5Writer : public H5Base, public virtual api::IH5Writer {
  public:
   explicit H5Writer(const std::string& file);
   H5Writer(const std::string& file, const std::string& mode);
+  H5Writer(const std::string& file, const std::string& mode, const std::string& shownAs);
   ~H5Writer() override = default;
 
   void writeIntScalar(const std::string& path, const int& value) override;
@@ -21,6 +29,11 @@ class H5Writer : public H5Base, public virtual api::IH5Writer {
   void writeDoubleArray(const std::string& path, const int& rows, const int& columns,
                         const double* const* data) override;
   void writeStringVec(const std::string& path, const int& count, const std::vector<std::string>& strings) override;
+  void writeOutputArray(const std::string& path, int rows, int columns, const std::string& type,
+                        const void* values, double time) override;
+  void reserveSpace(long long bytes) override { H5Base::reserveSpace(bytes); }
+  void close() override { H5Base::close(); }
+  void abandon() override { H5Base::abandon(); }
 
  private:
   // Opens the dataset at the path when its shape equals `extents`, or creates it.

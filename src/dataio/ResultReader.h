@@ -27,6 +27,7 @@ class ResultReader : public H5Reader, public virtual api::IResultReader {
   void printValidTimes(const std::vector<std::string>& paths) override;
   std::map<double, int> getTimesWithPosition(const std::vector<std::string>& paths, const bool& check) override;
   std::map<double, std::vector<int>> getAllTimesWithPosition(const std::vector<std::string>& paths) override;
+  std::map<double, int> getCompleteTimes(const std::vector<std::string>& paths) override;
 
   // "/RESULTS/<path>" and "/RESULTS/<path>/<position as %07i>".
   static std::string getOutputGroup(const std::string& path);

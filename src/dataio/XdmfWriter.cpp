@@ -1,10 +1,13 @@
 #include "dataio/XdmfWriter.h"
 
+#include <fcntl.h>
 #include <hdf5.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
+#include "dataio/StagedFile.h"
 #include "frame/Check.h"
 
 namespace dataio {
@@ -222,12 +225,11 @@ void XdmfWriter::write(const std::string& file) {
   if (collectionOpen) document.end();
   document.end();
   document.end();
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   // A results export that produced no file has failed and must say so.
-  TORREX_CHECK(out.is_open(), "cannot create the XDMF file <", file, ">");
-  out << document.text();
-  out.close();
-  TORREX_CHECK(!out.fail(), "cannot write the XDMF file <", file, ">");
+  TORREX_CHECK(fd >= 0, "cannot create the XDMF file <", file, ">");
+  const int error = writeAndClose(fd, document.text());
+  TORREX_CHECK(error == 0, "cannot write the XDMF file <", file, ">: ", std::strerror(error));
 }
 
 }  // namespace dataio

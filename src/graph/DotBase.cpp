@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "frame/Check.h"
@@ -59,6 +61,12 @@ void DotBase::closeDotFile() {
   if (!dotfile.is_open()) return;
   dotfile << "}\n";
   dotfile.close();
+  // A graph file that did not reach the disk whole would be drawn in part; it goes.
+  if (dotfile.fail()) {
+    const int error = errno;
+    std::remove(DOTFILE);
+    TORREX_FAIL("cannot write the dot file <", DOTFILE, ">: ", std::strerror(error));
+  }
 }
 
 void DotBase::runDot(const std::string& name, const bool& removeDotFile) {

@@ -1,6 +1,9 @@
 #include "graph/JsonBase.h"
 
-#include <fstream>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "frame/Check.h"
 
@@ -16,10 +19,10 @@ void JsonBase::initJsonFile() { document = nlohmann::json::object(); }
 
 void JsonBase::closeJsonFile(const std::string& name) {
   m_file = std::make_unique<dataio::StagedFile>(name + ".json");
-  std::ofstream out(m_file->path(), std::ios::out | std::ios::trunc);
-  out << document.dump(4) << "\n";
-  out.close();
-  TORREX_CHECK(!out.fail(), "cannot write the JSON file <", name, ".json>");
+  const int fd = ::open(m_file->path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  TORREX_CHECK(fd >= 0, "cannot write the JSON file <", name, ".json>: ", std::strerror(errno));
+  const int error = dataio::writeAndClose(fd, document.dump(4) + "\n");
+  TORREX_CHECK(error == 0, "cannot write the JSON file <", name, ".json>: ", std::strerror(error));
 }
 
 void JsonBase::keep() {

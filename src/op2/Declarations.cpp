@@ -174,6 +174,14 @@ using op2::detail::registry;
 
 void op_init(int /*argc*/, char** /*argv*/, int diags) { registry().diags = diags; }
 
+void op_fetch_data_file_order(op_dat dat, char* out) {
+  op2::fetchToHost(dat);
+  if (!dat->data || dat->set->size == 0) return;
+  op2::detail::reorderRows(dat->set, dat->data, out,
+                           static_cast<std::size_t>(dat->dim) * static_cast<std::size_t>(dat->valueSize),
+                           op2::detail::RowOrder::MemoryToFile);
+}
+
 void op_exit() {
   auto& r = registry();
   if (r.device.release) r.device.release();

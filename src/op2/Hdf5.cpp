@@ -277,15 +277,9 @@ void op_fetch_data_hdf5_file_path(op_dat dat, const char* file, const char* path
   }
   Handle dset(did, H5Dclose);
   // A renumbered set writes its rows back in the file order.
-  const char* rows = dat->data;
-  std::vector<char> fileOrder;
-  if (!dat->set->fileIndex.empty() && dims[0] * dims[1] > 0) {
-    const std::size_t rowBytes = static_cast<std::size_t>(dat->dim) * static_cast<std::size_t>(dat->valueSize);
-    fileOrder.resize(static_cast<std::size_t>(dims[0]) * rowBytes);
-    op2::detail::reorderRows(dat->set, dat->data, fileOrder.data(), rowBytes, op2::detail::RowOrder::MemoryToFile);
-    rows = fileOrder.data();
-  }
-  if (dims[0] * dims[1] > 0 && H5Dwrite(dset.get(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, rows) < 0)
+  std::vector<char> rows(static_cast<std::size_t>(dims[0] * dims[1]) * static_cast<std::size_t>(dat->valueSize));
+  op_fetch_data_file_order(dat, rows.data());
+  if (dims[0] * dims[1] > 0 && H5Dwrite(dset.get(), memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, rows.data()) < 0)
     fatal(what + ": cannot write the values");
   const long long values = static_cast<long long>(dims[0] * dims[1]);
   if (values > 2147483647LL) fatal(what + ": more values than the \"size\" attribute can count");

@@ -111,6 +111,9 @@ op_arg op_arg_gbl_running(T* data, int dim, const char* type, op_access acc) {
 // Writes the data as a {set size, dim} dataset at `path` of `file` (groups created on
 // the way; an existing dataset of the same shape and type is overwritten).
 void op_fetch_data_hdf5_file_path(op_dat dat, const char* file, const char* path);
+// Copies the current values of the data into `out` (set size x dim values) with the rows
+// in the order of the file the set came from, whatever order the set has in memory.
+void op_fetch_data_file_order(op_dat dat, char* out);
 
 void op_diagnostic_output();
 void op_timing_output();

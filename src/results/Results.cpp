@@ -53,8 +53,18 @@ void Results::printHash(const std::string& file) {
 std::string Results::baseNameOf(const std::string& outputName) {
   const std::size_t slash = outputName.find_last_of('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = outputName.find('.', nameStart);
-  return dot == std::string::npos ? outputName : outputName.substr(0, dot);
+  const std::string& extension = XdmfFormat::XDMF_EXTENSION;
+  // A name without extension gets ".xdmf"; a name with it is written as it is.
+  if (outputName.find('.', nameStart) == std::string::npos) return outputName;
+  if (outputName.size() - nameStart >= extension.size() &&
+      outputName.compare(outputName.size() - extension.size(), extension.size(), extension) == 0)
+    return outputName.substr(0, outputName.size() - extension.size());
+  // Any other extension would have to be cut or replaced, and the export would write files
+  // the user did not name.
+  std::cerr << " -> the output name <" << outputName << "> does not end in '" << extension
+            << "': the export writes <name>" << extension << " and <name>" << XdmfFormat::AUX_SUFFIX
+            << ", so give a name that ends in '" << extension << "' or one without extension" << std::endl;
+  throw BaseException();
 }
 
 std::vector<std::string> Results::outputFiles(const std::string& outputName) {

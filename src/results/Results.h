@@ -34,7 +34,8 @@ class Results : public api::IResults {
   void runPostProcess(const int& logLevel, const std::string& outputName) override;
   void addFormat(const std::string& format, const std::string& baseName);
 
-  // The output name without the extension of its file name: "dir.d/run.xdmf" gives "dir.d/run".
+  // The output name without the extension ".xdmf" of its file name: "dir.d/run.xdmf" gives
+  // "dir.d/run", "run" gives "run"; a file name with another extension ("run.v2") is refused.
   static std::string baseNameOf(const std::string& outputName);
   // The files an export to the output name writes: "<base>.xdmf" and "<base>_aux.h5".
   static std::vector<std::string> outputFiles(const std::string& outputName);

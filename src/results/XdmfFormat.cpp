@@ -68,7 +68,7 @@ void XdmfFormat::openAuxiliaryFile() {
   if (m_hdfWriter) return;
   const std::string target = m_baseName + AUX_SUFFIX;
   m_auxFile = std::make_unique<dataio::StagedFile>(target);
-  m_hdfWriter.reset(dataio::Factory::createH5Writer(m_auxFile->path()));
+  m_hdfWriter.reset(dataio::Factory::createH5Writer(m_auxFile->path(), "w", target));
   TORREX_CHECK(m_hdfWriter != nullptr, "the factory failed to generate a valid HDF5 writer");
   m_auxReference = referenceFrom(std::filesystem::path(m_baseName).parent_path().string(), target);
 }
@@ -148,19 +148,25 @@ void XdmfFormat::process(const int& /*logLevel*/) {
       ++id;
     }
   }
+  // The output times are those at which every series of the outputs is stored; tracked
+  // values, stored once, count only where there is nothing else, and data that do not vary
+  // in time have no series.
   std::vector<std::string> paths;
+  std::vector<std::string> trackedPaths;
   for (const auto id : outs) {
-    for (const auto dataId : m_model->getOutput(id)->getData()) paths.push_back(m_model->getData(dataId)->getH5Path());
+    api::IOutput* out = m_model->getOutput(id);
+    for (const auto dataId : out->getData()) {
+      api::IData* data = m_model->getData(dataId);
+      if (data->isVariableInTime()) (out->isTracking() ? trackedPaths : paths).push_back(data->getH5Path());
+    }
   }
+  if (paths.empty()) paths = trackedPaths;
   sortVector(&paths);
 
-  // A run that ended before its first output has no result group at all.
+  // A run that ended before its first output has no result group at all. Outputs that a
+  // continued run invalidated, and those whose write failed part way, are no output times.
   std::map<double, int> times;
-  if (m_reader->getNumberObjs(dataio::ResultReader::RESULTPATH) > 0) {
-    times = m_reader->getTimesWithPosition(paths, false);
-  }
-  // Results that a continued run invalidated (negative time) are no output times.
-  for (auto it = times.begin(); it != times.end();) it = it->first < 0.0 ? times.erase(it) : std::next(it);
+  if (m_reader->getNumberObjs(dataio::ResultReader::RESULTPATH) > 0) times = m_reader->getCompleteTimes(paths);
   TORREX_CHECK(!times.empty(), "no time varying data, therefore no output written");
   for (const auto id : outs) {
     api::IOutput* out = m_model->getOutput(id);
@@ -188,9 +194,14 @@ void XdmfFormat::process(const int& /*logLevel*/) {
   }
   dataio::StagedFile xdmf(m_baseName + XDMF_EXTENSION);
   m_writer->write(xdmf.path());
-  // Closed here, not with the format: a later export of the same run may reopen the file.
+  // Closed here, not with the format: a later export of the same run may reopen the file. A
+  // close that fails (the last data not on the disk) ends the run before either file moves.
+  m_hdfWriter->close();
   m_hdfWriter.reset();
-  // The pair takes its place only now, the auxiliary file first, which the document names.
+  // Both on the disk before either takes its place; then the pair moves, the auxiliary file
+  // first, which the document names.
+  if (m_auxFile) m_auxFile->sync();
+  xdmf.sync();
   if (m_auxFile) m_auxFile->commit();
   m_auxFile.reset();
   xdmf.commit();

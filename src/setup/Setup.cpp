@@ -59,14 +59,17 @@ void Setup::runSetupProcess(const ProcessingLevel& level, const std::string& out
   } else if (level == ProcessingLevel::WRITING) {
     refuseInputsAsOutput(outputFile);
     runValidation();
-    if (processor->isValid()) runWriting(outputFile);
+    if (processor->isValid()) {
+      runWriting(outputFile);
+      dataio::Archive::addModel(writer, reader->getHash());
+      // Closed before it takes the target's place: a close that fails (the last data not on
+      // the disk) ends the run with the earlier file in place.
+      writer->close();
+      delete writer;
+      writer = nullptr;
+      staged->commit();
+    }
   }
-  if (!writer) return;
-  dataio::Archive::addModel(writer, reader->getHash());
-  // Closed before it takes the target's place, so that no later flush can fail unseen.
-  delete writer;
-  writer = nullptr;
-  staged->commit();
 }
 
 void Setup::refuseInputsAsOutput(const std::string& outputFile) {
@@ -96,7 +99,7 @@ void Setup::runWriting(const std::string& outputFile) {
   // Written beside the target and moved over it only once complete: a setup that fails
   // leaves the previous setup file as it was.
   staged = std::make_unique<dataio::StagedFile>(outputFile);
-  writer = dataio::Factory::createH5Writer(staged->path());
+  writer = dataio::Factory::createH5Writer(staged->path(), "w", outputFile);
   std::cout << " -> generating the content from the model components ..." << std::endl;
   generateContent(true);
   std::cout << " -> go through the tree!" << std::endl;

@@ -13,6 +13,10 @@
 #include "op2/op2.h"
 #include "simulation/LoopData.h"
 
+namespace dataio {
+class StagedFile;
+}  // namespace dataio
+
 namespace api {
 class ICommandFileReader;
 class IExecutionPlan;
@@ -120,6 +124,20 @@ class Kessil : public api::ISimulation {
 
   // Results file.
   void initializeResultsFile(const std::string& outputFile);
+  // A new run's results file takes the place of an earlier one once the run's first step is
+  // done; until then the earlier file stays as it was.
+  void commitResultsFile();
+  // Closes the results file at the end of the run and puts it on the disk.
+  void closeResultsFile();
+  // Runs `write`, a series of writes into the results file. When one fails, the file is given
+  // up as its last flush left it (the outputs before this one complete, this one incomplete
+  // or absent; a new run's temporary file goes with the run), and the run ends naming `what`
+  // and the system's reason, with status 1; an output dataset of another shape ends it as a
+  // declaration mismatch.
+  template <class Write> void writeResults(const std::string& what, Write write);
+  // Bytes a series of outputs of the data adds to the results file, with room for the
+  // file's own bookkeeping: what the writes of one output are sure to find on the disk.
+  long long outputBytes(const std::vector<model::DataID>& ids, int index) const;
   // The data a new results file receives from the run file; they must be there.
   std::vector<model::DataID> setupCopies() const;
   void checkSetupCopies();
@@ -143,7 +161,11 @@ class Kessil : public api::ISimulation {
 
   std::unique_ptr<api::ICommandFileReader> m_commandFile;
   std::unique_ptr<api::IH5Reader> m_runFile;
+  // The temporary file of a new run until its first step is done; goes after the writer.
+  std::unique_ptr<dataio::StagedFile> m_staged;
   std::unique_ptr<api::IH5Writer> m_results;
+  // The results file as the run names it in its messages.
+  std::string m_resultsName;
   int m_nthreads = 1;
   std::map<model::KernelID, std::unique_ptr<api::IExecutionPlan>> m_kernelPlans;
   int m_outputIndex = 0;

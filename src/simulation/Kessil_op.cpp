@@ -15,7 +15,10 @@
 #include "dataio/Archive.h"
 #include "dataio/Factory.h"
 #include "dataio/H5FileNameDefinitions.h"
+#include "dataio/H5Base.h"
+#include "dataio/H5Writer.h"
 #include "dataio/ResultReader.h"
+#include "dataio/StagedFile.h"
 #include "frame/BaseException.h"
 #include "frame/Check.h"
 #include "frame/SortVector.h"
@@ -41,6 +44,14 @@ constexpr double DT_GUARD = sizeof(real) == sizeof(double) ? 2e-12 : 2e-6;
 const char* const MIN_DEPTH_PATH = "Parameters/MinWaterDepth";
 // Decimal grid on which a re-run's start time is matched with the stored output times.
 constexpr int RERUN_TIME_PRECISION = 100;
+// Room the results file's own bookkeeping may take while outputs are written, beyond the
+// values: per series of writes, per dataset, and per dataset and output already stored
+// (the names of a group's members, whose list the file copies when it grows).
+constexpr long long OUTPUT_ROOM = 64 * 1024;
+constexpr long long DATASET_ROOM = 8 * 1024;
+constexpr long long NAME_ROOM = 32;
+// Room beyond the texts for the command files and the parameter copied at a run's start.
+constexpr long long COMMAND_TEXT_ROOM = 64 * 1024;
 
 // The model names real components "double" or "float"; both mean the build's real type.
 bool isRealType(const std::string& type) { return type == "double" || type == "float"; }
@@ -105,11 +116,15 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   initializeParameters();
   checkSetupCodes(*this);
   checkSetupNumbers(*this);
+  if (!reRun) checkSetupStates(*this);
   checkSetupValues();
-  if (reRun)
-    m_results.reset(dataio::Factory::createH5Writer(dataio::H5FileNameDefinitions::getResultFileName(outputFile), "rw"));
-  else
+  if (reRun) {
+    // A re-run writes into the file it continues.
+    m_resultsName = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
+    m_results.reset(dataio::Factory::createH5Writer(m_resultsName, "rw"));
+  } else {
     initializeResultsFile(outputFile);
+  }
   initializeOutputData();
   initializeVariables();
   renumberMesh();
@@ -412,8 +427,13 @@ void Kessil::run() {
   m_loop.t = t0;
   m_loop.dtInit = dtInit();
   onLoopStart();
-  archive();
-  copyMinDepthParameter();
+  writeResults("the command files", [&] {
+    m_results->reserveSpace(COMMAND_TEXT_ROOM + static_cast<long long>(m_commandFile->getHash().size()) +
+                            static_cast<long long>(dataio::Archive::getModel(m_runFile.get()).size()));
+    archive();
+    copyMinDepthParameter();
+    m_results->reserveSpace(0);
+  });
   if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);
   const auto clockStart = std::chrono::steady_clock::now();
   if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dtInit);
@@ -439,12 +459,14 @@ void Kessil::run() {
     }
     m_loop.t += m_loop.dt;
     if (m_laterOutputsFrom >= 0) invalidateLaterOutputs();
+    commitResultsFile();
     if (m_loop.logLevel > 2) std::cout << " -> time: " << m_loop.t << std::endl;
     if (progressPlan->execute(m_loop.t)) printProgressMessage(progressPlan->getIncrement(), clockStart, m_loop.dt);
     m_loop.dt = 1e12;
     if (outputPlan->execute(m_loop.t, m_loop.dt)) writeRegularOutput(m_loop.t);
   }
   writeTrackingOutput(m_loop.t);
+  closeResultsFile();
   const double wall =
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() /
       1e9;
@@ -476,12 +498,57 @@ void Kessil::checkSetupCopies() {
 
 void Kessil::initializeResultsFile(const std::string& outputFile) {
   const std::string name = dataio::H5FileNameDefinitions::getResultFileName(outputFile);
+  m_resultsName = name;
   if (m_loop.logLevel > 1)
     std::cout << " -> creating a new file container to store the simulation results: " << name << std::endl;
-  m_results.reset(dataio::Factory::createH5Writer(name));
-  for (const model::DataID id : setupCopies()) writeSetupOutput(id, m_runFile.get(), m_results.get());
-  for (const model::ParameterID id : m_model->getPars())
-    if (m_model->getParameter(id)->isSetupOnly()) writeSetupOutput(id, m_runFile.get(), m_results.get());
+  // Written beside the file of an earlier run, which keeps its place until this run's first
+  // step is done; nothing is written through a link at the name, which the new file replaces.
+  dataio::refuseFileInUse(name);
+  m_staged = std::make_unique<dataio::StagedFile>(name);
+  m_results.reset(dataio::Factory::createH5Writer(m_staged->path(), "w", name));
+  writeResults("the mesh and the setup data", [&] {
+    for (const model::DataID id : setupCopies()) writeSetupOutput(id, m_runFile.get(), m_results.get());
+    for (const model::ParameterID id : m_model->getPars())
+      if (m_model->getParameter(id)->isSetupOnly()) writeSetupOutput(id, m_runFile.get(), m_results.get());
+  });
+}
+
+void Kessil::commitResultsFile() {
+  if (!m_staged || m_staged->committed()) return;
+  m_staged->commit();
+}
+
+void Kessil::closeResultsFile() {
+  writeResults("the results", [&] { m_results->close(); });
+  if (!m_staged) {
+    dataio::syncFile(m_resultsName);
+    return;
+  }
+  // A run without a step takes the earlier file's place only now, complete.
+  m_staged->commit();
+  m_staged->sync();
+}
+
+template <class Write> void Kessil::writeResults(const std::string& what, Write write) {
+  try {
+    write();
+  } catch (const dataio::OutputMismatch& e) {
+    op2::declarationMismatch(e.what());
+  } catch (const FileError& e) {
+    m_results->abandon();
+    const auto* h5 = dynamic_cast<const dataio::H5Exception*>(&e);
+    TORREX_FAIL("cannot write ", what, " to <", m_resultsName, ">: ", h5 ? h5->reason() : std::string(e.what()));
+  }
+}
+
+long long Kessil::outputBytes(const std::vector<model::DataID>& ids, int index) const {
+  long long bytes = OUTPUT_ROOM;
+  for (const model::DataID id : ids) {
+    const op_dat dat = m_declared.dats.at(id);
+    if (dat) bytes += static_cast<long long>(dat->set->size) * dat->dim * dat->valueSize;
+    bytes += DATASET_ROOM + NAME_ROOM * static_cast<long long>(index);
+  }
+  return bytes;
 }
 
 void Kessil::writeSetupOutput(model::DataID id, api::IH5Reader* reader, api::IH5Writer* writer) {
@@ -553,8 +620,11 @@ void Kessil::writeOutput(const double& t, model::DataID id, const int& index) {
   op_dat dat = m_declared.dats.at(id);
   TORREX_CHECK(dat != nullptr, "output data ", dataPath, " was not declared: the runfile does not hold it");
   const std::string path = dataio::ResultReader::getOutputPath(dataPath, index);
-  op_fetch_data_hdf5_file_path(dat, m_results->getFilename().c_str(), path.c_str());
-  m_results->attachAttributeDouble(path, "t", t);
+  std::vector<char> values(static_cast<std::size_t>(dat->set->size) * static_cast<std::size_t>(dat->dim) *
+                           static_cast<std::size_t>(dat->valueSize));
+  op_fetch_data_file_order(dat, values.data());
+  m_results->writeOutputArray(path, dat->set->size, dat->dim, dat->type, values.data(), t);
+  std::cout << "Writing '" << path << "' to file '" << m_resultsName << "'" << std::endl;
 }
 
 void Kessil::writeRegularOutput(const double& t) {
@@ -566,7 +636,11 @@ void Kessil::writeRegularOutput(const double& t) {
   }
   if (m_loop.logLevel > 1) std::cout << " -> writing output at t = " << t << " ..." << std::endl;
   onBeforeOutput();
-  for (const model::DataID id : m_regularOutputData) writeOutput(t, id, m_outputIndex);
+  writeResults(torrex::concat("the output at t = ", t, " [s]"), [&] {
+    m_results->reserveSpace(outputBytes(m_regularOutputData, m_outputIndex));
+    for (const model::DataID id : m_regularOutputData) writeOutput(t, id, m_outputIndex);
+    m_results->reserveSpace(0);
+  });
   onAfterOutput();
   ++m_outputIndex;
 }
@@ -575,7 +649,11 @@ void Kessil::writeTrackingOutput(const double& t) {
   (void)t;
   if (m_loop.logLevel > 1) std::cout << " -> writing tracked output ..." << std::endl;
   onBeforeOutput();
-  for (const model::DataID id : m_trackedOutputData) writeOutput(0.0, id, 0);
+  writeResults("the tracked output", [&] {
+    m_results->reserveSpace(outputBytes(m_trackedOutputData, 0));
+    for (const model::DataID id : m_trackedOutputData) writeOutput(0.0, id, 0);
+    m_results->reserveSpace(0);
+  });
   onAfterOutput();
 }
 
@@ -625,8 +703,10 @@ void Kessil::invalidateLaterOutputs() {
   for (const model::OutputID output : m_model->getOuts())
     for (const model::DataID id : m_model->getOutput(output)->getData()) series.push_back(id);
   sortVector(&series);
-  for (const model::DataID id : series)
-    dataio::ResultReader::invalidateResults(m_results.get(), m_model->getData(id)->getH5Path(), m_laterOutputsFrom);
+  writeResults("the results after the restart", [&] {
+    for (const model::DataID id : series)
+      dataio::ResultReader::invalidateResults(m_results.get(), m_model->getData(id)->getH5Path(), m_laterOutputsFrom);
+  });
   m_laterOutputsFrom = -1;
 }
 

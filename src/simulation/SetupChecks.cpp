@@ -51,6 +51,12 @@ bool isPositive(double v) { return v > 0.0; }
 bool isNotNegative(double v) { return v >= 0.0; }
 bool isFinite(double v) { return std::isfinite(v); }
 
+// Elevations and depths lie within this distance of the datum on any river; larger ones are
+// damage, and their squares and products overflow in the kernels.
+constexpr double PLAUSIBLE_LENGTH = 1e6;
+bool isElevation(double v) { return std::fabs(v) <= PLAUSIBLE_LENGTH; }
+const char* const NOT_AN_ELEVATION = "not an elevation (more than 1e+06 m from the datum)";
+
 template <std::size_t N>
 IntRule codeRule(D data, int column, const std::int32_t (&codes)[N], const char* meaning) {
   const std::vector<int> list(codes, codes + N);
@@ -142,19 +148,57 @@ void checkSetupNumbers(const Kessil& domain) {
       numbers.push_back({id, isFinite, "not a finite number"});
   }
   checkParameterRules(domain, numbers);
-  // Divisors of the update and of the time step; the right side of a boundary edge is 0.
+  // Divisors of the update and of the time step: the time step divides by the size of both
+  // sides of every edge, each side a cell (a boundary edge's second side is its one cell).
+  // Elevations within reach of the datum, roughness values that brake the flow.
   checkRealRules(domain, {
                              {D::CellsAll_GeomArea, 0, -1, isPositive, "not above 0"},
                              {D::EdgesAll_GeomLeng, 0, -1, isPositive, "not above 0"},
-                             {D::EdgesAll_CharSize, 0, 0, isPositive, "not above 0"},
-                             {D::EdgesAll_CharSize, 1, 1, isNotNegative, "below 0"},
+                             {D::EdgesAll_CharSize, 0, -1, isPositive, "not above 0"},
+                             {D::CellsAll_BottomEl, 0, 0, isElevation, NOT_AN_ELEVATION},
+                             {D::CellsAll_HydState, 0, 0, isElevation, NOT_AN_ELEVATION},
+                             {D::CellsFix_FixBedEl, 0, 0, isElevation, NOT_AN_ELEVATION},
+                             {D::CellsAll_Friction, 0, -1, isNotNegative, "below 0"},
                          });
   checkParameterRules(domain, {
                                   {P::Gravity, isPositive, "not above 0"},
                                   {P::CFLnumber, isPositive, "not above 0"},
                                   {P::DTmax, isPositive, "not above 0"},
                                   {P::MinWaterDepth, isNotNegative, "below 0"},
+                                  {P::MinWaterDepth, [](double v) { return v <= PLAUSIBLE_LENGTH; },
+                                   "not a depth (more than 1e+06 m)"},
+                                  {P::RefBottomEl, isElevation, NOT_AN_ELEVATION},
+                                  {P::FluidDensity, isPositive, "not above 0"},
+                                  {P::SedimentDensity, isPositive, "not above 0"},
+                                  // Grains lighter than the water do not stay on the bed.
+                                  {P::SedimentDensity,
+                                   [](double v) { return v > static_cast<double>(G_REAL[static_cast<int>(P::FluidDensity)]); },
+                                   "not above the fluid density (Parameters/FluidDensity)"},
+                                  {P::BedPorosity, [](double v) { return v >= 0.0 && v < 1.0; },
+                                   "not a porosity (0 or more and below 1)"},
                               });
+}
+
+void checkSetupStates(const Kessil& domain) {
+  const op_dat bed = domain.declared().dat(D::CellsAll_BottomEl);
+  if (!bed || !bed->data || bed->set->size == 0) return;
+  op2::fetchToHost(bed);
+  const real* z = reinterpret_cast<const real*>(bed->data);
+  // A surface below the bed is a negative depth.
+  forColumns<real>(domain, D::CellsAll_HydState, 0, 0, [&](int e, int c, real surface) {
+    if (surface < z[e])
+      refuseValue(domain, D::CellsAll_HydState, torrex::concat(surface), e, c,
+                  torrex::concat("below the bed elevation ", z[e], " of the cell (a negative depth)"));
+  });
+  // The fixed bed is the lowest the bed may erode to.
+  const auto cells = domain.declared().maps.find(model::MapID::CellsFix_CellsAll);
+  if (cells == domain.declared().maps.end() || !cells->second || !cells->second->map) return;
+  forColumns<real>(domain, D::CellsFix_FixBedEl, 0, 0, [&](int e, int c, real fixed) {
+    const int cell = cells->second->map[e];
+    if (fixed > z[cell])
+      refuseValue(domain, D::CellsFix_FixBedEl, torrex::concat(fixed), e, c,
+                  torrex::concat("above the bed elevation ", z[cell], " of its cell ", cell));
+  });
 }
 
 namespace {

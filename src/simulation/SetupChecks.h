@@ -59,8 +59,13 @@ bool isOneOf(int value, const std::vector<int>& list);
 void checkSetupCodes(const Kessil& domain);
 
 // Finite numbers in every real dataset and parameter, positive areas, lengths and sizes, and
-// the parameters the kernels divide by.
+// the parameters the kernels divide by; elevations, depths, densities, porosity and
+// roughness within their ranges.
 void checkSetupNumbers(const Kessil& domain);
+
+// The initial state of a new run as the setup file holds it: no surface below the bed, no
+// fixed bed above it.
+void checkSetupStates(const Kessil& domain);
 
 // Before anything is allocated for them: every map and data array of the model that the run
 // file holds has one row per element of its set, as the set's size says, every dataset of the

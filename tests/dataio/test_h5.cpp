@@ -285,12 +285,16 @@ TEST_F(H5Test, RestoreToUnopenableFileEndsTheRun) {
 }
 
 TEST(H5FileNames, ResultFileNameActsOnTheFileName) {
-  const std::pair<const char*, const char*> cases[] = {{"results.h5", "results.h5"},
-                                                       {"out.h5.bak", "out.h5"},
-                                                       {"data.h5x", "data.h5"},
-                                                       {"runs.h5dir/out.h5", "runs.h5dir/out.h5"},
-                                                       {"/a.h5/b.h5/c.h5.old", "/a.h5/b.h5/c.h5"}};
-  for (const auto& c : cases) EXPECT_EQ(dataio::H5FileNameDefinitions::getResultFileName(c.first), c.second);
+  // The file named is the file written: never a name cut after its ".h5".
+  for (const char* name : {"results.h5", "runs.h5dir/out.h5", "/a.h5/b.h5/c.h5", "run.v2.h5", "x.h5.h5"})
+    EXPECT_EQ(dataio::H5FileNameDefinitions::getResultFileName(name), name);
+  for (const char* cut : {"out.h5.bak", "data.h5x", "/a.h5/b.h5/c.h5.old", "dir/.h5"}) {
+    EXPECT_EQ(stderrOfFailure([&] { dataio::H5FileNameDefinitions::getResultFileName(cut); }),
+              std::string(" -> the results file name <") + cut +
+                  "> does not end in '.h5': results are written only to a file named with '.h5' at its end, never "
+                  "to the name cut after it.\n")
+        << cut;
+  }
   for (const char* bad : {"results", "runs.h5dir/out", "x.h5/"}) {
     EXPECT_EQ(stderrOfFailure([&] { dataio::H5FileNameDefinitions::getResultFileName(bad); }),
               " -> no filename with '.h5' extension.\n")

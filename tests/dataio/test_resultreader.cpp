@@ -112,9 +112,18 @@ TEST_F(ResultReaderTest, MissingTimeInOneOutput) {
   const std::string err = stderrOfFailure([&] { r->getTimesWithPosition({HYD, BED}, true); });
   EXPECT_EQ(err.rfind(" -> not all needed results are found for t=20s, in file: src/dataio/ResultReader on line ", 0), 0u)
       << err;
-  EXPECT_NE(stderrOfFailure([&] { r->findTime({HYD, BED}, 0.0, 2); }).find("t=20s"), std::string::npos);
   const auto index = r->getTimesWithPosition({HYD, BED}, false);
   EXPECT_EQ(index.at(20.0), 2);
+  // An incomplete output (a write that failed) is no output time; a continuation needs the
+  // outputs up to its start only.
+  EXPECT_EQ(r->getCompleteTimes({HYD, BED}), (std::map<double, int>{{0.0, 0}, {10.0, 1}}));
+  EXPECT_EQ(r->findTime({HYD, BED}, 0.0, 2), 0);
+  EXPECT_EQ(r->findTime({HYD, BED}, 10.0, 100), 1);
+  EXPECT_NE(stderrOfFailure([&] { r->findTime({HYD, BED}, 20.0, 100); }).find("t=20s"), std::string::npos);
+  EXPECT_NE(stderrOfFailure([&] { r->findTime({HYD, BED}, 30.0, 100); }).find("t=20s"), std::string::npos);
+  testing::internal::CaptureStdout();
+  r->printValidTimes({HYD, BED});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " -> t[s]: 0\n -> t[s]: 10\n");
 }
 
 TEST_F(ResultReaderTest, DisagreeingPositionsAreCorrupt) {
@@ -137,8 +146,9 @@ TEST_F(ResultReaderTest, InvalidatedResultsLeaveTheIndex) {
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(r->readAttributeDouble(ResultReader::getOutputPath(HYD, i), "t"), i < 3 ? times[i] : -1.0);
   }
-  // HYD lacks 3, 4 and 5 now; BED still has them.
-  EXPECT_NE(stderrOfFailure([&] { r->printValidTimes({HYD, BED}); }).find("t=3s"), std::string::npos);
+  // HYD lacks 3, 4 and 5 now; BED still has them: no output time either.
+  EXPECT_NE(stderrOfFailure([&] { r->getTimesWithPosition({HYD, BED}, true); }).find("t=3s"), std::string::npos);
+  EXPECT_EQ(r->getCompleteTimes({HYD, BED}).size(), 3u);
   r->deleteResults(BED, 3);
   const auto index = r->getTimesWithPosition({HYD, BED}, true);
   EXPECT_EQ(index, (std::map<double, int>{{0.0, 0}, {1.0, 1}, {2.0, 2}}));
@@ -158,11 +168,19 @@ TEST_F(ResultReaderTest, InvalidatedResultsLeaveTheIndex) {
   EXPECT_EQ(open()->getTimesWithPosition({HYD, BED}, true).at(2.5), 3);
 }
 
-TEST_F(ResultReaderTest, MissingTimeAttributeReadsAsTheDefault) {
+TEST_F(ResultReaderTest, AResultWithoutTimeIsIncompleteAndLeftOut) {
+  // The values of a result come before its time: one without a time, or with one that is no
+  // time, is what a failed write left.
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  makeResults({{HYD, {0.0, nan}}});
-  const auto index = open()->getTimesWithPosition({HYD}, true);
-  EXPECT_EQ(index.at(2.2250738585072014e-308), 1);
+  makeResults({{HYD, {0.0, 5.0, nan}}, {BED, {0.0, 5.0, nan}}});
+  {
+    dataio::H5Writer w(file, "rw");
+    w.attachAttributeDouble(ResultReader::getOutputPath(BED, 1), "t", -7.0);
+  }
+  auto r = open();
+  EXPECT_EQ(r->getAllTimesWithPosition({HYD, BED}), (std::map<double, std::vector<int>>{{0.0, {0, 0}}, {5.0, {1}}}));
+  EXPECT_EQ(r->getCompleteTimes({HYD, BED}), (std::map<double, int>{{0.0, 0}}));
+  EXPECT_EQ(r->findTime({HYD, BED}, 0.0, 100), 0);
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ struct NameCase {
 
 class OutputNames : public ::testing::TestWithParam<NameCase> {};
 
-// Only the file name loses its extension; dots in directory names stay.
+// Only the file name loses its extension ".xdmf", and only that; dots elsewhere stay.
 TEST_P(OutputNames, BaseNameIsTheFileNameWithoutExtension) {
   const testutil::TempDir dir;
   hydraulicRun(dir);
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"run", "run.xdmf", "run_aux.h5"},
                       NameCase{"./out/results.xdmf", "out/results.xdmf", "out/results_aux.h5"},
                       NameCase{"river.case/results.xdmf", "river.case/results.xdmf", "river.case/results_aux.h5"},
-                      NameCase{"out/run.v2.xdmf", "out/run.xdmf", "out/run_aux.h5"}));
+                      NameCase{"out/run.v2.xdmf", "out/run.v2.xdmf", "out/run.v2_aux.h5"}));
 
 TEST(Export, TwoEntriesWriteTheSameFilesTwice) {
   const testutil::TempDir once;

@@ -51,8 +51,17 @@ TEST(ResultsSingleton, BaseNameCutsTheExtensionOfTheFileNameOnly) {
   const std::pair<const char*, const char*> cases[] = {
       {"results.xdmf", "results"}, {"run", "run"},           {"./out/results.xdmf", "./out/results"},
       {"/data/river.case/results.xdmf", "/data/river.case/results"}, {"/data/river.case/run", "/data/river.case/run"},
-      {"a.b.xdmf", "a"},           {"dir/.xdmf", "dir/"}};
+      {"a.b.xdmf", "a.b"},         {"run.v2.xdmf", "run.v2"}, {"dir/.xdmf", "dir/"}};
   for (const auto& [name, base] : cases) EXPECT_EQ(results::Results::baseNameOf(name), base) << name;
+  // A name the export would have to cut or change is refused, saying why.
+  for (const char* name : {"run.v2", "results.h5", "run.XDMF", "out.xdmf.bak"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(results::Results::baseNameOf(name), BaseException) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(" -> the output name <") + name +
+                  "> does not end in '.xdmf': the export writes <name>.xdmf and <name>_aux.h5, so give a name that "
+                  "ends in '.xdmf' or one without extension\n");
+  }
 }
 
 TEST(XdmfFormat, MissingWritersAreRefused) {

@@ -92,7 +92,7 @@ TEST(FailuresAreReported, FilesThatCannotBeUsedEndTheRunWithOneLine) {
       {safety::SEQ, {"-f", "simulation.json", "-r", "nomindepth.h5"},
        " -> Unable to open the dataset \"Parameters/MinWaterDepth\": not found in file nomindepth.h5"},
       {safety::SEQ, {"-f", "simulation.json", "-r", "setup.h5", "-o", "out/results.h5"},
-       " -> Unable to create file out/results.h5: No such file or directory"},
+       " -> cannot create a file for <out/results.h5> in folder <out>: No such file or directory"},
       {safety::RESULTS, {"-f", "results.json", "-r", "result.h5"}, " -> Unable to open file result.h5: No such file"},
       {safety::RESULTS, {"-f", "results.json", "-r", "damaged.h5"},
        " -> the command text archived at <.config/simulation> in file <damaged.h5> is damaged"},

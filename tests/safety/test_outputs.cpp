@@ -299,3 +299,40 @@ TEST(OutputsKept, TheXdmfNamesItsFilesRelativeToItsOwnFolder) {
   EXPECT_NE(s.read("beside.xdmf").find(">\n                results.h5:CellsAll/Topology"), std::string::npos);
   EXPECT_NE(s.read("beside.xdmf").find("beside_aux.h5:"), std::string::npos);
 }
+
+// A program writes the file the user named: a name whose extension the rules would cut or
+// replace is refused, saying why, before anything is written.
+TEST(OutputsKept, ProgramsWriteTheFileTheUserNamed) {
+  Scenario s;
+  s.runAll();
+  const auto before = s.snapshot();
+  safety::expectFailure(s.simulate({"-o", "results.h5.bak"}), 1,
+                        " -> the results file name <results.h5.bak> does not end in '.h5'");
+  safety::expectFailure(s.exportResults({"-o", "run.v2"}), 1, " -> the output name <run.v2> does not end in '.xdmf'");
+  safety::expectSame(before, s.snapshot(), "refused names");
+  ASSERT_EQ(s.exportResults({"-o", "run.v2.xdmf"}).status, 0);
+  ASSERT_EQ(s.simulate({"-o", "run.v2.h5"}).status, 0);
+  const auto after = s.snapshot();
+  for (const char* name : {"run.v2.xdmf", "run.v2_aux.h5", "run.v2.h5"}) EXPECT_EQ(after.count(name), 1u) << name;
+  for (const auto& f : before) EXPECT_EQ(after.at(f.first), f.second) << f.first;
+}
+
+// The simulation never writes through a link at its output name into the file the link
+// points to: a continued run refuses a link to a file without results, a new run replaces
+// the link by its results file.
+TEST(OutputsKept, TheSimulationNeverWritesThroughALinkAtItsOutput) {
+  Scenario s;
+  ASSERT_EQ(s.setup().status, 0);
+  const std::string mesh = s.read("channel.2dm");
+  std::filesystem::create_symlink("channel.2dm", s / "res.h5");
+  const std::string simulation = s.read("simulation.json");
+  s.write("simulation.json", R"({"SIMULATION":{"TIME":{"start":20,"end":60,"out":20},"OUTPUT":["water_depth"]}})");
+  safety::expectFailure(s.simulate({"-o", "res.h5"}), 1, " -> Unable to open file res.h5: Not an HDF5 file");
+  EXPECT_TRUE(std::filesystem::is_symlink(s / "res.h5"));
+  s.write("simulation.json", simulation);
+  ASSERT_EQ(s.simulate({"-o", "res.h5"}).status, 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(s / "res.h5"));
+  EXPECT_EQ(s.read("channel.2dm"), mesh);
+  std::unique_ptr<api::IResultReader> results(dataio::Factory::createResultReader(s / "res.h5", "r"));
+  EXPECT_EQ(results->getCompleteTimes({"CellsAll/HydState"}).size(), 4u);
+}

@@ -7,6 +7,9 @@
 #include <limits>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
+#include "api/IH5Reader.h"
 #include "api/IH5Writer.h"
 #include "dataio/Factory.h"
 #include "safety/Safety.h"
@@ -102,6 +105,72 @@ TEST(SetupFileValues, AreCheckedOnLoadWithStatusTwo) {
     expectRefused(s, "setup.h5", [&] { overwrite(s / "setup.h5", c.damage); }, [&] { return s.simulate(); }, 2, c.message);
 }
 
+// The ranges of the values the kernels compute with, on a riverbed with a fixed bed: a value
+// out of its range ends a new run with status 2 before its first step, and the results of the
+// earlier run stay as they were.
+TEST(SetupFileValues, RangesAreCheckedOnLoad) {
+  Scenario s("riverbed");
+  nlohmann::json model = nlohmann::json::parse(s.read("model.json"));
+  model["SETUP"]["DOMAIN"]["VELMARO_2D"]["MORPHOLOGY"]["BEDMATERIAL"]["FIXED_BED"] = {
+      {"type", "region_defined"},
+      {"regions", {{{"region_name", "upper"}, {"z_rel", -0.5}}}},
+      {"correction_accuracy", 0.001},
+      {"max_iteration", 10}};
+  s.write("model.json", model.dump(2));
+  s.write("simulation.json", R"({"SIMULATION":{"TIME":{"start":0,"end":2,"out":1},"OUTPUT":["water_depth"]}})");
+  s.runAll();
+  std::vector<std::vector<double>> bed, sizes, state, friction, fixedBed;
+  std::vector<std::vector<int>> fixedCells;
+  {
+    std::unique_ptr<api::IH5Reader> setup(dataio::Factory::createH5Reader(s / "setup.h5"));
+    bed = setup->readDoubleVecVec("CellsAll/BottomEl");
+    sizes = setup->readDoubleVecVec("EdgesAll/CharSize");
+    state = setup->readDoubleVecVec("CellsAll/HydState");
+    friction = setup->readDoubleVecVec("CellsAll/Friction");
+    fixedCells = setup->readIntVecVec("CellsFix/CellsAll");
+    fixedBed = setup->readDoubleVecVec("CellsFix/FixBedEl");
+  }
+  const auto with = [](std::vector<std::vector<double>> rows, std::size_t row, std::size_t column, double value) {
+    rows.at(row).at(column) = value;
+    return rows;
+  };
+  ASSERT_FALSE(fixedCells.empty());
+  const int fixedCell = fixedCells[0][0];
+  struct Case {
+    std::function<void(api::IH5Writer&)> damage;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[&](api::IH5Writer& w) { w.writeDoubleVecVec("EdgesAll/CharSize", with(sizes, 7, 1, 0.0)); },
+       "the setup file holds the value 0 at element 7 of the set EdgesAll (EdgesAll/CharSize, column 1), which is not "
+       "above 0"},
+      {[&](api::IH5Writer& w) { w.writeDoubleVecVec("CellsAll/HydState", with(state, 3, 0, bed[3][0] - 0.25)); },
+       "at element 3 of the set CellsAll (CellsAll/HydState, column 0), which is below the bed elevation"},
+      {[&](api::IH5Writer& w) { w.writeDoubleVecVec("CellsAll/BottomEl", with(bed, 2, 0, 1e300)); },
+       "the setup file holds the value 1e+300 at element 2 of the set CellsAll (CellsAll/BottomEl, column 0), which is "
+       "not an elevation (more than 1e+06 m from the datum)"},
+      {[&](api::IH5Writer& w) { w.writeDoubleVecVec("CellsFix/FixBedEl", with(fixedBed, 0, 0, bed[fixedCell][0] + 0.1)); },
+       "at element 0 of the set CellsFix (CellsFix/FixBedEl, column 0), which is above the bed elevation"},
+      {[&](api::IH5Writer& w) { w.writeDoubleVecVec("CellsAll/Friction", with(friction, 5, 0, -0.03)); },
+       "the setup file holds the value -0.03 at element 5 of the set CellsAll (CellsAll/Friction, column 0), which is "
+       "below 0"},
+      {[](api::IH5Writer& w) { w.writeDoubleScalar("Parameters/MinWaterDepth", 1e300); },
+       "the setup file holds the value 1e+300 for the parameter Parameters/MinWaterDepth, which is not a depth (more "
+       "than 1e+06 m)"},
+      {[](api::IH5Writer& w) { w.writeDoubleScalar("Parameters/FluidDensity", 0.0); },
+       "the setup file holds the value 0 for the parameter Parameters/FluidDensity, which is not above 0"},
+      {[](api::IH5Writer& w) { w.writeDoubleScalar("Parameters/FluidDensity", -1000.0); },
+       "the setup file holds the value -1000 for the parameter Parameters/FluidDensity, which is not above 0"},
+      {[](api::IH5Writer& w) { w.writeDoubleScalar("Parameters/SedimentDensity", 900.0); },
+       "the setup file holds the value 900 for the parameter Parameters/SedimentDensity, which is not above the fluid "
+       "density (Parameters/FluidDensity)"},
+      {[](api::IH5Writer& w) { w.writeDoubleScalar("Parameters/BedPorosity", 1.0); },
+       "the setup file holds the value 1 for the parameter Parameters/BedPorosity, which is not a porosity"},
+  };
+  for (const Case& c : cases)
+    expectRefused(s, "setup.h5", [&] { overwrite(s / "setup.h5", c.damage); }, [&] { return s.simulate(); }, 2, c.message);
+}
+
 TEST(SetupFileValues, FrictionTypeIsACodeOfTheFrictionTable) {
   Scenario s("dambreak");
   ASSERT_EQ(s.setup().status, 0);
@@ -147,8 +216,11 @@ TEST(ResultsFileValues, TheExportChecksTheMeshItDescribes) {
       {[](const std::string& f) { replaceRows(f, "NodesAll/Coordnts", std::vector<std::vector<double>>(8, {0.0, 0.0})); },
        "dataset <NodesAll/Coordnts> in file <results.h5> does not hold rows of 3 coordinates"},
       {[](const std::string& f) {
-         replaceRows(f, "/RESULTS/CellsAll/HydState/0000001", std::vector<std::vector<double>>(5, {1.0, 0.0, 0.0}));
-         setSizeAttribute(f, "/RESULTS/CellsAll/HydState/0000001", 15);
+         const std::string path = "/RESULTS/CellsAll/HydState/0000001";
+         replaceRows(f, path, std::vector<std::vector<double>>(5, {1.0, 0.0, 0.0}));
+         setSizeAttribute(f, path, 15);
+         // A complete output, its time written, of the wrong shape.
+         overwrite(f, [&](api::IH5Writer& w) { w.attachAttributeDouble(path, "t", 20.0); });
        },
        "dataset </RESULTS/CellsAll/HydState/0000001> in file <results.h5> does not hold 6 rows of 3 values"},
   };

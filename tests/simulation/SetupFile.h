@@ -31,7 +31,8 @@ struct SetupFile {
   std::map<std::string, std::vector<std::vector<double>>> realRows;
   std::map<std::string, std::vector<std::vector<int>>> intRows;
   std::map<std::string, double> realParameters = {{"Parameters/MinWaterDepth", 1e-4}, {"Parameters/Gravity", 9.81},
-                                                  {"Parameters/CFLnumber", 0.5}, {"Parameters/DTmax", 10.0}};
+                                                  {"Parameters/CFLnumber", 0.5},        {"Parameters/DTmax", 10.0},
+                                                  {"Parameters/FluidDensity", 1000.0}};
   std::map<std::string, int> intParameters = {{"Parameters/FrictionType", 1}};
   std::map<std::string, std::vector<std::vector<int>>> intParameterRows;
   std::map<std::string, std::vector<std::vector<double>>> realParameterRows;

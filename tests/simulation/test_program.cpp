@@ -139,16 +139,19 @@ TEST(SimulationProgram, WaitingThreadsSleepUnlessTheUserChoseHowTheyWait) {
 TEST(SimulationProgram, OutputThatWouldOverwriteTheRunFileIsRefused) {
   Scenario s;
   const std::string before = testutil::readFile(s.dir + "/setup.h5");
-  for (const std::vector<std::string>& files : {std::vector<std::string>{"setup.h5", "setup.h5"},
-                                                std::vector<std::string>{"./setup.h5", "setup.h5"},
-                                                std::vector<std::string>{"setup.h5", "setup.h5.bak"},
-                                                std::vector<std::string>{"setup.h5", s.dir + "/setup.h5"}}) {
-    const auto r = s.run("QZv3_Velmaro_seq", {"-f", "simulation.json", "-r", files[0], "-o", files[1]});
+  const auto equal = [](const std::string& run, const std::string& out) {
+    return " -> runfile " + run + " cannot be equal to output " + out + " , in file: src/main_simulation on line ";
+  };
+  const std::vector<std::vector<std::string>> cases = {
+      {"setup.h5", "setup.h5", equal("setup.h5", "setup.h5")},
+      {"./setup.h5", "setup.h5", equal("./setup.h5", "setup.h5")},
+      // Never cut to the run file's name: refused for its name.
+      {"setup.h5", "setup.h5.bak", " -> the results file name <setup.h5.bak> does not end in '.h5'"},
+      {"setup.h5", s.dir + "/setup.h5", equal("setup.h5", s.dir + "/setup.h5")}};
+  for (const auto& c : cases) {
+    const auto r = s.run("QZv3_Velmaro_seq", {"-f", "simulation.json", "-r", c[0], "-o", c[1]});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(" -> runfile " + files[0] + " cannot be equal to output " + files[1] +
-                         " , in file: src/main_simulation on line "),
-              std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find(c[2]), std::string::npos) << r.err;
     EXPECT_EQ(testutil::readFile(s.dir + "/setup.h5"), before) << "the run file is untouched";
   }
   const auto r = s.run("QZv3_Velmaro_seq", s.basic());
