@@ -46,8 +46,12 @@ void Vandrel::onStateLoaded() {
   const int cells = m_declared.set(model::SetID::CellsAll)->size;
   loops::declareSurfaceResidual<real>(m_declared, ownedValues<real>(cells));
   loops::declareCellEdgeValues<real>(m_declared, ownedValues<real>(static_cast<long>(cells) * loops::kCellEdgeValues));
-  loops::toInternalElevations<real>(m_declared);
+  if (isReRun())
+    loops::toInternalElevations<real>(m_declared, setupReference());
+  else
+    loops::toInternalElevations<real>(m_declared);
   initializeNodeStringStates();
+  declareLineFluxes();
   m_declared.cellTimeStep = loops::cellsGiveEveryEdgeSide<real>(m_declared);
   if (m_declared.cellTimeStep && cells > 0) loops::declareSourceCells(m_declared, ownedValues<int>(cells));
 }

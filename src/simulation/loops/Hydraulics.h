@@ -374,10 +374,18 @@ template <class T> void shiftElevations(const Declared& d, T dz, const std::vect
   }
 }
 
-// Internal form of the state: elevations relative to the lowest bed elevation, which the
+// Internal form of the state: elevations relative to `reference`, which the
 // reference-elevation slot of the constants holds from here on. Kernels that compare
 // these with absolute elevations of boundary, series or source data subtract that slot
-// from the latter.
+// from the latter. A re-run keeps the reference of the run it continues, whatever the bed
+// has become since.
+template <class T> void toInternalElevations(const Declared& d, T reference) {
+  const op_dat bed = d.dat(model::DataID::CellsAll_BottomEl);
+  if (!bed || !d.hasDat(model::DataID::CellsAll_HydState) || bed->set->size == 0) return;
+  kernels::setRealConst(model::ParameterID::RefBottomEl, reference);
+  shiftElevations<T>(d, reference, nullptr);
+}
+// A new run's reference: the lowest bed elevation.
 template <class T> void toInternalElevations(const Declared& d) {
   const op_dat bed = d.dat(model::DataID::CellsAll_BottomEl);
   if (!bed || !d.hasDat(model::DataID::CellsAll_HydState) || bed->set->size == 0) return;
@@ -385,8 +393,7 @@ template <class T> void toInternalElevations(const Declared& d) {
   op_par_loop(kernels::lowestElevation<T>, "RefBottomEl", d.set(model::SetID::CellsAll),
               op_arg_dat(bed, -1, OP_ID, 1, TypeName<T>::value, OP_READ),
               op_arg_gbl(&lowest, 1, TypeName<T>::value, OP_MIN));
-  kernels::setRealConst(model::ParameterID::RefBottomEl, lowest);
-  shiftElevations<T>(d, lowest, nullptr);
+  toInternalElevations<T>(d, lowest);
 }
 
 // Around an output the written elevations take their absolute form and return to the
