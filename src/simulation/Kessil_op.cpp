@@ -156,7 +156,9 @@ void Kessil::renumberMesh() {
   const op_set cells = m_declared.set(model::SetID::CellsAll);
   const auto topology = m_runFile->readIntVecVec(topologyPath);
   if (static_cast<long long>(topology.size()) != cells->size) return;
-  const std::vector<int> cellOrder = cellsAlongCurve(topology, m_runFile->readDoubleVecVec(coordinatesPath));
+  const auto coordinates = m_runFile->readDoubleVecVec(coordinatesPath);
+  m_declared.cellCentroids = cellCentroids(topology, coordinates);
+  const std::vector<int> cellOrder = cellsAlongCurve(topology, coordinates);
   if (cellOrder.empty()) return;
   op_renumber_set(cells, cellOrder.data());
   const auto rows = m_declared.maps.find(model::MapID::CellsAll_EdgesAll);

@@ -11,6 +11,7 @@
 #include "frame/BaseException.h"
 #include "simulation/kernels/Hydraulics.h"
 #include "simulation/loops/LoopSupport.h"
+#include "simulation/loops/MassStop.h"
 
 // The internal fluxes and the update run in lanes on the host: their bodies are
 // lane-generic. The update reads its edges' static values from the cell's own rows
@@ -195,8 +196,9 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
               op_arg_gbl_running(&tau, 1, real, OP_MIN));
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
-    std::cerr << " -> ERROR in kernel_GLOBAL_Update... MASS not conserved" << std::endl;
-    throw BaseException();
+    const MassFault fault = cellsBelowTheirBed<T>(d);
+    stopForMass(d, s, " -> ERROR in kernel_GLOBAL_Update... MASS not conserved", model::KernelID::Update, fault,
+                torrex::concat("the water depth ", fault.value, " m"));
   }
 }
 
