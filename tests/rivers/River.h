@@ -36,7 +36,7 @@ struct Channel {
   std::function<int(double)> material = [](double) { return 1; };
   std::vector<std::pair<std::string, int>> lines = {{"inflow", 0}, {"outflow", -1}};  // name, column (-1: last)
 
-  std::vector<double> centX, area;  // per cell
+  std::vector<double> centX, centY, area;  // per cell
   std::vector<std::vector<int>> columns;  // per cell, the node columns of its corners
 
   std::string mesh() {
@@ -45,6 +45,7 @@ struct Channel {
     const auto y = [&](int j) { return width * j / ny; };
     std::string text = "MESH2D\nNUM_MATERIALS_PER_ELEM 2\n";
     centX.clear();
+    centY.clear();
     area.clear();
     columns.clear();
     int element = 0;
@@ -55,9 +56,13 @@ struct Channel {
         const int even[2][3] = {{0, 1, 2}, {0, 2, 3}};
         const int odd[2][3] = {{0, 1, 3}, {1, 2, 3}};
         for (const auto& t : (i + j) % 2 == 0 ? even : odd) {
-          double xc = 0.0;
-          for (int k : t) xc += x(quad[k][0]) / 3.0;
+          double xc = 0.0, yc = 0.0;
+          for (int k : t) {
+            xc += x(quad[k][0]) / 3.0;
+            yc += y(quad[k][1]) / 3.0;
+          }
           centX.push_back(xc);
+          centY.push_back(yc);
           area.push_back(0.5 * (length / nx) * (width / ny));
           columns.push_back({quad[t[0]][0], quad[t[1]][0], quad[t[2]][0]});
           std::snprintf(line, sizeof line, "E3T %d %d %d %d %d %.15g\n", ++element, node(quad[t[0]][0], quad[t[0]][1]),
