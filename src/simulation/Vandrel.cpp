@@ -4,6 +4,7 @@
 
 #include "api/IH5Reader.h"
 #include "api/IModel.h"
+#include "frame/Check.h"
 #include "simulation/Kessil_op.h"
 
 namespace simulation {
@@ -73,6 +74,18 @@ std::vector<Kessil::Carried> Vandrel::carriedValues() {
 }
 
 void Vandrel::onCarriedLoaded() {
+  // The kernels know two wet flags; a damaged record must not hand them a third.
+  const op_dat wet = m_declared.dat(model::DataID::CellsAll_IsWetted);
+  if (wet) {
+    op2::fetchToHost(wet);
+    const std::vector<int>& fileIndex = wet->set->fileIndex;
+    for (int c = 0; c < wet->set->size; ++c) {
+      const int flag = reinterpret_cast<const int*>(wet->data)[c];
+      TORREX_CHECK(flag == 0 || flag == 1, "the restart record holds the wet flag ", flag, " for cell #",
+                   (fileIndex.empty() ? c : fileIndex[static_cast<std::size_t>(c)]) + 1,
+                   " of the mesh file: a wet flag is 0 or 1");
+    }
+  }
   if (m_lineFluxes) moveLineFluxes(false);
 }
 

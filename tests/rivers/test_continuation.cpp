@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "rivers/River.h"
@@ -133,6 +135,21 @@ TEST(Continuation, AFileWithoutRestartRecordsContinuesAndSaysSo) {
     }
 }
 
+// Sets value `at` of a dataset in the file, read and written in the type of `value`.
+template <class V> void overwrite(const std::string& file, const std::string& path, std::size_t at, V value) {
+  const hid_t type = std::is_same<V, int>::value ? H5T_NATIVE_INT : H5T_NATIVE_DOUBLE;
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  const hid_t d = H5Dopen2(f, path.c_str(), H5P_DEFAULT);
+  const hid_t space = H5Dget_space(d);
+  std::vector<V> values(static_cast<std::size_t>(H5Sget_simple_extent_npoints(space)));
+  EXPECT_GE(H5Dread(d, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0) << path;
+  values.at(at) = value;
+  EXPECT_GE(H5Dwrite(d, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0) << path;
+  H5Sclose(space);
+  H5Dclose(d);
+  H5Fclose(f);
+}
+
 // ---------------------------------------------------------------- sources, series, floods
 
 // Basin A (x < 20 m, 1 m deep, flowing towards x = 0) spills over a linked z-hydrograph at
@@ -200,6 +217,49 @@ TEST(Continuation, SourcesSeriesBoundariesAndFloodMaximaGoOnBitForBit) {
   continued(CONTINUING[0], false);
   EXPECT_FALSE(river.output("CellsAll/HydState", 2, "continued.h5") == river.output("CellsAll/HydState", 2, "whole.h5"));
   EXPECT_FALSE(river.output("CellsAll/FloodVar", 0, "continued.h5") == river.output("CellsAll/FloodVar", 0, "whole.h5"));
+}
+
+// A restart record is input: a value the kernels would take as a code is refused before
+// anything is written; a plan's progress that is no count is set aside, the plan then
+// taken up as if it had met every due time before the restart.
+TEST(Continuation, DamagedRestartRecordsAreRefusedOrSetAside) {
+  River river(linkedBasins(), linkedBasinsModel(),
+              {{"level.txt", "0 0.7\n20 0.6\n60 0.5\n"}, {"rain.txt", "0 0\n25 0.4\n60 0.1\n"}});
+  ASSERT_EQ(river.simulate(SEQ, 30.0, 10.0, {"water_depth"}, "whole.h5").status, 0);
+  // Row 23 of the plan record is flood tracking, every 2 s: 5 due times before 10 s.
+  const std::size_t floodCount = 23 * 6 + 4;
+  ASSERT_EQ(river.outputTime("CellsAll/HydState", 1, "whole.h5"), 10.0);
+  struct Case {
+    std::string what;
+    std::function<void(const std::string&)> damage;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a wet flag of 7", [](const std::string& f) { overwrite(f, "/RESTART/CellsAll/IsWetted/0000001", 3, 7); }, 1,
+       "the restart record holds the wet flag 7 for cell #4 of the mesh file"},
+      {"a negative count", [&](const std::string& f) { overwrite(f, "/RESTART/KernelPlans/0000001", floodCount, -2.0); },
+       0, ""},
+      {"a count that is not a number",
+       [&](const std::string& f) { overwrite(f, "/RESTART/KernelPlans/0000001", floodCount, std::nan("")); }, 0, ""},
+      {"a count that is not whole",
+       [&](const std::string& f) { overwrite(f, "/RESTART/KernelPlans/0000001", floodCount, 4.5); }, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::copy_file(river.dir() + "/whole.h5", river.dir() + "/damaged.h5",
+                               std::filesystem::copy_options::overwrite_existing);
+    c.damage(river.dir() + "/damaged.h5");
+    const std::string before = river.file("damaged.h5");
+    const auto r = river.simulate(SEQ, 30.0, 10.0, {"water_depth"}, "damaged.h5", {}, 10.0);
+    EXPECT_EQ(r.status, c.status) << c.what << r.out << r.err;
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << r.err;
+      EXPECT_EQ(river.file("damaged.h5"), before) << c.what << ": the file changed";
+      continue;
+    }
+    expectSameOutputs(river.dir() + "/whole.h5", river.dir() + "/damaged.h5", {"CellsAll/HydState"}, 1, 3, c.what);
+    expectSameOutputs(river.dir() + "/whole.h5", river.dir() + "/damaged.h5", {"CellsAll/FloodVar"}, 0, 0, c.what);
+  }
 }
 
 // ---------------------------------------------------------------- precision
