@@ -1,7 +1,7 @@
 #pragma once
 // The stop of a run in safe mode after a kernel has left water below a cell's bed or a bed
-// below its fixed bed: the kernel's error line, then one line that says where and when,
-// naming the worst of the cells and how many there are.
+// below its fixed bed: one line that says where and when, naming the worst of the cells and
+// how many there are, then the kernel's error line.
 
 #include <cmath>
 #include <iostream>
@@ -72,15 +72,16 @@ inline std::string cellInMeshFile(const Declared& d, int c) {
   return text + ")";
 }
 
-// Prints the kernel's error line and where the fault is (the worst cell, with `what` it
-// has), in the step that the loop state is taking; ends the run.
+// Prints where the fault is (the worst cell, with `what` it has, in the step that the loop
+// state is taking), then the kernel's error line, which stays the run's last word before
+// the frame's; ends the run.
 [[noreturn]] inline void stopForMass(const Declared& d, const LoopState& s, const char* errorLine,
                                      model::KernelID kernel, const MassFault& fault, const std::string& what) {
-  std::cerr << errorLine << std::endl;
   if (fault.cell >= 0)
     std::cerr << " -> " << cellInMeshFile(d, fault.cell) << " has " << what << " after the kernel "
               << kernelName(kernel) << " in the step from t = " << s.t << " s to t = " << s.t + s.dt << " s"
               << (fault.count > 1 ? torrex::concat("; ", fault.count, " cells in all") : std::string()) << std::endl;
+  std::cerr << errorLine << std::endl;
   throw BaseException();
 }
 
