@@ -93,14 +93,9 @@ bool H5Base::existGroup(const std::string& path) {
 }
 
 void H5Base::createGroup(const std::string& path) {
-  // The group that holds the path's last component; the groups on the way that are missing
-  // are made with it.
-  const std::size_t last = path.rfind('/');
-  const std::string group = last == std::string::npos ? std::string() : path.substr(0, last);
-  if (group.empty() || existPath(group)) return;
-  const H5Handle links = h5own(H5Pcreate(H5P_LINK_CREATE), H5Pclose, "Unable to create a link property list");
-  h5check(H5Pset_create_intermediate_group(links.get(), 1), "Unable to set the creation of intermediate groups");
-  h5own(H5Gcreate2(m_file.get(), group.c_str(), links.get(), H5P_DEFAULT, H5P_DEFAULT), H5Gclose,
+  if (existGroup(path)) return;
+  const std::string group = getGroup(path);
+  h5own(H5Gcreate2(m_file.get(), group.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose,
         "Unable to create the group \"" + group + "\":");
 }
 

@@ -186,6 +186,8 @@ class Kessil : public api::ISimulation {
   std::map<model::KernelID, PlanRecord> m_planRecord;
   // The run file's row [start, increment, end] of each kernel plan.
   std::map<model::KernelID, std::vector<double>> m_planRows;
+  // The rows of the plan record, one per kernel id, declared with the first record.
+  op_dat m_planProgress = nullptr;
   std::unique_ptr<api::IModel> m_model;
   std::vector<model::DataID> m_solutionData;
   std::vector<model::DataID> m_reRunData;

@@ -654,20 +654,28 @@ void Kessil::writeRestartRecord(const double& t, int index) {
     op_fetch_data_hdf5_file_path(carried.dat, file.c_str(), path.c_str());
     m_results->attachAttributeDouble(path, "t", t);
   }
-  const double none = std::numeric_limits<double>::quiet_NaN();
-  std::vector<std::vector<double>> rows;
-  for (int id = 0; id < KERNEL_IDS; ++id) {
-    const auto plan = m_kernelPlans.find(static_cast<model::KernelID>(id));
-    if (plan == m_kernelPlans.end()) {
-      rows.push_back({static_cast<double>(id), none, none, none, 0.0, 0.0});
-      continue;
-    }
-    const std::vector<double>& row = m_planRows.at(plan->first);
-    const api::IExecutionPlan::Progress progress = plan->second->getProgress();
-    rows.push_back({static_cast<double>(id), row.at(0), row.at(1), row.at(2), progress.passed, progress.done ? 1.0 : 0.0});
+  // The plans' progress, in doubles whatever the build's precision.
+  if (!m_planProgress) {
+    const op_set plans = op_decl_set(KERNEL_IDS, PLAN_RECORD);
+    m_planProgress = op_decl_dat(plans, PLAN_RECORD_VALUES, "double",
+                                 ownedValues<double>(static_cast<long>(KERNEL_IDS) * PLAN_RECORD_VALUES), PLAN_RECORD);
   }
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  double* rows = reinterpret_cast<double*>(m_planProgress->data);
+  for (int id = 0; id < KERNEL_IDS; ++id) {
+    double* row = rows + static_cast<std::size_t>(id) * PLAN_RECORD_VALUES;
+    const auto plan = m_kernelPlans.find(static_cast<model::KernelID>(id));
+    const std::vector<double> planned =
+        plan == m_kernelPlans.end() ? std::vector<double>{none, none, none} : m_planRows.at(plan->first);
+    const api::IExecutionPlan::Progress progress =
+        plan == m_kernelPlans.end() ? api::IExecutionPlan::Progress() : plan->second->getProgress();
+    const double values[PLAN_RECORD_VALUES] = {static_cast<double>(id), planned.at(0), planned.at(1), planned.at(2),
+                                               progress.passed, progress.done ? 1.0 : 0.0};
+    std::copy(values, values + PLAN_RECORD_VALUES, row);
+  }
+  op2::hostChanged(m_planProgress);
   const std::string path = recordPath(PLAN_RECORD, index);
-  m_results->writeDoubleVecVec(path, rows);
+  op_fetch_data_hdf5_file_path(m_planProgress, file.c_str(), path.c_str());
   m_results->attachAttributeDouble(path, "t", t);
 }
 
