@@ -156,26 +156,12 @@ template <class V> void overwrite(const std::string& file, const std::string& pa
 // x = 0, whose level follows a series, into basin B (behind an internal wall), where the
 // water re-enters at x = 40 m with the discharge through the spill line of the step
 // before; a source with a series rains on B; the flood maxima are tracked every 2 s.
-Channel linkedBasins() {
-  Channel c = channel(8, 2, 40.0, 10.0, [](double x) { return 0.02 * std::sin(0.3 * x); });
-  c.material = [](double x) { return x < 20.0 ? 1 : 2; };
-  c.lines = {{"mid", 4}, {"spill", 0}, {"return", -1}};
-  return c;
-}
+Channel linkedBasins() { return twoBasins([](double x) { return 0.02 * std::sin(0.3 * x); }); }
 
 nlohmann::json linkedBasinsModel() {
-  nlohmann::json m = channelModel(1e-3, 0.45);
-  velmaro(m)["GEOMETRY"]["STRINGDEF"] = nlohmann::json::parse(R"([{"name": "mid", "upstream_direction": "left"},
-    {"name": "spill", "upstream_direction": "right"}, {"name": "return", "upstream_direction": "right"}])");
-  velmaro(m)["GEOMETRY"]["REGIONDEF"] =
-      nlohmann::json::parse(R"([{"name": "left", "index": [1]}, {"name": "right", "index": [2]}])");
-  hydraulics(m)["INITIAL"] = nlohmann::json::parse(R"({"type": "region_defined", "regions": [
-    {"region_name": "left", "u": -0.2, "v": 0.0, "wse": 1.0},
-    {"region_name": "right", "u": 0.0, "v": 0.0, "wse": 0.3}]})");
+  nlohmann::json m = twoBasinsModel(-0.2, 1.0, 0.3);
   hydraulics(m)["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
   hydraulics(m)["FLOOD"] = {{"tracking_timestep", 2.0}};
-  hydraulics(m)["BOUNDARY"]["INTERNAL"] =
-      nlohmann::json::parse(R"([{"name": "w", "string_name": "mid", "type": "wall_internal"}])");
   hydraulics(m)["BOUNDARY"]["LINKED"] = nlohmann::json::parse(R"([{"name": "link", "string_name": "spill",
     "string_name_downstream": "return", "type": "zhydrograph_linked", "wse_up_file": "level.txt"}])");
   hydraulics(m)["SOURCE"] = nlohmann::json::parse(
