@@ -747,8 +747,8 @@ void Kessil::readPlanRecord(api::IResultReader* reader, int index) {
   const std::string path = recordPath(PLAN_RECORD, index);
   if (!reader->existDataset(path) || reader->readAttributeDouble(path, "t") != m_reRunTime) {
     std::cout << " -> " << reader->getFilename() << " holds no restart record for t = " << m_reRunTime
-              << " [s] (an earlier version wrote it): what the steps carry over starts afresh, and the continued run "
-                 "may differ from an uninterrupted one"
+              << " [s] (an earlier version wrote the file): the values that one step hands to the next start afresh, "
+                 "and the continued run may differ from an uninterrupted one"
               << std::endl;
     return;
   }
@@ -793,14 +793,15 @@ void Kessil::invalidateLaterOutputs() {
   for (const model::DataID id : series)
     dataio::ResultReader::invalidateResults(m_results.get(), m_model->getData(id)->getH5Path(), m_laterOutputsFrom);
   // So do the restart records: a later re-run must not take one for an output it replaced.
+  // A file that an earlier version began holds records of some outputs only.
+  const int outputs = m_results->getNumberObjs(dataio::ResultReader::getOutputGroup(
+      m_model->getData(m_reRunData.at(0))->getH5Path()));
   std::vector<std::string> records = {PLAN_RECORD};
   for (const Carried& carried : carriedValues()) records.push_back(carried.path);
-  for (const std::string& path : records) {
-    const std::string group = RECORD_ROOT + path;
-    const int n = m_results->existDataset(group) ? m_results->getNumberObjs(group) : 0;
-    for (int i = m_laterOutputsFrom; i < n; ++i)
-      m_results->attachAttributeDouble(recordPath(path, i), "t", dataio::ResultReader::NONVALIDRESULTTIME);
-  }
+  for (const std::string& path : records)
+    for (int i = m_laterOutputsFrom; i < outputs; ++i)
+      if (m_results->existDataset(recordPath(path, i)))
+        m_results->attachAttributeDouble(recordPath(path, i), "t", dataio::ResultReader::NONVALIDRESULTTIME);
   m_laterOutputsFrom = -1;
 }
 
