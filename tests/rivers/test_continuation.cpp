@@ -93,18 +93,30 @@ class Riverbed {
 
 TEST(Continuation, TheRiverbedExampleContinuedFromSixHundredSecondsGoesOnBitForBit) {
   const Riverbed riverbed;
-  const auto whole = riverbed.simulate({SEQ, {}}, 0.0, "whole.h5");
-  ASSERT_EQ(whole.status, 0) << whole.out << whole.err;
-  // The bed has moved by the restart and goes on moving after it.
-  ASSERT_NE(read(riverbed.file("whole.h5"), "RESULTS/CellsAll/BottomEl/" + position(5)),
-            read(riverbed.file("whole.h5"), "RESULTS/CellsAll/BottomEl/" + position(6)));
-  for (const Build& build : CONTINUING) {
-    std::filesystem::copy_file(riverbed.file("whole.h5"), riverbed.file("continued.h5"),
-                               std::filesystem::copy_options::overwrite_existing);
-    const auto r = riverbed.simulate(build, 600.0, "continued.h5");
-    ASSERT_EQ(r.status, 0) << build.exe << r.out << r.err;
-    // 720 s is the first output after the restart, 1200 s the end.
-    expectSameOutputs(riverbed.file("whole.h5"), riverbed.file("continued.h5"), riverbed.DATA, 5, 10, build.exe);
+  // The build that writes the whole run, and those that continue it; the GPU build on the
+  // emulated device keeps its state on the device between the loops.
+  struct Case {
+    Build writer;
+    std::vector<Build> continuing;
+  };
+  const std::vector<Case> cases = {
+      {{SEQ, {}}, {CONTINUING[0], CONTINUING[1], {"emulated/QZv3_Velmaro_cudaC", {}}}},
+      {{"QZv3_Velmaro_seq_single", {}}, {{"QZv3_Velmaro_omp_single", {"-n", "2"}}}},
+  };
+  for (const Case& c : cases) {
+    const auto whole = riverbed.simulate(c.writer, 0.0, "whole.h5");
+    ASSERT_EQ(whole.status, 0) << c.writer.exe << whole.out << whole.err;
+    // The bed has moved by the restart and goes on moving after it.
+    ASSERT_NE(read(riverbed.file("whole.h5"), "RESULTS/CellsAll/BottomEl/" + position(5)),
+              read(riverbed.file("whole.h5"), "RESULTS/CellsAll/BottomEl/" + position(6)));
+    for (const Build& build : c.continuing) {
+      std::filesystem::copy_file(riverbed.file("whole.h5"), riverbed.file("continued.h5"),
+                                 std::filesystem::copy_options::overwrite_existing);
+      const auto r = riverbed.simulate(build, 600.0, "continued.h5");
+      ASSERT_EQ(r.status, 0) << build.exe << r.out << r.err;
+      // 720 s is the first output after the restart, 1200 s the end.
+      expectSameOutputs(riverbed.file("whole.h5"), riverbed.file("continued.h5"), riverbed.DATA, 5, 10, build.exe);
+    }
   }
 }
 
