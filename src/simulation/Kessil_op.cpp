@@ -775,8 +775,8 @@ void Kessil::loadCarriedValues() {
     const op_dat dat = carried.dat;
     const op_dat stored = op_decl_dat_hdf5(dat->set, dat->dim, dat->type.c_str(), file.c_str(), path.c_str());
     op2::fetchToHost(dat);
-    const std::size_t bytes =
-        static_cast<std::size_t>(dat->set->size) * static_cast<std::size_t>(dat->dim) * static_cast<std::size_t>(dat->valueSize);
+    const std::size_t bytes = static_cast<std::size_t>(dat->set->size) * static_cast<std::size_t>(dat->dim) *
+                              static_cast<std::size_t>(dat->valueSize);
     if (bytes > 0) std::memcpy(dat->data, stored->data, bytes);
     op2::hostChanged(dat);
   }

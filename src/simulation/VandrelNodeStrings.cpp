@@ -34,8 +34,8 @@ void Vandrel::declareLineFluxes() {
   if (m_kernels.count(model::KernelID::NodeStringStateCalc) == 0 || !sizes || sizes->set->size == 0 ||
       m_declared.maps.count(model::MapID::NodeStrg_EdgesAll) == 0 || !m_declared.hasDat(D::EdgesAll_FluxesHy))
     return;
-  m_lineFluxes = op_decl_dat(sizes->set, LINE_FLUX_VALUES, REAL_TYPE,
-                             ownedValues<real>(static_cast<long>(sizes->set->size) * LINE_FLUX_VALUES), "NodeStrg/LineFlux");
+  const long values = static_cast<long>(sizes->set->size) * LINE_FLUX_VALUES;
+  m_lineFluxes = op_decl_dat(sizes->set, LINE_FLUX_VALUES, REAL_TYPE, ownedValues<real>(values), "NodeStrg/LineFlux");
 }
 
 void Vandrel::moveLineFluxes(bool intoRows) {
@@ -50,7 +50,8 @@ void Vandrel::moveLineFluxes(bool intoRows) {
   real* const waterFlux = reinterpret_cast<real*>(water->data);
   real* const sedimentFlux = sediment ? reinterpret_cast<real*>(sediment->data) : nullptr;
   for (int n = 0; n < sizes->set->size; ++n) {
-    const int count = std::max(0, std::min({reinterpret_cast<const int*>(sizes->data)[n], edges->dim, int(ns::MAX_EDGES)}));
+    const int size = reinterpret_cast<const int*>(sizes->data)[n];
+    const int count = std::max(0, std::min({size, edges->dim, int(ns::MAX_EDGES)}));
     real* const row = rows + static_cast<long>(n) * LINE_FLUX_VALUES;
     for (int k = 0; k < count; ++k) {
       const long e = edges->map[static_cast<long>(n) * edges->dim + k];

@@ -58,7 +58,8 @@ void expectSameOutputs(const std::string& expected, const std::string& actual, c
 }
 
 // The simulation command of a run from `start` to `end` with outputs every `out` seconds.
-void writeCommand(const std::string& file, double start, double end, double out, const std::vector<std::string>& outputs) {
+void writeCommand(const std::string& file, double start, double end, double out,
+                  const std::vector<std::string>& outputs) {
   const nlohmann::json time = {{"start", start}, {"end", end}, {"out", out}};
   testutil::writeFile(file, nlohmann::json({{"SIMULATION", {{"TIME", time}, {"OUTPUT", outputs}}}}).dump());
 }
@@ -213,8 +214,8 @@ TEST(Continuation, SourcesSeriesBoundariesAndFloodMaximaGoOnBitForBit) {
   // Without its restart records the continued run goes another way: the scenario needs
   // what they hold.
   continued(CONTINUING[0], false);
-  EXPECT_FALSE(river.output("CellsAll/HydState", 2, "continued.h5") == river.output("CellsAll/HydState", 2, "whole.h5"));
-  EXPECT_FALSE(river.output("CellsAll/FloodVar", 0, "continued.h5") == river.output("CellsAll/FloodVar", 0, "whole.h5"));
+  for (const auto& [data, index] : {std::make_pair("CellsAll/HydState", 2), std::make_pair("CellsAll/FloodVar", 0)})
+    EXPECT_FALSE(river.output(data, index, "continued.h5") == river.output(data, index, "whole.h5")) << data;
 }
 
 // A restart record is input: a value the kernels would take as a code is refused before

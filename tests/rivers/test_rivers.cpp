@@ -53,11 +53,14 @@ StopPlace stopPlace(const std::string& err) {
     if (line.find(" of the mesh file (") == std::string::npos) continue;
     ++p.lines;
     char kernel[64] = {0};
-    std::sscanf(line.c_str(), " -> cell #%d of the mesh file (its elements counted from 1 in ascending id; centroid x = %lf m, y = %lf m)",
+    std::sscanf(line.c_str(),
+                " -> cell #%d of the mesh file (its elements counted from 1 in ascending id; centroid x = %lf m, "
+                "y = %lf m)",
                 &p.cell, &p.x, &p.y);
     const std::size_t after = line.find("after the kernel ");
     if (after != std::string::npos)
-      std::sscanf(line.c_str() + after, "after the kernel %63s in the step from t = %lf s to t = %lf s", kernel, &p.from, &p.to);
+      std::sscanf(line.c_str() + after, "after the kernel %63s in the step from t = %lf s to t = %lf s", kernel,
+                  &p.from, &p.to);
     p.kernel = kernel;
     const std::size_t all = line.rfind("; ");
     if (all != std::string::npos && line.find("cells in all") != std::string::npos)

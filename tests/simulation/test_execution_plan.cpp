@@ -153,7 +153,8 @@ TEST(ExecutionPlan, AResumedPlanFiresWhereTheUninterruptedPlanFires) {
     firing(*earlier, c.before);
     auto resumed = plan(c.start, c.increment, c.end);
     resumed->resume(earlier->getProgress());
-    EXPECT_EQ(firing(*resumed, c.after), expected) << "plan (" << c.start << ", " << c.increment << ", " << c.end << ")";
+    EXPECT_EQ(firing(*resumed, c.after), expected)
+        << "plan (" << c.start << ", " << c.increment << ", " << c.end << ")";
     // Without a record only a plan that is not behind its due times goes on the same way.
     if (c.increment == 1) continue;
     auto fresh = plan(c.start, c.increment, c.end);
