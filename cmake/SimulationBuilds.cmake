@@ -151,3 +151,18 @@ function(torrex_add_build_tests name)
     torrex_add_test(${name}_${row} SOURCES ${A_SOURCES} LIBS torrex_kernels_${row} ${A_LIBS})
   endforeach()
 endfunction()
+
+# torrex_simulation_program_names(<variable>): the double-precision simulation programs of
+# every back end of the table, GPU rows included, separated by blanks; each has its
+# single-precision twin with "_single" appended.
+function(torrex_simulation_program_names variable)
+  set(names)
+  foreach(row IN LISTS TORREX_SIMULATION_BUILDS TORREX_GPU_BUILDS)
+    string(REGEX REPLACE " +" ";" fields "${row}")
+    list(GET fields 0 backend)
+    list(APPEND names QZv3_Velmaro_${backend})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  string(REPLACE ";" " " names "${names}")
+  set(${variable} "${names}" PARENT_SCOPE)
+endfunction()

@@ -21,6 +21,9 @@ class IH5Reader : public virtual IH5Base {
   // The extents of the dataset at the path, read without its values; fails like the reads
   // when its attribute "size" does not count them.
   virtual std::vector<int> readExtents(const std::string& path) const = 0;
+  // The type of the values of the dataset at the path, as the model names types: "int",
+  // "double" or "float"; empty for any other.
+  virtual std::string readValueType(const std::string& path) const = 0;
 };
 
 }  // namespace api

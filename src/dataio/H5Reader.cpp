@@ -162,6 +162,22 @@ std::vector<int> H5Reader::readExtents(const std::string& path) const {
   return extents;
 }
 
+std::string H5Reader::readValueType(const std::string& path) const {
+  int rows = 0;
+  int cols = 0;
+  const H5Handle dataset = readDataset(path, rows, cols);
+  const H5Handle stored = h5own(H5Dget_type(dataset.get()), H5Tclose, "Unable to get the type of \"" + path + "\":");
+  const std::size_t bytes = H5Tget_size(stored.get());
+  switch (H5Tget_class(stored.get())) {
+    case H5T_INTEGER:
+      return "int";
+    case H5T_FLOAT:
+      return bytes == sizeof(double) ? "double" : bytes == sizeof(float) ? "float" : "";
+    default:
+      return "";
+  }
+}
+
 std::vector<std::string> H5Reader::readStrVec(const std::string& path) const {
   int rows = 0;
   int cols = 0;

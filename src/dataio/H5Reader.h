@@ -20,6 +20,7 @@ class H5Reader : public H5Base, public virtual api::IH5Reader {
   std::vector<std::vector<double>> readDoubleVecVec(const std::string& path) const override;
   std::vector<std::string> readStrVec(const std::string& path) const override;
   std::vector<int> readExtents(const std::string& path) const override;
+  std::string readValueType(const std::string& path) const override;
 
   // Opens the dataset at the path and gives its first two extents (0 where missing); fails
   // when its attribute "size" does not count its values.

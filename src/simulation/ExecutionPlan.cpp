@@ -54,6 +54,26 @@ bool ExecutionPlan::execute(const double& t) {
   return true;
 }
 
+void ExecutionPlan::resume(const Progress& progress) {
+  m_count = progress.passed;
+  m_done = progress.done;
+  m_next = m_start + m_count * m_increment;
+  if (m_endIsDue && m_count > 0.0 && reached(m_next, m_end)) m_next = m_end;
+}
+
+void ExecutionPlan::resumeAt(const double& t) {
+  if (m_once) {
+    resume({0.0, !reached(m_start, t)});
+    return;
+  }
+  if (m_everyStep || !(m_increment > 0.0) || reached(m_start, t)) return;
+  // The first due time at or after t is the next one: count the due times before it.
+  double passed = std::max(0.0, std::ceil((t - m_start) / m_increment));
+  while (passed > 0.0 && reached(m_start + (passed - 1.0) * m_increment, t)) passed -= 1.0;
+  while (!reached(m_start + passed * m_increment, t)) passed += 1.0;
+  resume({passed, false});
+}
+
 bool ExecutionPlan::execute(const double& t, double& dt) {
   const bool due = execute(t);
   if (!m_done && m_next > t)

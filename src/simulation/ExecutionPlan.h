@@ -14,6 +14,9 @@ class ExecutionPlan : public api::IExecutionPlan {
   bool execute(const double& t) override;
   bool execute(const double& t, double& dt) override;
   double getIncrement() override { return m_increment; }
+  Progress getProgress() const override { return {m_count, m_done}; }
+  void resume(const Progress& progress) override;
+  void resumeAt(const double& t) override;
 
  private:
   double m_start;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/IExecutionPlan.h"
 #include "api/ISimulation.h"
 #include "api/ModelIDs.h"
 #include "op2/op2.h"
@@ -19,10 +20,10 @@ class StagedFile;
 
 namespace api {
 class ICommandFileReader;
-class IExecutionPlan;
 class IH5Reader;
 class IH5Writer;
 class IModel;
+class IResultReader;
 }  // namespace api
 
 namespace simulation {
@@ -72,6 +73,17 @@ class Kessil : public api::ISimulation {
   // modifications): stored with every regular output and read back by a re-run, so that a
   // re-run goes on exactly as the earlier run went.
   virtual std::vector<model::DataID> restartData() const { return {}; }
+  // Values that a step reads before it writes them, so that they carry over from the step
+  // before; with the plans' progress they make the restart record that every regular
+  // output gets ("/RESTART/<path>/<index>"), from which a re-run goes on exactly as the
+  // earlier run would have. Asked for right before each record is written and once a
+  // re-run has loaded its state; `onCarriedLoaded` follows the re-run's reading of them.
+  struct Carried {
+    std::string path;
+    op_dat dat;
+  };
+  virtual std::vector<Carried> carriedValues() { return {}; }
+  virtual void onCarriedLoaded() {}
 
   // Time settings of the command file, read anew at every call.
   double startTime();
@@ -97,6 +109,10 @@ class Kessil : public api::ISimulation {
   const std::vector<model::DataID>& getTrackedOutputData() const { return m_trackedOutputData; }
   // Solution data and the restart data of the model: what a re-run loads from the results file.
   const std::vector<model::DataID>& getReRunData() const { return m_reRunData; }
+  // A run that continues an earlier one from a stored output (a start time above 0).
+  bool isReRun() const { return m_reRun; }
+  // Where the restart record of the output at `index` keeps the values of `path`.
+  static std::string recordPath(const std::string& path, int index);
 
  protected:
   // Set-up steps of init, in their order.
@@ -142,6 +158,18 @@ class Kessil : public api::ISimulation {
   std::vector<model::DataID> setupCopies() const;
   void checkSetupCopies();
   void initializeReRunData(const std::string& outputFile, const double& startTime);
+  // A re-run refuses a results file whose values have the other precision.
+  void checkStoredPrecision(api::IResultReader* reader, int index);
+  // The plans' progress and the carried values from the restart record of the output a
+  // re-run starts from, where the earlier run wrote one.
+  void readPlanRecord(api::IResultReader* reader, int index);
+  void loadCarriedValues();
+  void writeRestartRecord(const double& t, int index);
+  // Bytes a restart record takes in the file, with the file's own bookkeeping.
+  long long recordBytes();
+  // The output plan of a re-run: on the grid of the run it continues where the start time
+  // lies on it, so that the outputs fall on the very same times.
+  api::IExecutionPlan* continuedOutputPlan(const double& start, const double& out, const double& end);
   // Marks the stored outputs after the restart as invalid; called once the first step is done.
   void invalidateLaterOutputs();
   void initializeOutputData();
@@ -171,6 +199,19 @@ class Kessil : public api::ISimulation {
   int m_outputIndex = 0;
   // First stored output index a re-run has still to invalidate; -1 when there is none.
   int m_laterOutputsFrom = -1;
+  bool m_reRun = false;
+  // The time of the stored output a re-run starts from, as the file holds it.
+  double m_reRunTime = 0.0;
+  // The output whose restart record a re-run loads; -1 when the file holds none for it.
+  int m_recordIndex = -1;
+  // The plans of the run file as the restart record found them, with their progress.
+  struct PlanRecord {
+    double start, increment, end;
+    api::IExecutionPlan::Progress progress;
+  };
+  std::map<model::KernelID, PlanRecord> m_planRecord;
+  // The run file's row [start, increment, end] of each kernel plan.
+  std::map<model::KernelID, std::vector<double>> m_planRows;
   std::unique_ptr<api::IModel> m_model;
   std::vector<model::DataID> m_solutionData;
   std::vector<model::DataID> m_reRunData;

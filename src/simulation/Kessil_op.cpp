@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 #include "api/ICommandFileReader.h"
 #include "api/IExecutionPlan.h"
@@ -52,9 +56,34 @@ constexpr long long DATASET_ROOM = 8 * 1024;
 constexpr long long NAME_ROOM = 32;
 // Room beyond the texts for the command files and the parameter copied at a run's start.
 constexpr long long COMMAND_TEXT_ROOM = 64 * 1024;
+// Group of the restart records, beside the outputs, and the record of the plans' progress,
+// written last so that a record without it is one that was not finished.
+const char* const RECORD_ROOT = "/RESTART/";
+const char* const PLAN_RECORD = "KernelPlans";
+// Values of a row of the plan record: kernel id, the run file's start, increment and end,
+// the due times passed and whether a once-plan has fired; a row per kernel id, so that the
+// record keeps its shape whatever the run file plans.
+constexpr int PLAN_RECORD_VALUES = 6;
+constexpr int KERNEL_IDS = static_cast<int>(model::KernelID::MorSource) + 1;
+// Due times a plan can have passed and still count them one by one in a double.
+constexpr double MAX_DUE_COUNT = 9007199254740992.0;  // 2^53
 
 // The model names real components "double" or "float"; both mean the build's real type.
 bool isRealType(const std::string& type) { return type == "double" || type == "float"; }
+
+// The precision of a real type name, as the programs' names say it.
+std::string precisionName(const std::string& type) { return type == "float" ? "single" : "double"; }
+
+// The simulation programs that compute with the real type `type`, from the build table.
+std::string continuingPrograms(const std::string& type) {
+  std::istringstream programs(TORREX_SIMULATION_PROGRAM_NAMES);
+  std::vector<std::string> names;
+  for (std::string name; programs >> name;) names.push_back(name + (type == "float" ? "_single" : ""));
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return text;
+}
 
 bool contains(const std::vector<model::KernelID>& list, model::KernelID id) {
   return std::find(list.begin(), list.end(), id) != list.end();
@@ -102,6 +131,7 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   checkSetExtents(m_model.get(), m_runFile.get());
   initializeMaps(fileName);
   const bool reRun = startTime() > 0.0;
+  m_reRun = reRun;
   // Every check that can refuse the run comes before the results file is touched, so that a
   // run that cannot work leaves the file of an earlier run as it is.
   checkKernelInputs(reRun);
@@ -129,6 +159,7 @@ void Kessil::init(const int& logLevel, const bool& progress, const bool& debug, 
   initializeVariables();
   renumberMesh();
   onStateLoaded();
+  if (m_recordIndex >= 0) loadCarriedValues();
   op_diagnostic_output();
 }
 
@@ -140,7 +171,9 @@ void Kessil::renumberMesh() {
   const op_set cells = m_declared.set(model::SetID::CellsAll);
   const auto topology = m_runFile->readIntVecVec(topologyPath);
   if (static_cast<long long>(topology.size()) != cells->size) return;
-  const std::vector<int> cellOrder = cellsAlongCurve(topology, m_runFile->readDoubleVecVec(coordinatesPath));
+  const auto coordinates = m_runFile->readDoubleVecVec(coordinatesPath);
+  m_declared.cellCentroids = cellCentroids(topology, coordinates);
+  const std::vector<int> cellOrder = cellsAlongCurve(topology, coordinates);
   if (cellOrder.empty()) return;
   op_renumber_set(cells, cellOrder.data());
   const auto rows = m_declared.maps.find(model::MapID::CellsAll_EdgesAll);
@@ -384,19 +417,52 @@ api::IExecutionPlan* Kessil::createOutputPlan(const double& start, const double&
   return Factory::createOutputPlan(start, out == 0.0 ? end - start : out, end);
 }
 
+api::IExecutionPlan* Kessil::continuedOutputPlan(const double& start, const double& out, const double& end) {
+  if (out > 0.0) {
+    const double k = std::nearbyint(start / out);
+    if (k >= 0.0 && reached(start, k * out) && reached(k * out, start)) {
+      api::IExecutionPlan* plan = createOutputPlan(0.0, out, end);
+      plan->resumeAt(start);
+      return plan;
+    }
+  }
+  return createOutputPlan(start, out, end);
+}
+
 api::IExecutionPlan* Kessil::createProgressPlan(const double& start, const double& end) {
   const double increment = m_progress ? (end - start) / m_progressCount : end;
   return Factory::createExecutionPlan(start, increment, end);
 }
 
+// The rows count from 0, where every new run starts; a re-run goes on with the timeline of
+// the run it continues, so that a kernel planned from the morphological start, say, runs
+// from that very time whatever the restart time t0. Each plan of a re-run is taken up where
+// the earlier run left it at t0: as its restart record says, or, without one, as if every
+// due time before t0 had been met.
 void Kessil::initKernelPlans(const double& t0) {
   const auto ids = m_runFile->readIntVecVec("kernels/ID");
   const auto timing = m_runFile->readDoubleVecVec("kernels/execution");
+  m_planRows.clear();
   for (std::size_t n = 0; n < ids.size(); ++n) {
     const auto id = static_cast<model::KernelID>(ids[n].at(0));
     if (m_kernels.count(id) == 0) continue;
     const std::vector<double>& row = timing.at(n);
-    m_kernelPlans[id].reset(Factory::createExecutionPlan(t0 + row.at(0), row.at(1), t0 + row.at(2)));
+    std::unique_ptr<api::IExecutionPlan> plan(Factory::createExecutionPlan(row.at(0), row.at(1), row.at(2)));
+    m_planRows[id] = row;
+    if (m_reRun) {
+      const auto recorded = m_planRecord.find(id);
+      if (recorded != m_planRecord.end() && recorded->second.start == row.at(0) &&
+          recorded->second.increment == row.at(1) && recorded->second.end == row.at(2)) {
+        plan->resume(recorded->second.progress);
+      } else if (m_recordIndex < 0 && row.at(0) == row.at(2) && reached(t0, row.at(0))) {
+        // Without a record the values that the once-plans set up from the state are not
+        // restored: they are set up again, in the first step.
+        plan.reset(Factory::createExecutionPlan(t0, 0.0, t0));
+      } else {
+        plan->resumeAt(t0);
+      }
+    }
+    m_kernelPlans[id] = std::move(plan);
   }
 }
 
@@ -416,16 +482,20 @@ void Kessil::printProgressMessage(const double& increment, const std::chrono::st
 }
 
 void Kessil::run() {
-  const double t0 = startTime();
+  // A re-run starts from the time of its stored output, to the last bit.
+  const double t0 = m_reRun ? m_reRunTime : startTime();
   const double tEnd = endTime();
   const double minimumStep = dtMin();
   checkTimeSettings();
-  const std::unique_ptr<api::IExecutionPlan> outputPlan(createOutputPlan(t0, outTime(), tEnd));
+  const std::unique_ptr<api::IExecutionPlan> outputPlan(m_reRun ? continuedOutputPlan(t0, outTime(), tEnd)
+                                                                : createOutputPlan(t0, outTime(), tEnd));
   const std::unique_ptr<api::IExecutionPlan> progressPlan(createProgressPlan(t0, tEnd));
   initKernelPlans(t0);
   m_loop.dt = 1e12;
   m_loop.t = t0;
   m_loop.dtInit = dtInit();
+  // The initial time step stands for the first step of the timeline only.
+  m_loop.firstStep = !m_reRun;
   onLoopStart();
   writeResults("the command files", [&] {
     m_results->reserveSpace(COMMAND_TEXT_ROOM + static_cast<long long>(m_commandFile->getHash().size()) +
@@ -636,13 +706,57 @@ void Kessil::writeRegularOutput(const double& t) {
   }
   if (m_loop.logLevel > 1) std::cout << " -> writing output at t = " << t << " ..." << std::endl;
   onBeforeOutput();
+  // Room for the output and its restart record is set aside before either is written, so that
+  // a full disk stops the run before the output rather than between the two.
   writeResults(torrex::concat("the output at t = ", t, " [s]"), [&] {
-    m_results->reserveSpace(outputBytes(m_regularOutputData, m_outputIndex));
+    m_results->reserveSpace(outputBytes(m_regularOutputData, m_outputIndex) + recordBytes());
     for (const model::DataID id : m_regularOutputData) writeOutput(t, id, m_outputIndex);
-    m_results->reserveSpace(0);
   });
   onAfterOutput();
+  writeResults(torrex::concat("the restart record at t = ", t, " [s]"), [&] {
+    writeRestartRecord(t, m_outputIndex);
+    m_results->reserveSpace(0);
+  });
   ++m_outputIndex;
+}
+
+std::string Kessil::recordPath(const std::string& path, int index) {
+  char position[16];
+  std::snprintf(position, sizeof position, "/%07i", index);
+  return RECORD_ROOT + path + position;
+}
+
+void Kessil::writeRestartRecord(const double& t, int index) {
+  for (const Carried& carried : carriedValues()) {
+    const op_dat dat = carried.dat;
+    std::vector<char> values(static_cast<std::size_t>(dat->set->size) * static_cast<std::size_t>(dat->dim) *
+                             static_cast<std::size_t>(dat->valueSize));
+    op_fetch_data_file_order(dat, values.data());
+    m_results->writeOutputArray(recordPath(carried.path, index), dat->set->size, dat->dim, dat->type, values.data(),
+                                t);
+  }
+  // The plans' progress, in doubles whatever the build's precision.
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> rows(static_cast<std::size_t>(KERNEL_IDS) * PLAN_RECORD_VALUES);
+  for (int id = 0; id < KERNEL_IDS; ++id) {
+    const auto plan = m_kernelPlans.find(static_cast<model::KernelID>(id));
+    const std::vector<double> planned =
+        plan == m_kernelPlans.end() ? std::vector<double>{none, none, none} : m_planRows.at(plan->first);
+    const api::IExecutionPlan::Progress progress =
+        plan == m_kernelPlans.end() ? api::IExecutionPlan::Progress() : plan->second->getProgress();
+    const double values[PLAN_RECORD_VALUES] = {static_cast<double>(id), planned.at(0), planned.at(1), planned.at(2),
+                                               progress.passed, progress.done ? 1.0 : 0.0};
+    std::copy(values, values + PLAN_RECORD_VALUES, rows.begin() + static_cast<std::ptrdiff_t>(id) * PLAN_RECORD_VALUES);
+  }
+  m_results->writeOutputArray(recordPath(PLAN_RECORD, index), KERNEL_IDS, PLAN_RECORD_VALUES, "double", rows.data(),
+                              t);
+}
+
+long long Kessil::recordBytes() {
+  long long bytes = static_cast<long long>(KERNEL_IDS) * PLAN_RECORD_VALUES * sizeof(double) + DATASET_ROOM;
+  for (const Carried& carried : carriedValues())
+    bytes += static_cast<long long>(carried.dat->set->size) * carried.dat->dim * carried.dat->valueSize + DATASET_ROOM;
+  return bytes;
 }
 
 void Kessil::writeTrackingOutput(const double& t) {
@@ -683,6 +797,9 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
     throw BaseException();
   }
   m_outputIndex = index;
+  m_reRunTime = reader->readAttributeDouble(
+      dataio::ResultReader::getOutputPath(m_model->getData(m_reRunData.at(0))->getH5Path(), index), "t");
+  checkStoredPrecision(reader.get(), index);
   for (const model::DataID id : m_reRunData) {
     api::IData* data = m_model->getData(id);
     const std::string type = data->getType();
@@ -690,10 +807,64 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
     m_declared.dats[id] = op_decl_dat_hdf5(m_declared.sets.at(data->getSet()->getID()), data->getSize(),
                                            isRealType(type) ? REAL_TYPE : type.c_str(), name.c_str(), path.c_str());
   }
+  readPlanRecord(reader.get(), index);
   // The outputs after the restart are invalidated only once the run is under way
   // (invalidateLaterOutputs): a re-run that fails keeps every stored output.
   m_laterOutputsFrom = index + 1;
   std::cout << " -> Re-run properly set at " << start << " [s]" << std::endl;
+}
+
+void Kessil::checkStoredPrecision(api::IResultReader* reader, int index) {
+  for (const model::DataID id : m_reRunData) {
+    api::IData* data = m_model->getData(id);
+    if (!isRealType(data->getType())) continue;
+    const std::string path = dataio::ResultReader::getOutputPath(data->getH5Path(), index);
+    const std::string stored = reader->readValueType(path);
+    if (stored == REAL_TYPE || !isRealType(stored)) continue;
+    TORREX_FAIL(reader->getFilename(), " holds ", precisionName(stored), "-precision results (", data->getH5Path(),
+                " at t = ", m_reRunTime, " s), and this program computes in ", precisionName(REAL_TYPE),
+                " precision: continue the run with ", continuingPrograms(stored));
+  }
+}
+
+void Kessil::readPlanRecord(api::IResultReader* reader, int index) {
+  const std::string path = recordPath(PLAN_RECORD, index);
+  if (!reader->existDataset(path) || reader->readAttributeDouble(path, "t") != m_reRunTime) {
+    std::cout << " -> " << reader->getFilename() << " holds no restart record for t = " << m_reRunTime
+              << " [s] (an earlier version wrote the file): the values that one step hands to the next start afresh, "
+                 "and the continued run may differ from an uninterrupted one"
+              << std::endl;
+    return;
+  }
+  for (const std::vector<double>& row : reader->readDoubleVecVec(path)) {
+    // A row that is not a plan's progress leaves that plan to start as if it had met
+    // every due time before the restart.
+    if (row.size() != static_cast<std::size_t>(PLAN_RECORD_VALUES) || !(row[0] >= 0.0 && row[0] < KERNEL_IDS) ||
+        row[0] != std::floor(row[0]) || !(row[4] >= 0.0 && row[4] <= MAX_DUE_COUNT) || row[4] != std::floor(row[4]))
+      continue;
+    m_planRecord[static_cast<model::KernelID>(row[0])] = {row[1], row[2], row[3], {row[4], row[5] != 0.0}};
+  }
+  m_recordIndex = index;
+}
+
+void Kessil::loadCarriedValues() {
+  const std::string file = m_results->getFilename();
+  for (const Carried& carried : carriedValues()) {
+    const std::string path = recordPath(carried.path, m_recordIndex);
+    if (!m_results->existDataset(path) || m_results->readAttributeDouble(path, "t") != m_reRunTime) {
+      std::cout << " -> the restart record for t = " << m_reRunTime << " [s] holds no " << carried.path
+                << ": it starts afresh, and the continued run may differ from an uninterrupted one" << std::endl;
+      continue;
+    }
+    const op_dat dat = carried.dat;
+    const op_dat stored = op_decl_dat_hdf5(dat->set, dat->dim, dat->type.c_str(), file.c_str(), path.c_str());
+    op2::fetchToHost(dat);
+    const std::size_t bytes = static_cast<std::size_t>(dat->set->size) * static_cast<std::size_t>(dat->dim) *
+                              static_cast<std::size_t>(dat->valueSize);
+    if (bytes > 0) std::memcpy(dat->data, stored->data, bytes);
+    op2::hostChanged(dat);
+  }
+  onCarriedLoaded();
 }
 
 void Kessil::invalidateLaterOutputs() {
@@ -706,6 +877,16 @@ void Kessil::invalidateLaterOutputs() {
   writeResults("the results after the restart", [&] {
     for (const model::DataID id : series)
       dataio::ResultReader::invalidateResults(m_results.get(), m_model->getData(id)->getH5Path(), m_laterOutputsFrom);
+    // So do the restart records: a later re-run must not take one for an output it replaced.
+    // A file that an earlier version began holds records of some outputs only.
+    const int outputs = m_results->getNumberObjs(
+        dataio::ResultReader::getOutputGroup(m_model->getData(m_reRunData.at(0))->getH5Path()));
+    std::vector<std::string> records = {PLAN_RECORD};
+    for (const Carried& carried : carriedValues()) records.push_back(carried.path);
+    for (const std::string& path : records)
+      for (int i = m_laterOutputsFrom; i < outputs; ++i)
+        if (m_results->existDataset(recordPath(path, i)))
+          m_results->attachAttributeDouble(recordPath(path, i), "t", dataio::ResultReader::NONVALIDRESULTTIME);
   });
   m_laterOutputsFrom = -1;
 }

@@ -2,7 +2,9 @@
 // What every loop function works on: the loop-library objects a domain declared (sets,
 // maps, data arrays and the debug enumerators of the sets) and the loop state. The
 // simulation fills them from the setup file; tests fill them from generated meshes.
+#include <array>
 #include <map>
+#include <vector>
 
 #include "api/ModelIDs.h"
 #include "op2/Core.h"
@@ -38,6 +40,9 @@ struct Declared {
   // current step and the length of its inflow side (loops::declareLinkedOutflow): internal,
   // never read from or written to a file; null without such a boundary.
   op_dat linkedOutflow = nullptr;
+  // The centroid (x, y) of every cell in the order of the files, for messages that name a
+  // cell; empty where the domain has no mesh coordinates.
+  std::vector<std::array<double, 2>> cellCentroids;
 
   // set() and map() end the run with a range error for an id that was never declared;
   // dat() and debugDat() give a null handle for one that is absent.

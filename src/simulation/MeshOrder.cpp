@@ -41,15 +41,13 @@ std::uint32_t gridOf(double v, double low, double span) {
 
 }  // namespace
 
-std::vector<int> cellsAlongCurve(const std::vector<std::vector<int>>& topology,
-                                 const std::vector<std::vector<double>>& coordinates) {
-  const std::size_t cells = topology.size();
+std::vector<std::array<double, 2>> cellCentroids(const std::vector<std::vector<int>>& topology,
+                                                 const std::vector<std::vector<double>>& coordinates) {
   const long long nodes = static_cast<long long>(coordinates.size());
-  if (cells == 0) return {};
   for (const auto& node : coordinates)
     if (node.size() < 2 || !std::isfinite(node[0]) || !std::isfinite(node[1])) return {};
-  std::vector<double> cx(cells), cy(cells);
-  for (std::size_t c = 0; c < cells; ++c) {
+  std::vector<std::array<double, 2>> centroids(topology.size());
+  for (std::size_t c = 0; c < topology.size(); ++c) {
     if (topology[c].empty()) return {};
     double x = 0.0, y = 0.0;
     for (const int n : topology[c]) {
@@ -57,8 +55,21 @@ std::vector<int> cellsAlongCurve(const std::vector<std::vector<int>>& topology,
       x += coordinates[static_cast<std::size_t>(n)][0];
       y += coordinates[static_cast<std::size_t>(n)][1];
     }
-    cx[c] = x / static_cast<double>(topology[c].size());
-    cy[c] = y / static_cast<double>(topology[c].size());
+    centroids[c] = {x / static_cast<double>(topology[c].size()), y / static_cast<double>(topology[c].size())};
+  }
+  return centroids;
+}
+
+std::vector<int> cellsAlongCurve(const std::vector<std::vector<int>>& topology,
+                                 const std::vector<std::vector<double>>& coordinates) {
+  const std::size_t cells = topology.size();
+  if (cells == 0) return {};
+  const std::vector<std::array<double, 2>> centroids = cellCentroids(topology, coordinates);
+  if (centroids.empty()) return {};
+  std::vector<double> cx(cells), cy(cells);
+  for (std::size_t c = 0; c < cells; ++c) {
+    cx[c] = centroids[c][0];
+    cy[c] = centroids[c][1];
   }
   const auto [xLow, xHigh] = std::minmax_element(cx.begin(), cx.end());
   const auto [yLow, yHigh] = std::minmax_element(cy.begin(), cy.end());

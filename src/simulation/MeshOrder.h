@@ -3,9 +3,16 @@
 // element order can be about as scattered as a random one; neighbours far apart in memory
 // make every loop wait for memory. Cells sorted along a space-filling curve through their
 // centroids, and edges in the order their cells first name them, keep neighbours close.
+#include <array>
 #include <vector>
 
 namespace simulation {
+
+// The centroid (x, y) of every cell: the mean of its nodes. `topology` holds the node
+// indices of each cell, `coordinates` x and y (and more) per node; empty when a node index
+// lies outside the nodes, a cell has no node or a node no finite x and y.
+std::vector<std::array<double, 2>> cellCentroids(const std::vector<std::vector<int>>& topology,
+                                                 const std::vector<std::vector<double>>& coordinates);
 
 // The cells in the order of a Hilbert curve through their centroids: entry i is the file
 // index of the cell that takes position i. Ties keep the file order. `topology` holds three

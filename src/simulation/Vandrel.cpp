@@ -1,5 +1,10 @@
 #include "simulation/Vandrel.h"
 
+#include <limits>
+
+#include "api/IH5Reader.h"
+#include "api/IModel.h"
+#include "frame/Check.h"
 #include "simulation/Kessil_op.h"
 
 namespace simulation {
@@ -44,6 +49,53 @@ Vandrel::Vandrel(const std::string& commandFile, const std::string& runFile) : K
 
 // Each physics group checks the setup values its kernels index with.
 void Vandrel::checkSetupValues() { checkDataRowValues(); }
+
+std::vector<Kessil::Carried> Vandrel::carriedValues() {
+  using D = model::DataID;
+  using K = model::KernelID;
+  std::vector<Carried> carried;
+  const auto add = [&](D id) {
+    const op_dat dat = m_declared.dat(id);
+    if (dat && dat->set->size > 0) carried.push_back({m_model->getData(id)->getH5Path(), dat});
+  };
+  // The wet flags and the friction values are read before the update and friction renew
+  // them; the local bed slope keeps the critical value of a cell without flow; the
+  // curvature holds between its updates; the flood maxima run over the whole timeline.
+  add(D::CellsAll_IsWetted);
+  add(D::CellsAll_ChezyCoe);
+  if (m_kernels.count(K::LocalBedSlope)) add(D::CellsAll_ThetaCrt);
+  if (m_kernels.count(K::CalCCurvature)) add(D::CellsAll_FlowCurv);
+  if (m_kernels.count(K::HydFlood)) add(D::CellsAll_FloodVar);
+  if (m_lineFluxes) {
+    moveLineFluxes(true);
+    carried.push_back({m_lineFluxes->name, m_lineFluxes});
+  }
+  return carried;
+}
+
+void Vandrel::onCarriedLoaded() {
+  // The kernels know two wet flags; a damaged record must not hand them a third.
+  const op_dat wet = m_declared.dat(model::DataID::CellsAll_IsWetted);
+  if (wet) {
+    op2::fetchToHost(wet);
+    const std::vector<int>& fileIndex = wet->set->fileIndex;
+    for (int c = 0; c < wet->set->size; ++c) {
+      const int flag = reinterpret_cast<const int*>(wet->data)[c];
+      TORREX_CHECK(flag == 0 || flag == 1, "the restart record holds the wet flag ", flag, " for cell #",
+                   (fileIndex.empty() ? c : fileIndex[static_cast<std::size_t>(c)]) + 1,
+                   " of the mesh file: a wet flag is 0 or 1");
+    }
+  }
+  if (m_lineFluxes) moveLineFluxes(false);
+}
+
+real Vandrel::setupReference() const {
+  real lowest = std::numeric_limits<real>::max();
+  for (const auto& row : m_runFile->readDoubleVecVec(m_model->getData(model::DataID::CellsAll_BottomEl)->getH5Path()))
+    for (const double z : row)
+      if (static_cast<real>(z) < lowest) lowest = static_cast<real>(z);
+  return lowest;
+}
 
 Vandrel::~Vandrel() {
   if (s_instance == this) s_instance = nullptr;

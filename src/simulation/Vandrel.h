@@ -30,6 +30,11 @@ class Vandrel : public Kessil {
   std::string stepLimit() const override;
   // The switch states of the edge data modifications.
   std::vector<model::DataID> restartData() const override;
+  // The wet flags, the friction values, the critical values of the local bed slope, the
+  // curvature between its updates, the flood maxima and the fluxes through the nodestrings
+  // of the step before (VandrelNodeStrings.cpp).
+  std::vector<Carried> carriedValues() override;
+  void onCarriedLoaded() override;
 
   void kernel_HYDRAULICS_InitializeCellFeatures();   // InitCellHydFeatures
   void kernel_MORPHOLOGY_InitializeCellFeatures();   // InitCellMorFeatures
@@ -68,6 +73,15 @@ class Vandrel : public Kessil {
   void shiftNodeStringStates(real dz);
   // Hydraulic boundaries (VandrelBoundaries.cpp).
   void declareLinkedOutflow();
+  // The water and sediment fluxes of the nodestrings' edges, which the lines' states of a
+  // step take from the step before: one row of the two per nodestring.
+  void declareLineFluxes();
+  // Copies the fluxes into the rows (intoRows) or back into the edges.
+  void moveLineFluxes(bool intoRows);
+  // The lowest bed elevation of the setup file: the reference of the internal elevations.
+  real setupReference() const;
+
+  op_dat m_lineFluxes = nullptr;
 
   static Vandrel* s_instance;
 };

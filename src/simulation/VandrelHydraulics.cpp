@@ -46,8 +46,12 @@ void Vandrel::onStateLoaded() {
   const int cells = m_declared.set(model::SetID::CellsAll)->size;
   loops::declareSurfaceResidual<real>(m_declared, ownedValues<real>(cells));
   loops::declareCellEdgeValues<real>(m_declared, ownedValues<real>(static_cast<long>(cells) * loops::kCellEdgeValues));
-  loops::toInternalElevations<real>(m_declared);
+  if (isReRun())
+    loops::toInternalElevations<real>(m_declared, setupReference());
+  else
+    loops::toInternalElevations<real>(m_declared);
   declareLinkedOutflow();
+  declareLineFluxes();
   m_declared.cellTimeStep = loops::cellsGiveEveryEdgeSide<real>(m_declared);
   if (m_declared.cellTimeStep && cells > 0) loops::declareSourceCells(m_declared, ownedValues<int>(cells));
 }
@@ -70,7 +74,13 @@ void Vandrel::beforeKernels(const std::vector<model::KernelID>& due) {
   }
 }
 
-void Vandrel::onLoopStart() { initializeNodeStringStates(); }
+// A continued run takes the lines' fluxes of the step before from its restart record (and
+// does not rewrite the output it starts from); one without a record starts from the fluxes of
+// its start state, as a new run does.
+void Vandrel::onLoopStart() {
+  if (isReRun() && m_recordIndex >= 0) return;
+  initializeNodeStringStates();
+}
 
 // Only the elevations that outputs write move, so that the loop goes on from exactly the
 // values a re-run would load.

@@ -146,24 +146,8 @@ TEST(RatingCurve, OutflowByAnHQRelationFileHoldsTheLevelTheCurveGivesAtAnyElevat
 // (x > 20 m, behind an internal wall), where the water re-enters at x = 40 m. The switch
 // starts on, goes off at once (A's level is above wse_up) and drains A by the second curve
 // until its level falls to wse_down (about 40 s), where it turns on again.
-Channel splitBasin() {
-  Channel c = channel(8, 2, 40.0, 10.0);
-  c.material = [](double x) { return x < 20.0 ? 1 : 2; };
-  c.lines = {{"mid", 4}, {"spill", 0}, {"return", -1}};
-  return c;
-}
-
 nlohmann::json switchModel() {
-  nlohmann::json m = channelModel(1e-3, 0.45);
-  velmaro(m)["GEOMETRY"]["STRINGDEF"] = nlohmann::json::parse(R"([{"name": "mid", "upstream_direction": "left"},
-    {"name": "spill", "upstream_direction": "right"}, {"name": "return", "upstream_direction": "right"}])");
-  velmaro(m)["GEOMETRY"]["REGIONDEF"] =
-      nlohmann::json::parse(R"([{"name": "left", "index": [1]}, {"name": "right", "index": [2]}])");
-  hydraulics(m)["INITIAL"] = nlohmann::json::parse(R"({"type": "region_defined", "regions": [
-    {"region_name": "left", "u": 0.0, "v": 0.0, "wse": 1.0},
-    {"region_name": "right", "u": 0.0, "v": 0.0, "wse": 0.5}]})");
-  hydraulics(m)["BOUNDARY"]["INTERNAL"] =
-      nlohmann::json::parse(R"([{"name": "w", "string_name": "mid", "type": "wall_internal"}])");
+  nlohmann::json m = twoBasinsModel(0.0, 1.0, 0.5);
   hydraulics(m)["BOUNDARY"]["LINKED"] = nlohmann::json::parse(R"([{"name": "link", "string_name": "spill",
     "string_name_downstream": "return", "type": "2way_hqrelation_linked", "hqrelation_file": "on.txt",
     "hqrelation2_file": "off.txt", "wse_up": 0.95, "time_lag": 5.0, "wse_down": 0.9}])");
@@ -174,7 +158,7 @@ TEST(ReRun, FromAnOutputTimeGivesTheSameResultsBitForBitSwitchStatesIncluded) {
   const std::vector<std::string> outputs = {"water_depth", "ns_hyd_discharge"};
   const std::vector<std::string> data = {"CellsAll/HydState", "EdModDat/LocalDat", "NodeStrg/StateVar"};
   for (const std::string precision : {"", "_single"}) {
-    River river(splitBasin(), switchModel(), {{"on.txt", "0 0\n0.5 0\n2 3\n"}, {"off.txt", "0 0\n0.5 0\n2 1.5\n"}});
+    River river(twoBasins(), switchModel(), {{"on.txt", "0 0\n0.5 0\n2 3\n"}, {"off.txt", "0 0\n0.5 0\n2 1.5\n"}});
     expectSuccess(river.simulate(SEQ + precision, 80.0, 10.0, outputs), "first run " + precision);
     std::vector<State> first;
     for (int k = 0; k <= 8; ++k)

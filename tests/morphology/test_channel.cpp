@@ -4,7 +4,9 @@
 // transport on a transverse slope.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,29 @@ TEST(SedimentSource, ExactDredgingBelowTheFixedBedEndsTheRunInSafeMode) {
   EXPECT_NE(r.out.find("MASS BALANCE PROBLEM: z = "), std::string::npos) << r.out;
   EXPECT_NE(r.err.find(" -> ERROR in kernel_MORPHOLOGY_Source... SEDIMENT MASS not conserved\n"), std::string::npos)
       << r.err;
+  // One line says where and when: a dredged cell, by its number in the mesh file, with its
+  // centroid, and how many cells went below their fixed bed (the whole region at once).
+  int cell = 0, count = 0;
+  double x = 0.0, y = 0.0, below = 0.0, from = 0.0, to = 0.0;
+  const std::size_t at = r.err.find(" -> cell #");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(" -> cell #", at + 1), std::string::npos) << "said once: " << r.err;
+  ASSERT_EQ(std::sscanf(r.err.c_str() + at,
+                        " -> cell #%d of the mesh file (its elements counted from 1 in ascending id; centroid x = %lf m, "
+                        "y = %lf m) has its bed %lf m below its fixed bed after the kernel MorSource in the step from t "
+                        "= %lf s to t = %lf s; %d cells in all",
+                        &cell, &x, &y, &below, &from, &to, &count),
+            7)
+      << r.err;
+  const auto fixed = open(d.dir / "setup.h5")->readIntVecVec("CellsFix/CellsAll");
+  bool dredged = false;
+  for (const auto& f : fixed) dredged = dredged || f[0] == cell - 1;
+  EXPECT_TRUE(dredged) << "cell #" << cell << " lies outside the dredged region";
+  EXPECT_EQ(count, static_cast<int>(fixed.size()));
+  EXPECT_NEAR(x, d.mesh.centroidX(cell - 1), 1e-4 * std::max(1.0, std::fabs(x)));
+  EXPECT_NEAR(y, d.mesh.centroidY(cell - 1), 1e-4 * std::max(1.0, std::fabs(y)));
+  EXPECT_GT(below, 0.0);
+  EXPECT_LT(from, to);
 }
 
 TEST(TransverseSlope, TurnsTheTransportAwayFromTheRisingBed) {

@@ -36,7 +36,7 @@ struct Channel {
   std::function<int(double)> material = [](double) { return 1; };
   std::vector<std::pair<std::string, int>> lines = {{"inflow", 0}, {"outflow", -1}};  // name, column (-1: last)
 
-  std::vector<double> centX, area;  // per cell
+  std::vector<double> centX, centY, area;  // per cell
   std::vector<std::vector<int>> columns;  // per cell, the node columns of its corners
 
   std::string mesh() {
@@ -45,6 +45,7 @@ struct Channel {
     const auto y = [&](int j) { return width * j / ny; };
     std::string text = "MESH2D\nNUM_MATERIALS_PER_ELEM 2\n";
     centX.clear();
+    centY.clear();
     area.clear();
     columns.clear();
     int element = 0;
@@ -55,9 +56,13 @@ struct Channel {
         const int even[2][3] = {{0, 1, 2}, {0, 2, 3}};
         const int odd[2][3] = {{0, 1, 3}, {1, 2, 3}};
         for (const auto& t : (i + j) % 2 == 0 ? even : odd) {
-          double xc = 0.0;
-          for (int k : t) xc += x(quad[k][0]) / 3.0;
+          double xc = 0.0, yc = 0.0;
+          for (int k : t) {
+            xc += x(quad[k][0]) / 3.0;
+            yc += y(quad[k][1]) / 3.0;
+          }
           centX.push_back(xc);
+          centY.push_back(yc);
           area.push_back(0.5 * (length / nx) * (width / ny));
           columns.push_back({quad[t[0]][0], quad[t[1]][0], quad[t[2]][0]});
           std::snprintf(line, sizeof line, "E3T %d %d %d %d %d %.15g\n", ++element, node(quad[t[0]][0], quad[t[0]][1]),
@@ -126,6 +131,34 @@ inline void stillWater(nlohmann::json& m, double wse) {
 }
 inline void standardBoundaries(nlohmann::json& m, const std::string& json) {
   hydraulics(m)["BOUNDARY"]["STANDARD"] = nlohmann::json::parse(json);
+}
+
+// Two basins, 40 m x 10 m of 8 x 2 rectangles over the bed `bed`: A (x < 20 m, material 1,
+// region "left") and B (material 2, region "right"), parted by the line "mid" at x = 20 m
+// with an internal wall on it; the lines "spill" at x = 0 and "return" at x = 40 m face
+// the basins, for a link that takes water out of A and back into B.
+inline Channel twoBasins(std::function<double(double)> bed = [](double) { return 0.0; }) {
+  Channel c = channel(8, 2, 40.0, 10.0, std::move(bed));
+  c.material = [](double x) { return x < 20.0 ? 1 : 2; };
+  c.lines = {{"mid", 4}, {"spill", 0}, {"return", -1}};
+  return c;
+}
+// Their setup command: A with the surface leftWse flowing at leftU along x, B still at
+// rightWse.
+inline nlohmann::json twoBasinsModel(double leftU, double leftWse, double rightWse) {
+  nlohmann::json m = channelModel(1e-3, 0.45);
+  velmaro(m)["GEOMETRY"]["STRINGDEF"] = nlohmann::json::parse(R"([{"name": "mid", "upstream_direction": "left"},
+    {"name": "spill", "upstream_direction": "right"}, {"name": "return", "upstream_direction": "right"}])");
+  velmaro(m)["GEOMETRY"]["REGIONDEF"] =
+      nlohmann::json::parse(R"([{"name": "left", "index": [1]}, {"name": "right", "index": [2]}])");
+  hydraulics(m)["INITIAL"] = {
+      {"type", "region_defined"},
+      {"regions",
+       {{{"region_name", "left"}, {"u", leftU}, {"v", 0.0}, {"wse", leftWse}},
+        {{"region_name", "right"}, {"u", 0.0}, {"v", 0.0}, {"wse", rightWse}}}}};
+  hydraulics(m)["BOUNDARY"]["INTERNAL"] =
+      nlohmann::json::parse(R"([{"name": "w", "string_name": "mid", "type": "wall_internal"}])");
+  return m;
 }
 
 // One scenario directory; removed with the object.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,38 @@ const std::string SINGLE = "_single";
 void expectSuccess(const testutil::ProcessResult& r, const std::string& what) {
   EXPECT_EQ(r.status, 0) << what << "\n" << r.out << r.err;
   EXPECT_EQ(r.out.find("MASS BALANCE PROBLEM"), std::string::npos) << what;
+}
+
+// The line of a safe-mode stop that says where and when: the cell (its number in the mesh
+// file, from 1), its centroid, the kernel, the step and how many cells failed.
+struct StopPlace {
+  int lines = 0;
+  int cell = 0;
+  double x = 0.0, y = 0.0, from = 0.0, to = 0.0;
+  std::string kernel;
+  int count = 1;
+};
+StopPlace stopPlace(const std::string& err) {
+  StopPlace p;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(" of the mesh file (") == std::string::npos) continue;
+    ++p.lines;
+    char kernel[64] = {0};
+    std::sscanf(line.c_str(),
+                " -> cell #%d of the mesh file (its elements counted from 1 in ascending id; centroid x = %lf m, "
+                "y = %lf m)",
+                &p.cell, &p.x, &p.y);
+    const std::size_t after = line.find("after the kernel ");
+    if (after != std::string::npos)
+      std::sscanf(line.c_str() + after, "after the kernel %63s in the step from t = %lf s to t = %lf s", kernel,
+                  &p.from, &p.to);
+    p.kernel = kernel;
+    const std::size_t all = line.rfind("; ");
+    if (all != std::string::npos && line.find("cells in all") != std::string::npos)
+      std::sscanf(line.c_str() + all, "; %d cells in all", &p.count);
+  }
+  return p;
 }
 
 // ---------------------------------------------------------------- uniform flow
@@ -385,6 +419,17 @@ TEST(Sources, SinksTakeWhatTheirBehaviourAllows) {
     if (c.status == 1) {
       EXPECT_NE(r.err.find(" -> ERROR in kernel_HYDRAULICS_Source... LIQUID MASS not conserved\n"), std::string::npos)
           << r.err;
+      // Said once, for the whole basin, which the sink overdraws at once.
+      const StopPlace p = stopPlace(r.err);
+      EXPECT_EQ(p.lines, 1) << r.err;
+      EXPECT_EQ(p.kernel, "HydSource") << r.err;
+      EXPECT_EQ(p.count, river.channel.cells()) << r.err;
+      ASSERT_GE(p.cell, 1);
+      ASSERT_LE(p.cell, river.channel.cells());
+      EXPECT_NEAR(p.x, river.channel.centX[p.cell - 1], 1e-4) << r.err;
+      EXPECT_NEAR(p.y, river.channel.centY[p.cell - 1], 1e-4) << r.err;
+      EXPECT_LT(p.from, p.to);
+      EXPECT_LE(p.to, 100.0);
       continue;
     }
     if (c.sink == "exact") continue;
@@ -399,6 +444,49 @@ TEST(Sources, SinksTakeWhatTheirBehaviourAllows) {
       }
     }
   }
+}
+
+// A dam break onto a dry channel at twice the stable CFL number overshoots the front: the
+// update leaves depths below the beds. The stop names the cell with the lowest depth by its
+// number in the mesh file, which the debug lines of the update name as well, each failed
+// cell by its index from 0.
+TEST(SafeMode, ANegativeDepthStopNamesTheWorstCellItsCentroidTheStepAndTheKernelOnce) {
+  Channel c = channel(40, 1, 40.0, 1.0);
+  c.material = [](double x) { return x < 10.0 ? 1 : 2; };
+  nlohmann::json m = channelModel(1e-3, 2.0);
+  velmaro(m)["GEOMETRY"]["REGIONDEF"] =
+      nlohmann::json::parse(R"([{"name": "dam", "index": [1]}, {"name": "dry", "index": [2]}])");
+  hydraulics(m)["INITIAL"] = nlohmann::json::parse(R"({"type": "region_defined", "regions": [
+    {"region_name": "dam", "u": 0.0, "v": 0.0, "h": 1.0}, {"region_name": "dry", "u": 0.0, "v": 0.0, "h": 0.0}]})");
+  hydraulics(m)["PARAMETER"]["safe_mode"] = "on";
+  River river(c, m);
+  const auto r = river.simulate(SEQ, 10.0, 10.0, {"water_depth"}, "results.h5", {"--debug"});
+  ASSERT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find(" -> ERROR in kernel_GLOBAL_Update... MASS not conserved\n"), std::string::npos) << r.err;
+  // The failed cells of the stopping step, as the update's debug lines give them.
+  std::vector<std::pair<double, int>> failed;
+  std::istringstream out(r.out);
+  double h = 0.0;
+  int cell = 0;
+  for (std::string line; std::getline(out, line);) {
+    if (std::sscanf(line.c_str(), "MASS BALANCE PROBLEM: h = %lf < 0.0", &h) == 1) failed.push_back({h, -1});
+    if (std::sscanf(line.c_str(), "... in cell %d", &cell) == 1 && !failed.empty()) failed.back().second = cell;
+  }
+  ASSERT_FALSE(failed.empty()) << r.out;
+  const double lowest = std::min_element(failed.begin(), failed.end())->first;
+  const StopPlace p = stopPlace(r.err);
+  EXPECT_EQ(p.lines, 1) << r.err;
+  EXPECT_EQ(p.kernel, "Update");
+  EXPECT_EQ(p.count, static_cast<int>(failed.size())) << r.err;
+  EXPECT_TRUE(std::find(failed.begin(), failed.end(), std::make_pair(lowest, p.cell - 1)) != failed.end())
+      << "cell #" << p.cell << " is not the lowest\n" << r.out << r.err;
+  ASSERT_GE(p.cell, 1);
+  ASSERT_LE(p.cell, river.channel.cells());
+  EXPECT_NEAR(p.x, river.channel.centX[p.cell - 1], 1e-4);
+  EXPECT_NEAR(p.y, river.channel.centY[p.cell - 1], 1e-4);
+  EXPECT_LT(p.from, p.to);
+  EXPECT_GE(p.from, 0.0);
+  EXPECT_LE(p.to, 10.0);
 }
 
 // ---------------------------------------------------------------- internal and linked boundaries

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -123,6 +124,55 @@ TEST(ExecutionPlan, NaNCandidateNeverReplacesTheStep) {
   double dt = 3.0;
   p->execute(0.0, dt);
   EXPECT_EQ(dt, 3.0);
+}
+
+// A continued run takes each plan up at its restart time: with the progress the earlier run
+// recorded the plan fires at the very steps it would have fired at; without one, as if it
+// had met every due time before the restart in a step of its own.
+TEST(ExecutionPlan, AResumedPlanFiresWhereTheUninterruptedPlanFires) {
+  struct ResumeCase {
+    double start, increment, end;
+    std::vector<double> before, after;  // steps up to the restart, and from it on
+  };
+  const std::vector<ResumeCase> cases = {
+      {0, 0, DBL_MAX, {0, 1, 2}, {3, 4}},
+      {0, 0, 0, {0, 1, 2}, {3, 4}},             // a once-plan that has fired
+      {7, 0, 7, {0, 3}, {6, 7, 8}},              // a once-plan still ahead
+      {0, 5, 100, {0, 2, 4, 6, 8}, {10, 12, 15, 17}},
+      {60 + 1e-12, 0, DBL_MAX, {0, 30}, {60, 61, 62}},  // from a start after the restart
+      {0, 1, 100, {0, 3.5, 3.6}, {3.7, 3.8, 3.9, 4.0}},  // a plan behind its due times
+  };
+  for (const auto& c : cases) {
+    std::vector<double> all = c.before;
+    all.insert(all.end(), c.after.begin(), c.after.end());
+    auto whole = plan(c.start, c.increment, c.end);
+    std::vector<double> expected = firing(*whole, all);
+    expected.erase(expected.begin(), std::find_if(expected.begin(), expected.end(),
+                                                  [&](double t) { return t >= c.after.front(); }));
+    auto earlier = plan(c.start, c.increment, c.end);
+    firing(*earlier, c.before);
+    auto resumed = plan(c.start, c.increment, c.end);
+    resumed->resume(earlier->getProgress());
+    EXPECT_EQ(firing(*resumed, c.after), expected)
+        << "plan (" << c.start << ", " << c.increment << ", " << c.end << ")";
+    // Without a record only a plan that is not behind its due times goes on the same way.
+    if (c.increment == 1) continue;
+    auto fresh = plan(c.start, c.increment, c.end);
+    fresh->resumeAt(c.after.front());
+    EXPECT_EQ(firing(*fresh, c.after), expected) << "resumed at " << c.after.front();
+  }
+}
+
+TEST(ExecutionPlan, AResumedOutputPlanCutsTheStepsOntoTheSameTimes) {
+  // Outputs every 0.1 s from 0, continued at 0.5: the continued plan lands on 6 * 0.1
+  // itself, one unit of round-off away from 0.5 + 0.1.
+  const double restart = 5 * 0.1;
+  std::unique_ptr<api::IExecutionPlan> p(simulation::Factory::createOutputPlan(0.0, 0.1, 1.0));
+  p->resumeAt(restart);
+  double dt = 1e12;
+  EXPECT_TRUE(p->execute(restart, dt));
+  EXPECT_EQ(restart + dt, 6 * 0.1);
+  EXPECT_NE(6 * 0.1, restart + 0.1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "frame/BaseException.h"
 #include "simulation/kernels/Hydraulics.h"
 #include "simulation/loops/LoopSupport.h"
+#include "simulation/loops/MassStop.h"
 
 // The internal fluxes and the update run in lanes on the host: their bodies are
 // lane-generic. The update reads its edges' static values from the cell's own rows
@@ -195,8 +196,9 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
               op_arg_gbl_running(&tau, 1, real, OP_MIN));
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
-    std::cerr << " -> ERROR in kernel_GLOBAL_Update... MASS not conserved" << std::endl;
-    throw BaseException();
+    const MassFault fault = cellsBelowTheirBed<T>(d);
+    stopForMass(d, s, " -> ERROR in kernel_GLOBAL_Update... MASS not conserved", model::KernelID::Update, fault,
+                torrex::concat("the water depth ", fault.value, " m"));
   }
 }
 
@@ -374,10 +376,18 @@ template <class T> void shiftElevations(const Declared& d, T dz, const std::vect
   }
 }
 
-// Internal form of the state: elevations relative to the lowest bed elevation, which the
+// Internal form of the state: elevations relative to `reference`, which the
 // reference-elevation slot of the constants holds from here on. Kernels that compare
 // these with absolute elevations of boundary, series or source data subtract that slot
-// from the latter.
+// from the latter. A re-run keeps the reference of the run it continues, whatever the bed
+// has become since.
+template <class T> void toInternalElevations(const Declared& d, T reference) {
+  const op_dat bed = d.dat(model::DataID::CellsAll_BottomEl);
+  if (!bed || !d.hasDat(model::DataID::CellsAll_HydState) || bed->set->size == 0) return;
+  kernels::setRealConst(model::ParameterID::RefBottomEl, reference);
+  shiftElevations<T>(d, reference, nullptr);
+}
+// A new run's reference: the lowest bed elevation.
 template <class T> void toInternalElevations(const Declared& d) {
   const op_dat bed = d.dat(model::DataID::CellsAll_BottomEl);
   if (!bed || !d.hasDat(model::DataID::CellsAll_HydState) || bed->set->size == 0) return;
@@ -385,8 +395,7 @@ template <class T> void toInternalElevations(const Declared& d) {
   op_par_loop(kernels::lowestElevation<T>, "RefBottomEl", d.set(model::SetID::CellsAll),
               op_arg_dat(bed, -1, OP_ID, 1, TypeName<T>::value, OP_READ),
               op_arg_gbl(&lowest, 1, TypeName<T>::value, OP_MIN));
-  kernels::setRealConst(model::ParameterID::RefBottomEl, lowest);
-  shiftElevations<T>(d, lowest, nullptr);
+  toInternalElevations<T>(d, lowest);
 }
 
 // Around an output the written elevations take their absolute form and return to the

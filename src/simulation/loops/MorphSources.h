@@ -1,15 +1,41 @@
 #pragma once
 // Loop of the morphological sources and sinks (body in simulation/kernels/MorphSources.h).
 
-#include <iostream>
+#include <vector>
 
-#include "frame/BaseException.h"
 #include "simulation/kernels/DataRows.h"
 #include "simulation/kernels/MorphSources.h"
 #include "simulation/loops/LoopSupport.h"
+#include "simulation/loops/MassStop.h"
 
 namespace simulation {
 namespace loops {
+
+// The sediment source cells whose bed the kernel takes as below their fixed bed, by the
+// bed less the fixed bed.
+template <class T> MassFault bedsBelowFixedBed(const Declared& d) {
+  using D = model::DataID;
+  using M = model::MapID;
+  const op_dat bed = d.dat(D::CellsAll_BottomEl);
+  const op_dat fixed = d.dat(D::CellsFix_FixBedEl);
+  const op_map cells = d.map(M::ClMorSrc_CellsAll);
+  const op_map fixes = d.map(M::ClMorSrc_CellsFix);
+  op2::fetchToHost(bed);
+  op2::fetchToHost(fixed);
+  const T* zb = reinterpret_cast<const T*>(bed->data);
+  const T* zfix = reinterpret_cast<const T*>(fixed->data);
+  MassFault fault;
+  std::vector<char> seen(static_cast<std::size_t>(bed->set->size), 0);
+  for (int e = 0; e < cells->from->size; ++e) {
+    const int c = cells->map[e];
+    const T below = zb[c] - zfix[fixes->map[e]];
+    if (below < -kernels::Guard<T>::EPS && !seen[static_cast<std::size_t>(c)]) {
+      seen[static_cast<std::size_t>(c)] = 1;
+      fault.add(c, static_cast<double>(below));
+    }
+  }
+  return fault;
+}
 
 template <class T> void kernel_MORPHOLOGY_Source(const Declared& d, LoopState& s) {
   using D = model::DataID;
@@ -30,8 +56,9 @@ template <class T> void kernel_MORPHOLOGY_Source(const Declared& d, LoopState& s
               op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW), op_arg_gbl(&mass, 1, "int", OP_MIN));
   s.carried.sourcesChanged();
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
-    std::cerr << " -> ERROR in kernel_MORPHOLOGY_Source... SEDIMENT MASS not conserved" << std::endl;
-    throw BaseException();
+    const MassFault fault = bedsBelowFixedBed<T>(d);
+    stopForMass(d, s, " -> ERROR in kernel_MORPHOLOGY_Source... SEDIMENT MASS not conserved",
+                model::KernelID::MorSource, fault, torrex::concat("its bed ", -fault.value, " m below its fixed bed"));
   }
 }
 

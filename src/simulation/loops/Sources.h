@@ -1,11 +1,9 @@
 #pragma once
 // Loop of the hydraulic sources and sinks (bodies in simulation/kernels/Sources.h).
 
-#include <iostream>
-
-#include "frame/BaseException.h"
 #include "simulation/kernels/Sources.h"
 #include "simulation/loops/LoopSupport.h"
+#include "simulation/loops/MassStop.h"
 
 namespace simulation {
 namespace loops {
@@ -29,8 +27,9 @@ template <class T> void kernel_HYDRAULICS_Source(const Declared& d, LoopState& s
               op_arg_gbl(&mass, 1, "int", OP_MIN));
   s.carried.sourcesChanged();
   if (mass == 0 && kernels::intConst(model::ParameterID::SafeMode) == 1) {
-    std::cerr << " -> ERROR in kernel_HYDRAULICS_Source... LIQUID MASS not conserved" << std::endl;
-    throw BaseException();
+    const MassFault fault = cellsBelowTheirBed<T>(d, cells);
+    stopForMass(d, s, " -> ERROR in kernel_HYDRAULICS_Source... LIQUID MASS not conserved", model::KernelID::HydSource,
+                fault, torrex::concat("the water depth ", fault.value, " m"));
   }
 }
 
