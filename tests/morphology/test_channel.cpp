@@ -344,13 +344,20 @@ TEST(FixedBed, AReachWithoutSupplyErodesToItsFixedBedWithinTheAccuracyInEverySte
   EXPECT_LT(lowest, ACCURACY) << "the erosion reached the fixed bed";
   EXPECT_GE(lowest, -ACCURACY);
 
-  // The OpenMP build's outputs every 20 s.
-  const auto r = ch.simulate("QZv3_Velmaro_omp");
-  ASSERT_EQ(r.status, 0) << r.err;
+  // The programs' outputs every 20 s; the OpenMP build and the GPU builds on the emulated
+  // device give the sequential bits.
   const std::vector<double> fixedBed = setupColumn(ch.dir.path, "CellsFix/FixBedEl");
   const auto fixed = open(ch.dir / "setup.h5")->readIntVecVec("CellsFix/CellsAll");
-  for (int index = 1; index <= 20; ++index)
-    EXPECT_GE(aboveFixedBed(ch.bed(index), fixedBed, fixed), -ACCURACY) << "output " << index;
+  std::vector<double> sequential;
+  for (const std::string build : {"QZv3_Velmaro_seq", "QZv3_Velmaro_omp", "emulated/QZv3_Velmaro_cuda",
+                                  "emulated/QZv3_Velmaro_cudaO"}) {
+    const auto r = ch.simulate(build);
+    ASSERT_EQ(r.status, 0) << build << "\n" << r.err;
+    for (int index = 1; index <= 20; ++index)
+      EXPECT_GE(aboveFixedBed(ch.bed(index), fixedBed, fixed), -ACCURACY) << build << " output " << index;
+    if (sequential.empty()) sequential = ch.bed(20);
+    EXPECT_TRUE(ch.bed(20) == sequential) << build;
+  }
 }
 
 TEST(IncipientMotion, MpmCorrectsItsOwnCriticalShieldsNumberForTheSlope) {

@@ -8,6 +8,7 @@
 #include "frame/Check.h"
 #include "model/Definitions.h"
 #include "op2/op2.h"
+#include "simulation/ExecutionPlan.h"
 #include "simulation/Kessil_op.h"
 #include "simulation/LoopData.h"
 #include "simulation/kernels/KernelSupport.h"
@@ -31,9 +32,10 @@ inline const char* kernelName(model::KernelID id) { return model::KernelProps.at
 template <class T> constexpr bool carriesRounding() { return sizeof(T) < sizeof(double); }
 
 // The bed moves from the first step at or after the start of the morphology on, by the
-// update and by the sediment sources alike.
+// update and by the sediment sources alike: the step in which the plans of the kernels
+// that compute its change reach their start.
 template <class T> bool morphologyStarted(const LoopState& s) {
-  return s.t >= static_cast<double>(kernels::realConst<T>(model::ParameterID::MorphStart));
+  return reached(s.t, static_cast<double>(kernels::realConst<T>(model::ParameterID::MorphStart)));
 }
 
 // The loop of a kernel that is not built yet: a model that needs it stops the run when
