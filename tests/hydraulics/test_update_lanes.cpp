@@ -1,9 +1,9 @@
 // The update loop in lane tiles gives every cell the bits of the scalar body, and the same
 // carried time step and mass flag: wet, dry, drying and emptied cells (a negative depth,
 // reported) mixed in the same tiles, with the morphology's sediment fluxes (and the bed's
-// carried rounding, in single precision), the carried
-// CFL minimum and cells that a source changes later (left out of it), on a mesh whose cell
-// count is no multiple of any lane width, at the baseline and at the widest lane width; in
+// carried rounding, in single precision), the carried CFL minimum and cells that a source
+// changes later (left out of it), on a mesh whose cell count is no multiple of any lane
+// width, at the baseline and at the widest lane width; in
 // both precisions, whichever of them the update offers its lane form in. And the cells'
 // rows of edge values that the update reads hold what the edges hold.
 #include <gtest/gtest.h>

@@ -158,10 +158,9 @@ template <class T> void kernel_HYDRAULICS_InternalFluxes(const Declared& d, Loop
 
 // The sediment fluxes join once morphology has started; a model without them
 // (hydraulics alone, where MorphStart stays 0) keeps a fixed bed, which the loop then
-// only reads. Where the loops carry the bed's rounding, the bed is changed with it. A
-// negative depth ends the run in safe mode. When the update is the step's
-// last kernel to change the state, it carries the CFL minimum of the new state to the
-// next time step.
+// only reads. Where the loops carry the bed's rounding, the bed changes with it. A
+// negative depth ends the run in safe mode. When the update is the step's last kernel to
+// change the state, it carries the CFL minimum of the new state to the next time step.
 // Both minima run through the elements: the mass flag only ever drops to 0, and the
 // cell transit times are positive, -1 or the large guard, never a zero or not a number,
 // so their minimum has the same bits in any order.
