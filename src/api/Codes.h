@@ -32,6 +32,11 @@ namespace bedload {
 enum Formula : std::int32_t { NONE = 0, MPM = 1, MPM_LIKE = 2, GRASS_LIKE = 3, ENGELUND_HANSEN = 4 };
 inline constexpr WordCode WORDS[] = {
     {"MPM", MPM}, {"MPM_like", MPM_LIKE}, {"GRASS_like", GRASS_LIKE}, {"engelundhansen", ENGELUND_HANSEN}};
+// Meyer-Peter and Mueller's own formula, 8 (theta - 0.047)^1.5: the "MPM" word fixes all three
+// numbers, whatever the command file gives for the generic formula.
+inline constexpr double MPM_COEFFICIENT = 8.0;
+inline constexpr double MPM_EXPONENT = 1.5;
+inline constexpr double MPM_CRITICAL_SHIELDS = 0.047;
 }  // namespace bedload
 
 namespace incipient {

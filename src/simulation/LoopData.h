@@ -21,6 +21,8 @@ struct Declared {
   // The rounding of the water surface that the update carries from step to step, one
   // real per cell: internal to the loop, never read from or written to a file.
   op_dat surfaceResidual = nullptr;
+  // The same for the bed, where the loops carry the bed's rounding (loops::carriesRounding).
+  op_dat bedResidual = nullptr;
   // Whether the cells' rows of edges and signs give every edge side of the CFL minimum
   // (loops::checkCellTimeStep): only then may a kernel that changes the state carry the
   // minimum to the next time step.
@@ -31,6 +33,9 @@ struct Declared {
   op_dat cellEdgeLength = nullptr;
   op_dat cellEdgeNormal = nullptr;
   op_dat cellEdgeSize = nullptr;
+  // Per fixed-bed cell and edge: 1 where the cell across the edge is another fixed-bed cell
+  // (loops::declareFixedNeighbours); null without fixed-bed cells.
+  op_dat fixedAcross = nullptr;
   // The cells that the source kernels change (each once) and the mark of those cells on
   // all cells (1: changed by a source); null without sources.
   op_set sourceCells = nullptr;

@@ -5,6 +5,7 @@
 
 #include "frame/Check.h"
 #include "simulation/Vandrel.h"
+#include "simulation/loops/FixedBed.h"
 #include "simulation/loops/Hydraulics.h"
 
 namespace simulation {
@@ -45,6 +46,7 @@ void Vandrel::onStateLoaded() {
   restoreUnsetMarkers();
   const int cells = m_declared.set(model::SetID::CellsAll)->size;
   loops::declareSurfaceResidual<real>(m_declared, ownedValues<real>(cells));
+  if (loops::carriesRounding<real>()) loops::declareBedResidual<real>(m_declared, ownedValues<real>(cells));
   loops::declareCellEdgeValues<real>(m_declared, ownedValues<real>(static_cast<long>(cells) * loops::kCellEdgeValues));
   if (isReRun())
     loops::toInternalElevations<real>(m_declared, setupReference());
@@ -54,6 +56,8 @@ void Vandrel::onStateLoaded() {
   declareLineFluxes();
   m_declared.cellTimeStep = loops::cellsGiveEveryEdgeSide<real>(m_declared);
   if (m_declared.cellTimeStep && cells > 0) loops::declareSourceCells(m_declared, ownedValues<int>(cells));
+  if (m_declared.sets.count(model::SetID::CellsFix))
+    loops::declareFixedNeighbours(m_declared, ownedValues<int>(3L * m_declared.set(model::SetID::CellsFix)->size));
 }
 
 // The kernels that change the cell state (surface, discharges, bed, wet flag) are the wet

@@ -47,10 +47,13 @@ template <class T> struct HydraulicMesh : testmesh::DeclaredMesh<T> {
       this->data(id);
     residual.assign(mesh.cells(), T(0));
     simulation::loops::declareSurfaceResidual<T>(this->declared, residual.data());
+    bedResidual.assign(mesh.cells(), T(0));
+    simulation::loops::declareBedResidual<T>(this->declared, bedResidual.data());
     edgeValues.assign(static_cast<std::size_t>(mesh.cells()) * simulation::loops::kCellEdgeValues, T(0));
     simulation::loops::declareCellEdgeValues<T>(this->declared, edgeValues.data());
   }
   std::vector<T> residual;
+  std::vector<T> bedResidual;  // declared where the loops carry the bed's rounding
   std::vector<T> edgeValues;
 };
 

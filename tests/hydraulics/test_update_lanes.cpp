@@ -1,12 +1,14 @@
 // The update loop in lane tiles gives every cell the bits of the scalar body, and the same
 // carried time step and mass flag: wet, dry, drying and emptied cells (a negative depth,
-// reported) mixed in the same tiles, with the morphology's sediment fluxes, the carried
-// CFL minimum and cells that a source changes later (left out of it), on a mesh whose cell
-// count is no multiple of any lane width, at the baseline and at the widest lane width; in
+// reported) mixed in the same tiles, with the morphology's sediment fluxes (and the bed's
+// carried rounding, in single precision), the carried CFL minimum and cells that a source
+// changes later (left out of it), on a mesh whose cell count is no multiple of any lane
+// width, at the baseline and at the widest lane width; in
 // both precisions, whichever of them the update offers its lane form in. And the cells'
 // rows of edge values that the update reads hold what the edges hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -41,7 +43,7 @@ hydtest::CellState mixedCells(int cells) {
 
 // What one update leaves behind.
 template <class T> struct Outcome {
-  std::vector<T> state, zb, residual;
+  std::vector<T> state, zb, residual, bedResidual;
   std::vector<int> wet;
   double tau = 0.0;
   bool carried = false;
@@ -89,6 +91,7 @@ template <class T> Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2
   o.state = m.real(DataID::CellsAll_HydState);
   o.zb = m.real(DataID::CellsAll_BottomEl);
   o.residual = m.residual;
+  o.bedResidual = m.bedResidual;
   o.wet = wet;
   o.tau = s.carried.tau;
   o.carried = s.carried.partial;
@@ -109,11 +112,16 @@ template <class T> void expectScalarBitsInLanes() {
   // The case is meant to hold emptied cells and a carried minimum.
   EXPECT_TRUE(scalar.massLost);
   EXPECT_TRUE(scalar.carried);
+  if (sizeof(T) < sizeof(double)) {
+    EXPECT_GT(scalar.bedResidual.size() - std::count(scalar.bedResidual.begin(), scalar.bedResidual.end(), T(0)), 0u)
+        << "the bed carries its rounding";
+  }
   for (const op2::LaneTiles tiles : {op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2, op2::LANE_TILES_WIDEST}) {
     const Outcome<T> lanes = updateOnce<T>(mesh, tiles);
     EXPECT_EQ(differing(lanes.state, scalar.state), 0) << "lane tiles " << tiles;
     EXPECT_EQ(differing(lanes.zb, scalar.zb), 0) << "lane tiles " << tiles;
     EXPECT_EQ(differing(lanes.residual, scalar.residual), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(differing(lanes.bedResidual, scalar.bedResidual), 0) << "lane tiles " << tiles;
     EXPECT_EQ(lanes.wet, scalar.wet) << "lane tiles " << tiles;
     EXPECT_EQ(std::memcmp(&lanes.tau, &scalar.tau, sizeof(double)), 0) << lanes.tau << " " << scalar.tau;
     EXPECT_EQ(lanes.carried, scalar.carried);

@@ -33,6 +33,9 @@ struct ExnerHump {
   double end = 20000.0;        // s
   double cell = 2.0;           // cell length along the channel (m)
   double cfl = 0.9;
+  // Sediment enters at the inflow and leaves at the outflow; without, the reach holds its
+  // sediment behind walls.
+  bool sedimentBoundaries = true;
   static constexpr double LENGTH = 1000.0, WIDTH = 5.0, DISCHARGE = 10.0, SURFACE = 10.0, POROSITY = 0.4;
   static constexpr double PI = 3.14159265358979323846;
   static constexpr double HUMP_START = 400.0, HUMP_LENGTH = 200.0, HUMP_HEIGHT = 1.0;
@@ -106,9 +109,10 @@ struct ExnerHump {
                                  {"coefficient", coefficient},
                                  {"exponent", 3.0},
                                  {"critical_value", 0.0}};
-    mor["BEDLOAD"]["BOUNDARY"]["STANDARD"] = {
-        {{"name", "feed"}, {"string_name", "inflow"}, {"type", "transport_capacity"}, {"boundary_factor", 1.0}},
-        {{"name", "spill"}, {"string_name", "outflow"}, {"type", "equilibrium_out"}, {"reference_bed_elevation", 0.0}}};
+    if (sedimentBoundaries)
+      mor["BEDLOAD"]["BOUNDARY"]["STANDARD"] = {
+          {{"name", "feed"}, {"string_name", "inflow"}, {"type", "transport_capacity"}, {"boundary_factor", 1.0}},
+          {{"name", "spill"}, {"string_name", "outflow"}, {"type", "equilibrium_out"}, {"reference_bed_elevation", 0.0}}};
     writeCommandFiles(dir.path, model, simulationFile(end, end, json::array({"bottom_elevation"})));
     if (runSetup(dir.path).status != 0) return false;
     std::vector<std::vector<double>> state(mesh.cells(), std::vector<double>{SURFACE, DISCHARGE, 0.0});

@@ -2,6 +2,7 @@
 // The simulation's own domain in the test process, with observers that look at the
 // declared data after chosen kernels have run: per-step checks of a run that ships
 // unchanged. Elevations are in the domain's internal frame (relative to RefBottomEl).
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -39,6 +40,15 @@ class ObservedDomain : public simulation::Vandrel {
     return m->to->fileIndex.empty() ? t : m->to->fileIndex[static_cast<std::size_t>(t)];
   }
   int setSize(model::SetID id) const { return declared().set(id)->size; }
+  // The lowest bed over its fixed bed among the fixed-bed cells.
+  double lowestAboveFixedBed() const {
+    double lowest = 1e300;
+    for (int f = 0; f < setSize(model::SetID::CellsFix); ++f)
+      lowest = std::min(lowest, static_cast<double>(value(model::DataID::CellsAll_BottomEl,
+                                                          target(model::MapID::CellsFix_CellsAll, f)) -
+                                                    value(model::DataID::CellsFix_FixBedEl, f)));
+    return lowest;
+  }
   double timeStep() const { return m_loop.dt; }
   double time() const { return m_loop.t; }
 

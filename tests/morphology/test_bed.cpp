@@ -1,6 +1,6 @@
 // The bed in closed basins through the shipped setup and simulation: a dam break over
-// an erodible bed with a fixed bed below it, the start of morphology, the gradient of a
-// plane bed and the curvature of a free vortex.
+// an erodible bed with a fixed bed below it, the start of morphology for every kernel that
+// moves the bed, the gradient of a plane bed and the curvature of a free vortex.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,10 +48,7 @@ double lowestAboveFixedBed(TempDir& dir, bool* everyStepWithin) {
   double lowest = std::numeric_limits<double>::max();
   *everyStepWithin = true;
   domain.after(K::Update, [&](const ObservedDomain& d) {
-    double step = std::numeric_limits<double>::max();
-    for (int f = 0; f < d.setSize(model::SetID::CellsFix); ++f)
-      step = std::min(step, static_cast<double>(d.value(D::CellsAll_BottomEl, d.target(M::CellsFix_CellsAll, f)) -
-                                                d.value(D::CellsFix_FixBedEl, f)));
+    const double step = d.lowestAboveFixedBed();
     if (step < -ACCURACY) *everyStepWithin = false;
     lowest = std::min(lowest, step);
   });
@@ -111,6 +108,67 @@ TEST(MorphStart, BedOutputsBeforeTheStartAreTheInitialBedBitForBit) {
     for (int index = 0; index < 3; ++index)
       EXPECT_TRUE(output(dir.path, "CellsAll/BottomEl", index) == initial) << precision << " output " << index;
     EXPECT_FALSE(output(dir.path, "CellsAll/BottomEl", 3) == initial) << precision << ": moving from 12 s on";
+  }
+}
+
+TEST(MorphStart, EveryMorphologicalKernelMovesTheBedFromTheStepThatStartsAtTheStart) {
+  // The dam break with a dump of sand on the fixed-bed region "lower"; morphology starts at
+  // half a second, an output time, so that a step starts there exactly.
+  constexpr double START = 0.5;
+  TempDir dir;
+  json model = damBreak(dir, 40, 10);
+  morphology(model)["PARAMETER"]["morphodynamic_start"] = START;
+  morphology(model)["SOURCE"] = {
+      {{"name", "dump"}, {"type", "total"}, {"data", 0.01}, {"region_name", "lower"}, {"sink", "exact"}}};
+  writeCommandFiles(dir.path, model, simulationFile(1.0, 0.25, {"bottom_elevation"}));
+  ASSERT_NO_FATAL_FAILURE(setupProgram(dir.path));
+
+  // The first step in which the sediment fluxes move a bed the dump does not touch, and
+  // the first in which the dump moves its own.
+  double fluxesFrom = -1.0, dumpFrom = -1.0;
+  {
+    testing::internal::CaptureStdout();
+    ObservedDomain domain(dir / "simulation.json", dir / "setup.h5");
+    std::vector<double> bed;
+    std::vector<bool> dumped;
+    const auto moved = [&](const ObservedDomain& d, bool byTheDump) {
+      bool any = false;
+      for (int c = 0; c < d.size(D::CellsAll_BottomEl); ++c) {
+        const double z = d.value(D::CellsAll_BottomEl, c);
+        if (dumped[c] == byTheDump && z != bed[c]) any = true;
+        bed[c] = z;
+      }
+      return any;
+    };
+    domain.after(K::TimeStepCalculation, [&](const ObservedDomain& d) {
+      if (dumped.empty()) {
+        dumped.assign(static_cast<std::size_t>(d.size(D::CellsAll_BottomEl)), false);
+        for (int e = 0; e < d.setSize(model::SetID::ClMorSrc); ++e) dumped[d.target(M::ClMorSrc_CellsAll, e)] = true;
+      }
+      bed.assign(dumped.size(), 0.0);
+      for (int c = 0; c < d.size(D::CellsAll_BottomEl); ++c) bed[c] = d.value(D::CellsAll_BottomEl, c);
+    });
+    domain.after(K::Update, [&](const ObservedDomain& d) {
+      if (moved(d, false) && fluxesFrom < 0.0) fluxesFrom = d.time();
+    });
+    domain.after(K::MorSource, [&](const ObservedDomain& d) {
+      if (moved(d, true) && dumpFrom < 0.0) dumpFrom = d.time();
+    });
+    domain.simulate(dir / "results.h5");
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_EQ(fluxesFrom, START);
+  EXPECT_EQ(dumpFrom, START);
+
+  // The programs: every bed output up to the start is the initial bed.
+  for (const auto& build :
+       {std::vector<std::string>{"QZv3_Velmaro_seq"}, std::vector<std::string>{"QZv3_Velmaro_omp", "-n", "3"}}) {
+    const auto r = runSimulation(dir.path, build[0], {build.begin() + 1, build.end()});
+    ASSERT_EQ(r.status, 0) << build[0] << "\n" << r.err;
+    const std::vector<double> initial = setupColumn(dir.path, "CellsAll/BottomEl");
+    for (int index = 0; index <= 2; ++index)
+      EXPECT_TRUE(output(dir.path, "CellsAll/BottomEl", index) == initial) << build[0] << " output " << index;
+    EXPECT_FALSE(output(dir.path, "CellsAll/BottomEl", 3) == initial) << build[0];
   }
 }
 

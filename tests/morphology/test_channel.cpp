@@ -1,7 +1,8 @@
 // Channels with inflow and outflow through the shipped setup and simulation: a hump of
-// sand migrating at its characteristic speed, a flow below the critical value, the
-// sediment boundaries, sediment sources against the fixed bed and the turn of the
-// transport on a transverse slope.
+// sand migrating at its characteristic speed and keeping its volume behind sediment walls,
+// a flow below the critical value, the sediment boundaries, sediment sources against the
+// fixed bed, MPM's critical value on a slope and the turn of the transport on a transverse
+// slope.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/BaseException.h"
 #include "morphology/ExnerHump.h"
 
 namespace {
@@ -58,21 +60,54 @@ TEST(ExnerHump, GpuBuildsOnTheEmulatedDeviceMoveTheBedAsTheHostBuildsBitForBit) 
   }
 }
 
+TEST(ExnerHump, ReachClosedToSedimentKeepsItsBedVolumeInBothPrecisions) {
+  // The hump under its flow for 2000 s behind sediment walls: the inflow cells scour, the
+  // hump moves on, and no grain leaves. Many steps change a bed by less than the spacing
+  // of single-precision numbers near it; the bed carries what they could not store. The
+  // lowest bed lies at 0 m, so that the outputs are the beds the runs hold.
+  ExnerHump hump;
+  hump.coefficient = 0.0002;
+  hump.end = 2000.0;
+  hump.cell = 25.0;
+  hump.sedimentBoundaries = false;
+  TempDir dir;
+  Mesh2dm mesh;
+  ASSERT_TRUE(hump.prepare(dir, mesh)) << "the setup program failed";
+  const auto volume = [&mesh](const std::vector<double>& z) {
+    double v = 0.0;
+    for (int c = 0; c < mesh.cells(); ++c) v += z[c] * mesh.area(c);
+    return v;
+  };
+  for (const auto& build :
+       {std::vector<std::string>{"QZv3_Velmaro_seq"}, std::vector<std::string>{"QZv3_Velmaro_omp", "-n", "3"},
+        std::vector<std::string>{"QZv3_Velmaro_seq_single"},
+        std::vector<std::string>{"QZv3_Velmaro_omp_single", "-n", "3"}}) {
+    const auto r = runSimulation(dir.path, build[0], {build.begin() + 1, build.end()});
+    ASSERT_EQ(r.status, 0) << build[0] << "\n" << r.err;
+    const std::vector<double> z0 = output(dir.path, "CellsAll/BottomEl", 0), z = output(dir.path, "CellsAll/BottomEl", 1);
+    double moved = 0.0;
+    for (int c = 0; c < mesh.cells(); ++c) moved = std::max(moved, std::fabs(z[c] - z0[c]));
+    EXPECT_GT(moved, 0.04) << build[0] << ": the bed moved";
+    EXPECT_NEAR(volume(z), volume(z0), 1e-6 * volume(z0)) << build[0];
+  }
+}
+
 constexpr double BED = 300.0;
 constexpr double WIDTH = 10.0;
 
-// A straight channel 100 m long and 10 m wide on cells of 5 m over the bed `bed`, with
-// Manning friction, regions "upper" (x < 50 m) and "lower", a Froude inflow of `discharge`
-// at x = 0 and a level of `surface` kept at x = 100 m. The flow starts with the unit
-// discharge everywhere under its water surface at the inflow depth `depth` above the bed.
+// A straight channel 100 m long and 10 m wide on nx x ny rectangles (5 m x 5 m unless
+// given) over the bed `bed`, with Manning friction, regions "upper" (x < 50 m) and
+// "lower", a Froude inflow of `discharge` at x = 0 and a level of `surface` kept at
+// x = 100 m. The flow starts with the unit discharge everywhere under its water surface at
+// the inflow depth `depth` above the bed.
 struct Channel {
   TempDir dir;
   Mesh2dm mesh;
   json model = morphologyModel();
   double unitDischarge, depth;
 
-  Channel(double discharge, double depth, const Field& bed, double surfaceAtOutflow)
-      : mesh(channel(20, 2, 5.0, WIDTH / 2, bed, [](double x, double) { return x < 50.0 ? 1 : 2; })),
+  Channel(double discharge, double depth, const Field& bed, double surfaceAtOutflow, int nx = 20, int ny = 2)
+      : mesh(channel(nx, ny, 100.0 / nx, WIDTH / ny, bed, [](double x, double) { return x < 50.0 ? 1 : 2; })),
         unitDischarge(discharge / WIDTH),
         depth(depth) {
     mesh.write(dir / "mesh.2dm");
@@ -255,6 +290,120 @@ TEST(SedimentSource, ExactDredgingBelowTheFixedBedEndsTheRunInSafeMode) {
   EXPECT_NEAR(y, d.mesh.centroidY(cell - 1), 1e-4 * std::max(1.0, std::fabs(y)));
   EXPECT_GT(below, 0.0);
   EXPECT_LT(from, to);
+}
+
+TEST(SedimentSource, DepositOnAFixedBedThatErosionReachedGoesOnForFortyThousandSecondsInSafeMode) {
+  // The fast flow over the upper half, which gets no sediment from upstream and erodes to
+  // its fixed bed 1 cm down, while a dump deposits 1e-5 m3/s over it (4e-4 m in all). The
+  // erosion and the correction of its fluxes leave beds within the correction's accuracy of
+  // the fixed bed, which the dump's deposit may not be blamed for.
+  constexpr double ACCURACY = 1e-5, END = 40000.0;
+  Channel ch(7.5, 0.5, erodible(), BED + 0.5, 5, 1);
+  hydraulics(ch.model)["PARAMETER"]["safe_mode"] = "on";
+  json& mor = morphology(ch.model);
+  mor["BEDMATERIAL"]["FIXED_BED"] = {{"type", "region_defined"},
+                                     {"regions", {{{"region_name", "upper"}, {"z_rel", -0.01}}}},
+                                     {"correction_accuracy", ACCURACY},
+                                     {"max_iteration", 10}};
+  mor["SOURCE"] = {{{"name", "dump"}, {"type", "total"}, {"data", 1e-5}, {"region_name", "upper"}, {"sink", "exact"}}};
+  ASSERT_NO_FATAL_FAILURE(ch.setup(simulationFile(END, END, {"bottom_elevation"})));
+
+  // Every step, after the update and after the dump: the lowest bed over the fixed bed.
+  double lowest = 1e300;
+  {
+    testing::internal::CaptureStdout();
+    ObservedDomain domain(ch.dir / "simulation.json", ch.dir / "setup.h5");
+    const auto check = [&](const ObservedDomain& d) { lowest = std::min(lowest, d.lowestAboveFixedBed()); };
+    domain.after(model::KernelID::Update, check);
+    domain.after(model::KernelID::MorSource, check);
+    bool ended = false;
+    try {
+      domain.simulate(ch.dir / "results.h5");
+    } catch (const BaseException&) {
+      ended = true;
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ended) << "the run ended early";
+    EXPECT_EQ(printed.find("MASS BALANCE PROBLEM"), std::string::npos);
+    EXPECT_EQ(domain.time(), END);
+  }
+  EXPECT_LT(lowest, ACCURACY) << "the erosion reached the fixed bed";
+  EXPECT_GE(lowest, -ACCURACY);
+
+  for (const std::string build : {"QZv3_Velmaro_seq", "QZv3_Velmaro_omp"}) {
+    const auto r = ch.simulate(build);
+    EXPECT_EQ(r.status, 0) << build << "\n" << r.err;
+    EXPECT_EQ(r.out.find("MASS BALANCE PROBLEM"), std::string::npos) << build;
+  }
+}
+
+TEST(FixedBed, AReachWithoutSupplyErodesToItsFixedBedWithinTheAccuracyInEveryStep) {
+  // The fast flow over an upper half that gets no sediment from upstream: once its bed is
+  // down on the fixed bed, every flux through it has to shrink to what comes in, a line of
+  // cuts from the inflow down along the reach that takes more passes than the correction
+  // has. It must still hold every cell within its accuracy.
+  constexpr double ACCURACY = 1e-6, END = 400.0;
+  Channel ch(7.5, 0.5, erodible(), BED + 0.5);
+  json& mor = morphology(ch.model);
+  mor["BEDMATERIAL"]["FIXED_BED"] = {{"type", "region_defined"},
+                                     {"regions", {{{"region_name", "upper"}, {"z_rel", -0.01}}}},
+                                     {"correction_accuracy", ACCURACY},
+                                     {"max_iteration", 10}};
+  ASSERT_NO_FATAL_FAILURE(ch.setup(simulationFile(END, 20.0, {"bottom_elevation"})));
+  const auto aboveFixedBed = [](const std::vector<double>& z, const std::vector<double>& fixedBed,
+                                const std::vector<std::vector<int>>& fixed) {
+    double lowest = 1e300;
+    for (std::size_t f = 0; f < fixed.size(); ++f) lowest = std::min(lowest, z[fixed[f][0]] - fixedBed[f]);
+    return lowest;
+  };
+  double lowest = 1e300;
+  {
+    testing::internal::CaptureStdout();
+    ObservedDomain domain(ch.dir / "simulation.json", ch.dir / "setup.h5");
+    domain.after(model::KernelID::Update,
+                 [&](const ObservedDomain& d) { lowest = std::min(lowest, d.lowestAboveFixedBed()); });
+    domain.simulate(ch.dir / "results.h5");
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_LT(lowest, ACCURACY) << "the erosion reached the fixed bed";
+  EXPECT_GE(lowest, -ACCURACY);
+
+  // The programs' outputs every 20 s; the OpenMP build and the GPU builds on the emulated
+  // device give the sequential bits.
+  const std::vector<double> fixedBed = setupColumn(ch.dir.path, "CellsFix/FixBedEl");
+  const auto fixed = open(ch.dir / "setup.h5")->readIntVecVec("CellsFix/CellsAll");
+  std::vector<double> sequential;
+  for (const std::string build : {"QZv3_Velmaro_seq", "QZv3_Velmaro_omp", "emulated/QZv3_Velmaro_cuda",
+                                  "emulated/QZv3_Velmaro_cudaO"}) {
+    const auto r = ch.simulate(build);
+    ASSERT_EQ(r.status, 0) << build << "\n" << r.err;
+    for (int index = 1; index <= 20; ++index)
+      EXPECT_GE(aboveFixedBed(ch.bed(index), fixedBed, fixed), -ACCURACY) << build << " output " << index;
+    if (sequential.empty()) sequential = ch.bed(20);
+    EXPECT_TRUE(ch.bed(20) == sequential) << build;
+  }
+}
+
+TEST(IncipientMotion, MpmCorrectsItsOwnCriticalShieldsNumberForTheSlope) {
+  // MPM is 8 (theta - 0.047)^1.5 whatever the command file says: a "critical_value" given
+  // beside it, meant for another formula, must not reach the slope correction either.
+  std::vector<double> withoutIt;
+  for (const bool given : {false, true}) {
+    Channel ch(7.5, 0.5, erodible(), BED + 0.5);
+    json& mor = morphology(ch.model);
+    mor["INCIPIENT_MOTION"] = {{"type_bed", "van_rijn"}, {"repose_angle", 30.0}};
+    if (given) mor["BEDLOAD"]["FORMULA"]["critical_value"] = 0.03;
+    ASSERT_NO_FATAL_FAILURE(ch.setup(simulationFile(60.0, 60.0, {"bottom_elevation"})));
+    for (const std::string build : {"QZv3_Velmaro_seq", "QZv3_Velmaro_omp"}) {
+      const auto r = ch.simulate(build);
+      ASSERT_EQ(r.status, 0) << build << "\n" << r.err;
+      if (withoutIt.empty()) {
+        withoutIt = ch.bed(1);
+        EXPECT_FALSE(withoutIt == ch.initialBed()) << "the bed moved";
+      }
+      EXPECT_TRUE(ch.bed(1) == withoutIt) << build << (given ? " with" : " without") << " a critical_value";
+    }
+  }
 }
 
 TEST(TransverseSlope, TurnsTheTransportAwayFromTheRisingBed) {

@@ -477,12 +477,40 @@ TEST(FixedBed, KeepsFluxesAboveTheFixedBedAndCannotLiftACellWithoutOutflow) {
   EXPECT_EQ(below.flux[0], -0.1);
   EXPECT_EQ(below.flux[1], -0.1);
   EXPECT_EQ(below.flux[2], 0.05);
+  // Nothing left that a further pass could shrink: the search for the largest overshoot
+  // finds none in it.
+  double m = 0.001;
+  kernel_MORPHOLOGY_FixedBedCorrectionFindMax<double>(&below.zfix, &below.znew, &m);
+  EXPECT_EQ(m, 0.001);
   // More overshoot than the outgoing material: the outgoing fluxes stop.
   FixedCell drained;
   drained.zb = -0.5;
   drained.correct();
   EXPECT_EQ(drained.flux[0], 0.0);
   EXPECT_EQ(drained.flux[2], -0.0);
+}
+
+TEST(FixedBed, ACellHeldWhateverTheOthersCutCountsOnNoFluxFromAnotherFixedCell) {
+  // Edge 1 brings 0.1 from another fixed-bed cell, edge 2 brings 0.05 from a free one;
+  // edge 0 takes 0.5 out. With the inflow of the fixed neighbour the cell stays above its
+  // fixed bed at -0.35; without it, it would end at -0.45, and its outflow shrinks to 0.45.
+  for (const bool held : {false, true}) {
+    FixedCell c;
+    c.zfix = -0.4;
+    c.flux[0] = 0.5;
+    c.flux[1] = -0.1;
+    c.flux[2] = 0.05;
+    const int across[3] = {0, 1, 0};
+    const double dt = 1.0;
+    const double* len[3] = {&c.length[0], &c.length[1], &c.length[2]};
+    double* fl[3] = {&c.flux[0], &c.flux[1], &c.flux[2]};
+    kernel_MORPHOLOGY_FixedBedCorrection<double>(nullptr, &dt, &c.area, &c.zb, &c.zfix, c.sign, len, &c.znew, fl,
+                                                 held ? across : nullptr);
+    EXPECT_NEAR(c.znew, held ? -0.45 : -0.35, 1e-15) << held;
+    EXPECT_NEAR(c.flux[0], held ? 0.45 : 0.5, 1e-15) << held;
+    EXPECT_EQ(c.flux[1], -0.1);
+    EXPECT_EQ(c.flux[2], 0.05);
+  }
 }
 
 // ---------------------------------------------------------------- sediment boundaries
@@ -588,7 +616,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceCase{"available lifts a cell below its fixed bed", 31, -0.5, 0.0, 0.1, 1},
                       SourceCase{"infinity takes everything down to the fixed bed", 32, -1e-6, 0.3, 0.1, 1},
                       SourceCase{"exact below the fixed bed", 30, -0.5, 0.3, 0.3 - 1.0, 0},
+                      // A source answers for what it removes below the fixed bed, not for a
+                      // bed that erosion left there.
+                      SourceCase{"exact deposit on a bed below the fixed bed", 30, 0.01, 0.05, 0.05 + 0.01 * 2.0, 1},
+                      SourceCase{"exact removal from a bed below the fixed bed", 30, -0.01, 0.05, 0.05 - 0.01 * 2.0, 0},
                       SourceCase{"unknown code", 33, -0.5, 0.3, 0.3, 1},
-                      SourceCase{"unknown code, already below", 33, -0.5, 0.0, 0.0, 0}));
+                      SourceCase{"unknown code, already below", 33, -0.5, 0.0, 0.0, 1}));
 
 }  // namespace

@@ -398,6 +398,38 @@ TEST(Sources, RainOfThirtySixMillimetresPerHourRaisesEveryCellByOneCentimetreInT
   for (int c = 0; c < river.channel.cells(); ++c) EXPECT_NEAR(after[c][0] - before[c][0], 0.0100, 1e-9) << c;
 }
 
+TEST(Sources, RainOnAClosedSlopeIsStoredToTheLastDropInBothPrecisions) {
+  // 36 mm/h for 1000 s on a dry basin whose bed rises from a flat end at 0 m to 10.5 m: the
+  // water runs down and ponds. High up, a step's rain is a few times the spacing of
+  // single-precision numbers near the surface; the surface carries what a step could not
+  // store. The lowest bed lies at 0 m, so that the outputs are the surfaces the runs hold.
+  Channel slope = basin();
+  slope.bed = [](double x) { return 0.3 * std::max(x - 5.0, 0.0); };
+  nlohmann::json m = basinModel(0.0, R"([{"name": "rain", "type": "distributed", "data": 36.0, "sink": "exact",
+                                          "region_name": "all"}])");
+  hydraulics(m)["INITIAL"] = {{"type", "dry"}};
+  hydraulics(m)["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
+  River river(slope, m);
+  const double area = std::accumulate(river.channel.area.begin(), river.channel.area.end(), 0.0);
+  const double rain = 1e-5 * area * 1000.0;
+  const auto bed = river.setupData("CellsAll/BottomEl");
+  for (const std::string& precision : {std::string(), SINGLE})
+    for (const auto& build : {OtherBuild{SEQ, {}}, OtherBuild{OMP, {"-n", "3"}}, OtherBuild{"emulated/QZv3_Velmaro_cuda", {}}}) {
+      const std::string exe = build.exe + precision;
+      expectSuccess(river.simulate(exe, 1000.0, 1000.0, {"water_depth"}, "results.h5", build.options), exe);
+      const State before = river.output("CellsAll/HydState", 0), after = river.output("CellsAll/HydState", 1);
+      double stored = 0.0, deepest = 0.0;
+      for (int c = 0; c < river.channel.cells(); ++c) {
+        // The bed as the run holds it.
+        const double zb = precision.empty() ? bed[c][0] : static_cast<float>(bed[c][0]);
+        stored += river.channel.area[c] * ((after[c][0] - zb) - (before[c][0] - zb));
+        deepest = std::max(deepest, after[c][0] - zb);
+      }
+      EXPECT_GT(deepest, 0.05) << exe << ": the water ponds";
+      EXPECT_NEAR(stored, rain, 1e-5 * rain) << exe;
+    }
+}
+
 TEST(Sources, SinksTakeWhatTheirBehaviourAllows) {
   // 3.6 m/h over 100 s would take 10 cm from a basin 5 cm deep over its lowest cells.
   struct Case {

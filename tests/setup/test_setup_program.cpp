@@ -9,7 +9,9 @@
 #include <memory>
 #include <numeric>
 #include <regex>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -177,6 +179,71 @@ TEST(SetupProgram, GraphModeWritesThreeFilesAndNeedsDot) {
   EXPECT_NE(b.err.find(" -> 'dot' could not draw <SetupContents.pdf> (exit status 3)"), std::string::npos) << b.err;
   EXPECT_EQ(b.out.find("successfully processed all necessary jobs"), std::string::npos);
   EXPECT_FALSE(exists(broken + "/graph.dot"));
+}
+
+TEST(SetupProgram, GraphModeColoursContentsAndModelComponentsByTheirKind) {
+  // A dot that draws by copying its input, so that the PDF files hold the graphs' dot text.
+  const testutil::TempDir dir = scenario();
+  testutil::writeFile(dir + "/dot", "#!/bin/sh\n[ \"$1\" = \"-V\" ] && exit 0\nexec /bin/cp \"$1\" \"$5\"\n");
+  ASSERT_EQ(chmod((dir + "/dot").c_str(), 0755), 0);
+  const auto g = run(dir, {"-f", "model.json", "-g"}, {"PATH=" + dir.path()});
+  ASSERT_EQ(g.status, 0) << g.err;
+  const auto doc = nlohmann::json::parse(testutil::readFile(dir + "/QZv3Data.json"));
+  const auto colours = [](const std::string& dotText) {
+    std::map<std::string, std::vector<std::string>> byLabel;  // label -> fill colours
+    const std::regex node(R"re(n\d+ \[label="(.*)",fillcolor="([^"]*)"\];)re");
+    std::istringstream lines(dotText);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (std::regex_match(line, m, node)) byLabel[m[1]].push_back(m[2]);
+    }
+    return byLabel;
+  };
+
+  // Contents: grey where a content stands for a model component, white for a temporary
+  // one; a kernel plan is drawn as the kernel's row of "kernels/execution".
+  const auto contents = colours(testutil::readFile(dir + "/SetupContents.pdf"));
+  std::set<std::string> seen;
+  int grey = 0, white = 0;
+  for (const auto& item : doc.items()) {
+    const nlohmann::json& content = item.value().at("content");
+    if (content.is_null()) continue;
+    const nlohmann::json& component = item.value().at("component");
+    const bool plan = !component.is_null() && component.at("label") == "kernel";
+    const std::string name = content.at("name");
+    const std::string label = plan ? "kernels/execution/" + component.at("name").get<std::string>() : name;
+    const auto found = std::find_if(contents.begin(), contents.end(), [&](const auto& node) {
+      return node.first.rfind("{ " + label + " | ", 0) == 0;
+    });
+    ASSERT_NE(found, contents.end()) << label;
+    EXPECT_EQ(found->second, std::vector<std::string>{component.is_null() ? "white" : "grey"}) << label;
+    (component.is_null() ? white : grey) += 1;
+    seen.insert(found->first);
+  }
+  EXPECT_EQ(seen.size(), contents.size()) << "every node is a content";
+  EXPECT_GT(white, 0);
+  EXPECT_GT(grey, 0);
+
+  // Model components: the colour of each kind as its group default; a data array that only
+  // the simulation holds (no setup content) in its own sky blue.
+  const std::string model = testutil::readFile(dir + "/ModelComponents.pdf");
+  for (const char* group : {"node [shape=record,fillcolor=\"#FFFFFF\"];", "node [fillcolor=\"#e69f00\"];",
+                            "node [shape=circle,fillcolor=\"#d55e00\"];", "node [shape=record,fillcolor=\"#009e73\"];",
+                            "node [shape=record,fillcolor=\"#0072b2\"];", "node [shape=record,fillcolor=\"#f0e442\"];",
+                            "node [shape=record,fillcolor=\"#cc79a7\"];"})
+    EXPECT_NE(model.find(group), std::string::npos) << group;
+  std::multiset<std::string> simulationOnly, skyblue;
+  for (const auto& item : doc.items())
+    if (item.value().at("content").is_null() && !item.value().at("component").is_null() &&
+        item.value().at("component").at("label") == "data")
+      simulationOnly.insert(item.value().at("component").at("name").get<std::string>());
+  for (const auto& node : colours(model))
+    for (const std::string& colour : node.second) {
+      EXPECT_EQ(colour, "#56b4e9") << node.first;
+      skyblue.insert(node.first.substr(0, node.first.find(" | ")));
+    }
+  EXPECT_FALSE(simulationOnly.empty());
+  EXPECT_EQ(skyblue, simulationOnly);
 }
 
 TEST(SetupProgram, AContentFailingWhileWritingLeavesNoSetupFileAndStatusOne) {

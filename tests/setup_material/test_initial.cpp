@@ -2,6 +2,8 @@
 // states read back from an earlier results file ("continue").
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "setup_material/Scenario.h"
 
 using namespace material;
@@ -64,8 +66,15 @@ TEST(SetupInitial, BedFromVertexElevations) {
     nlohmann::json interpolation;
     std::vector<double> bed;
   };
+  // Inverse-distance weights: each cell has its right-angle vertex (elevation `near`) at
+  // (10/3) sqrt(2) from its centroid and the other two at (10/3) sqrt(5).
+  const auto weighted = [](double near, double far1, double far2) {
+    const double wn = 1.0 / std::sqrt(2.0), wf = 1.0 / std::sqrt(5.0);
+    return (wn * near + wf * (far1 + far2)) / (wn + 2.0 * wf);
+  };
   const std::vector<Case> cases = {
       {{{"method", "mean"}}, {7.0 / 3.0, 1.0}},
+      {{{"method", "weighted"}}, {weighted(1.0, 2.0, 4.0), weighted(-3.0, 2.0, 4.0)}},
       {{{"method", "median"}}, {2.0, 2.0}},
       {{{"method", "minimum"}}, {1.0, -3.0}},
       {{{"method", "maximum"}}, {4.0, 4.0}},

@@ -119,11 +119,11 @@ TEST(SetupMaterial, ChannelWithMorphologyFrictionFixedBedAndFlood) {
   EXPECT_NEAR(weights[0][2], 0.1, 1e-15);
   EXPECT_NEAR(weights[0][3], 0.1, 1e-15);
 
-  // Plans: initialisations once; morphology kernels just after 3600 s; curvature every
-  // 10 s from there; flood tracking every 5 s; the rest every step, among them the
-  // nodestring states and the hydraulic boundary kernels that come with the nodestrings.
-  const double s = std::max(3600.0 + 1e-12, 0.0);
-  ASSERT_GT(s, 3600.0);
+  // Plans: initialisations once; morphology kernels from 3600 s on, the step in which the
+  // update starts to move the bed; curvature every 10 s from there; flood tracking every
+  // 5 s; the rest every step, among them the nodestring states and the hydraulic boundary
+  // kernels that come with the nodestrings.
+  const double s = 3600.0;
   const std::vector<double> once{0.0, 0.0, 0.0}, always{0.0, 0.0, DBL_MAX}, morphology{s, 0.0, DBL_MAX};
   const std::map<int, std::vector<double>> expected = {
       {0, once},         {1, once},         {2, once},         {3, always},       {4, always},
@@ -179,6 +179,11 @@ TEST(SetupMaterial, CriticalValueByFormula) {
     const auto r = run(dir);
     ASSERT_EQ(r.status, 0) << c.formula.dump() << r.err;
     EXPECT_EQ(column(dir + "/setup.h5", "CellsAll/ThetaCrt"), std::vector<double>(6, c.theta)) << c.formula.dump();
+    // The flat-bed value that the incipient-motion correction starts from is the cells' own
+    // (Engelund-Hansen has no threshold to correct).
+    if (c.theta != 0.0) {
+      EXPECT_EQ(scalar(dir + "/setup.h5", "Parameters/ThetaCritical"), c.theta) << c.formula.dump();
+    }
   }
 }
 

@@ -14,21 +14,28 @@ template <class T> OP_FUN bool leavesCell(int s, T flux) { return (s > 0 && flux
 
 // Pseudo update of a fixed-bed cell; where it falls below the fixed bed, the
 // fluxes leaving the cell shrink by one common factor so that it ends on it.
-// enumerator: the cell index, present only in debug mode.
+// enumerator: the cell index, present only in debug mode. znew: the pseudo-updated bed,
+// or the fixed bed where the cell lies below it with no leaving flux left to shrink, so
+// that the search for the largest overshoot sees only what further passes can remove.
+// fixedAcross: per edge, 1 where the cell across it is another fixed-bed cell; present
+// only in a pass that must hold every cell whatever the others still cut: the cell then
+// counts on no flux that comes from another fixed-bed cell.
 template <class T>
 OP_FUN void kernel_MORPHOLOGY_FixedBedCorrection(const int* enumerator, const double* dtp, const T* area, const T* zb,
-                                                 const T* zfix, const int* sign, const T** length, T* znew, T** flux) {
+                                                 const T* zfix, const int* sign, const T** length, T* znew, T** flux,
+                                                 const int* fixedAcross = nullptr) {
   const T a = static_cast<T>(*dtp) / *area;
   T net = T(0);
   T outgoing = T(0);
   for (int k = 0; k < 3; ++k) {
     const T f = *flux[k];
     const T out = T(sign[k]) * f * *length[k];
-    net += out;
-    if (leavesCell(sign[k], f)) outgoing += out;
+    const bool leaves = leavesCell(sign[k], f);
+    if (leaves || !fixedAcross || fixedAcross[k] == 0) net += out;
+    if (leaves) outgoing += out;
   }
   const T z = *zb - net * a;
-  *znew = z;
+  *znew = outgoing > T(0) ? z : maxOf(z, *zfix);
   const T overshoot = *zfix - z;
   if (overshoot <= T(0)) return;
   if (debugMode()) printf("overdraft in cell %i by dz = %f [m]\n", *enumerator, static_cast<double>(overshoot));

@@ -120,6 +120,20 @@ template <class T> OP_FUN MaskOf<T> isFiniteValue(T a) { return a - a == T(0); }
 
 template <class T> OP_FUN MaskOf<T> isUnset(T v) { return v == T(Guard<T>::UNSET); }
 
+// value + change, with what earlier additions could not store carried in *residual and the
+// rounding of this one carried on (two-sum): a sum of changes below the spacing of the
+// numbers near value accumulates instead of vanishing. The plain sum where residual is null.
+// Gives the new value.
+template <class T> OP_FUN T addCarried(T& value, T change, T* residual) {
+  if (!residual) return value = value + change;
+  const T total = *residual + change;
+  const T before = value;
+  const T after = before + total;
+  const T stored = after - before;
+  *residual = (before - (after - stored)) + (total - stored);
+  return value = after;
+}
+
 // 1/x where x is at least EPS, 0 otherwise (negative x included).
 template <class T> OP_FUN T guardedInv(T x) { return pick(x >= T(Guard<T>::EPS), T(1) / x, T(0)); }
 

@@ -14,7 +14,9 @@ namespace kernels {
 // sedFlux: the sediment fluxes, present only while the morphology flag is 1;
 // residual: the part of the surface change that earlier steps could not store in
 // H; size, skip: present only when the update carries the CFL minimum of the new
-// state to the next time step (carryTransitTime), in *tau.
+// state to the next time step (carryTransitTime), in *tau; bedResidual: the same for
+// the bed, present only where the loop carries the bed's rounding (with sediment
+// fluxes, in single precision).
 //
 // The momentum fluxes are taken less the cell's own hydrostatic pressure along
 // each outward normal, a sum of zero over a closed cell: a lake at rest cancels
@@ -25,7 +27,8 @@ template <class T>
 OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, const int* morph, const T* area,
                                  const T* length, const T* normal, const T** flux, const T** sedFlux,
                                  const IntOf<T>* sign, T* state, T* zb, T* residual, IntOf<T>* wet, int* mass,
-                                 const T* size = nullptr, const IntOf<T>* skip = nullptr, T* tau = nullptr) {
+                                 const T* size = nullptr, const IntOf<T>* skip = nullptr, T* tau = nullptr,
+                                 T* bedResidual = nullptr) {
   const T u = static_cast<T>(*dtp) / *area;
   const T own = hydrostaticPressure(state[0], *zb, realConst<T>(ParameterID::Gravity));
   T water = T(0);
@@ -51,15 +54,10 @@ OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, 
       water += s * f[0] * len;
     }
   }
-  const T change = *residual - u * water;
-  const T before = state[0];
-  const T after = before + change;
-  const T stored = after - before;
-  *residual = (before - (after - stored)) + (change - stored);
-  state[0] = after;
+  const T after = addCarried(state[0], -(u * water), residual);
   state[1] -= u * momX;
   state[2] -= u * momY;
-  if (withBed) *zb -= u * bed;
+  if (withBed) addCarried(*zb, -(u * bed), bedResidual);
 
   // The depth from the new surface as computed: read back from the row just written, it
   // would wait for the store.

@@ -19,7 +19,7 @@
 // update declares the widths of its rows, so that its many arguments move without a
 // branch on their widths; the fluxes' few arguments gain nothing from it.
 op_lane_form(kernels::kernel_HYDRAULICS_InternalFluxes)
-op_lane_form_rows(kernels::kernel_GLOBAL_Update, 1, 0, 0, 1, 3, 6, 5, 1, 3, 3, 1, 1, 1, 0, 3, 1, 1)
+op_lane_form_rows(kernels::kernel_GLOBAL_Update, 1, 0, 0, 1, 3, 6, 5, 1, 3, 3, 1, 1, 1, 0, 3, 1, 1, 1)
 
 namespace simulation {
 namespace loops {
@@ -159,9 +159,9 @@ template <class T> void kernel_HYDRAULICS_InternalFluxes(const Declared& d, Loop
 
 // The sediment fluxes join once morphology has started; a model without them
 // (hydraulics alone, where MorphStart stays 0) keeps a fixed bed, which the loop then
-// only reads. A negative depth ends the run in safe mode. When the update is the step's
-// last kernel to change the state, it carries the CFL minimum of the new state to the
-// next time step.
+// only reads. Where the loops carry the bed's rounding, the bed changes with it. A
+// negative depth ends the run in safe mode. When the update is the step's last kernel to
+// change the state, it carries the CFL minimum of the new state to the next time step.
 // Both minima run through the elements: the mass flag only ever drops to 0, and the
 // cell transit times are positive, -1 or the large guard, never a zero or not a number,
 // so their minimum has the same bits in any order.
@@ -169,8 +169,8 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using P = model::ParameterID;
   const char* real = TypeName<T>::value;
-  int morphology =
-      (s.t >= static_cast<double>(kernels::realConst<T>(P::MorphStart)) && d.hasDat(D::EdgesAll_FluxesMo)) ? 1 : 0;
+  int morphology = (morphologyStarted<T>(s) && d.hasDat(D::EdgesAll_FluxesMo)) ? 1 : 0;
+  const bool carryBed = morphology == 1 && carriesRounding<T>();
   int mass = 1;
   double dt = s.dt;
   const bool carry = d.cellTimeStep && s.carried.takenBy(model::KernelID::Update);
@@ -193,7 +193,8 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
               op_arg_gbl_running(&mass, 1, "int", OP_MIN),
               op_opt_arg_dat(carry, d.cellEdgeSize, -1, OP_ID, 3, real, OP_READ),
               op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),
-              op_arg_gbl_running(&tau, 1, real, OP_MIN));
+              op_arg_gbl_running(&tau, 1, real, OP_MIN),
+              op_opt_arg_dat(carryBed, d.bedResidual, -1, OP_ID, 1, real, OP_RW));
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
     const MassFault fault = cellsBelowTheirBed<T>(d);
@@ -238,7 +239,7 @@ template <class T> void kernel_HYDRAULICS_FloodTracking(const Declared& d, LoopS
               op_arg_dat(d.dat(D::CellsAll_FloodVar), -1, OP_ID, 4, real, OP_RW));
 }
 
-// ---------------------------------------------------------------- surface residual
+// ---------------------------------------------------------------- carried rounding
 
 // Declares the update's carried rounding of the water surface on `storage`, zeros for
 // every cell, which the caller owns until the loop library has ended.
@@ -247,11 +248,21 @@ template <class T> void declareSurfaceResidual(Declared& d, T* storage) {
       op_decl_dat(d.set(model::SetID::CellsAll), 1, TypeName<T>::value, storage, "CellsAll/SurfaceResidual");
 }
 
-// A re-run starts from the stored surfaces alone: at every output the loop forgets the
-// rounding it carries, so that it goes on exactly as the re-run would.
+// Declares the carried rounding of the bed on `storage` (zeros for every cell, owned by the
+// caller until the loop library has ended) where the loops in precision T carry it;
+// nothing elsewhere.
+template <class T> void declareBedResidual(Declared& d, T* storage) {
+  if (!carriesRounding<T>()) return;
+  d.bedResidual = op_decl_dat(d.set(model::SetID::CellsAll), 1, TypeName<T>::value, storage, "CellsAll/BedResidual");
+}
+
+// A re-run starts from the stored surfaces and beds alone: at every output the loop forgets
+// the rounding it carries, so that it goes on exactly as the re-run would.
 template <class T> void forgetSurfaceResidual(const Declared& d) {
-  op_par_loop(kernels::kernel_GLOBAL_ForgetResidual<T>, "ForgetResidual", d.set(model::SetID::CellsAll),
-              op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, TypeName<T>::value, OP_WRITE));
+  for (const op_dat residual : {d.surfaceResidual, d.bedResidual})
+    if (residual)
+      op_par_loop(kernels::kernel_GLOBAL_ForgetResidual<T>, "ForgetResidual", d.set(model::SetID::CellsAll),
+                  op_arg_dat(residual, -1, OP_ID, 1, TypeName<T>::value, OP_WRITE));
 }
 
 // ---------------------------------------------------------------- cells' rows of edge values

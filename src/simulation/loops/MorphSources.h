@@ -37,12 +37,18 @@ template <class T> MassFault bedsBelowFixedBed(const Declared& d) {
   return fault;
 }
 
+// The bed of a source cell moves from the start of the morphology on, as the update moves
+// it; where the loops carry the sources' rounding, bed and surface are changed with the
+// update's carried rounding. A source that removed a bed below its fixed bed ends the run
+// in safe mode.
 template <class T> void kernel_MORPHOLOGY_Source(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using M = model::MapID;
   using P = model::ParameterID;
   using S = model::SetID;
+  if (!morphologyStarted<T>(s)) return;
   const char* real = TypeName<T>::value;
+  const bool carry = carriesRounding<T>();
   double dt = s.dt;
   int mass = 1;
   const op_map cells = d.map(M::ClMorSrc_CellsAll);
@@ -53,7 +59,9 @@ template <class T> void kernel_MORPHOLOGY_Source(const Declared& d, LoopState& s
               op_arg_dat(d.dat(D::ClMorSrc_SinkType), -1, OP_ID, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_RW),
               op_arg_dat(d.dat(D::CellsFix_FixBedEl), 0, d.map(M::ClMorSrc_CellsFix), 1, real, OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW), op_arg_gbl(&mass, 1, "int", OP_MIN));
+              op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW), op_arg_gbl(&mass, 1, "int", OP_MIN),
+              op_opt_arg_dat(carry, d.bedResidual, 0, cells, 1, real, OP_RW),
+              op_opt_arg_dat(carry, d.surfaceResidual, 0, cells, 1, real, OP_RW));
   s.carried.sourcesChanged();
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
     const MassFault fault = bedsBelowFixedBed<T>(d);

@@ -8,7 +8,8 @@
 namespace simulation {
 namespace loops {
 
-// A source that leaves a cell below its bed ends the run in safe mode.
+// A source that leaves a cell below its bed ends the run in safe mode. Where the loops
+// carry the sources' rounding, the surface is changed with the update's carried rounding.
 template <class T> void kernel_HYDRAULICS_Source(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using M = model::MapID;
@@ -24,7 +25,8 @@ template <class T> void kernel_HYDRAULICS_Source(const Declared& d, LoopState& s
               op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW),
               op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cells, 1, "int", OP_WRITE),
-              op_arg_gbl(&mass, 1, "int", OP_MIN));
+              op_arg_gbl(&mass, 1, "int", OP_MIN),
+              op_opt_arg_dat(carriesRounding<T>(), d.surfaceResidual, 0, cells, 1, real, OP_RW));
   s.carried.sourcesChanged();
   if (mass == 0 && kernels::intConst(model::ParameterID::SafeMode) == 1) {
     const MassFault fault = cellsBelowTheirBed<T>(d, cells);

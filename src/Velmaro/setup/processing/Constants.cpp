@@ -70,7 +70,6 @@ TORREX_PLAIN_DOUBLE(BEDLOAD_IKEDA, DIRECTION + "IKEDA/factor", 1.5)
 TORREX_PLAIN_DOUBLE(BEDLOAD_CURVATURE, DIRECTION + "CURVATURE/factor", 7.0)
 TORREX_PLAIN_DOUBLE(CURVATURE_UPDATE, DIRECTION + "CURVATURE/update_time", 0.0)
 TORREX_PLAIN_DOUBLE(FIXBED_ACCURACY, FIXED_BED + "correction_accuracy", 0.001)
-TORREX_PLAIN_DOUBLE(THETA_CRITICAL, FORMULA + "critical_value", 0.047)
 #undef TORREX_PLAIN_DOUBLE
 
 void processFIXBED_MAXITERATION(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
@@ -109,7 +108,7 @@ void processBEDLOAD_ID(api::IContent* const& content, api::ICommandFileReader* c
 void processBEDLOAD_COEF(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
                          bool const& write) {
   if (bedloadFormula(reader) == "MPM")
-    processScalarConstantDouble(content, reader, "", 8.0, write);
+    processScalarConstantDouble(content, reader, "", model::bedload::MPM_COEFFICIENT, write);
   else
     processScalarConstantDouble(content, reader, FORMULA + "coefficient", 1.0, write);
 }
@@ -117,9 +116,21 @@ void processBEDLOAD_COEF(api::IContent* const& content, api::ICommandFileReader*
 void processBEDLOAD_EXPO(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
                          bool const& write) {
   if (bedloadFormula(reader) == "MPM")
-    processScalarConstantDouble(content, reader, "", 1.5, write);
+    processScalarConstantDouble(content, reader, "", model::bedload::MPM_EXPONENT, write);
   else
     processScalarConstantDouble(content, reader, FORMULA + "exponent", 1.0, write);
+}
+
+// The critical value of a flat bed, from which the incipient-motion correction starts: for
+// "MPM" the value its cells hold, not a "critical_value" meant for another formula; the
+// other formulas take their "critical_value", MPM's where none is given.
+void processTHETA_CRITICAL(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
+                           bool const& write) {
+  if (bedloadFormula(reader) == "MPM")
+    processScalarConstantDouble(content, reader, "", model::bedload::MPM_CRITICAL_SHIELDS, write);
+  else
+    processScalarConstantDouble(content, reader, FORMULA + "critical_value", model::bedload::MPM_CRITICAL_SHIELDS,
+                                write);
 }
 
 void processBEDLOAD_INTS(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,

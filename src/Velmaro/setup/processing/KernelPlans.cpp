@@ -17,9 +17,16 @@ void setPlan(api::IContent* const& content, double start, double increment, doub
 
 bool hasParent(api::IContent* const& content, ContentID id) { return content->getParents().count(id) > 0; }
 
-// max(value + 1e-12, 0) of a parent's scalar, so the kernel starts strictly after it.
+// max(value + 1e-12, 0) of a parent's scalar: the curvature's update interval.
 double afterParent(api::IContent* const& content, ContentID id) {
   return std::max(content->getParent(id)->getDoubleScalar() + 1e-12, 0.0);
+}
+
+// The start of the morphology, not before the run's start: every kernel that moves the bed
+// or prepares its move runs from the step that starts at or after it, the step in which
+// the update starts to apply the sediment fluxes.
+double morphologyStart(api::IContent* const& content) {
+  return std::max(content->getParent(ContentID::MORPHOSTART)->getDoubleScalar(), 0.0);
 }
 
 void oncePlan(api::IContent* const& content, bool const& write) {
@@ -29,13 +36,13 @@ void oncePlan(api::IContent* const& content, bool const& write) {
 // Morphology kernels that always have MORPHOSTART as parent.
 void morphologyPlan(api::IContent* const& content, bool const& write) {
   if (!hasParent(content, ContentID::MORPHOSTART) || !write) return;
-  setPlan(content, afterParent(content, ContentID::MORPHOSTART), 0.0, DBL_MAX);
+  setPlan(content, morphologyStart(content), 0.0, DBL_MAX);
 }
 
 // Kernels that start after MORPHOSTART when the graph holds it, else at once.
 void optionalStartPlan(api::IContent* const& content, bool const& write) {
   if (!write) return;
-  const double start = hasParent(content, ContentID::MORPHOSTART) ? afterParent(content, ContentID::MORPHOSTART) : 0.0;
+  const double start = hasParent(content, ContentID::MORPHOSTART) ? morphologyStart(content) : 0.0;
   setPlan(content, start, 0.0, DBL_MAX);
 }
 
@@ -93,7 +100,7 @@ void processKP_MOR_SOURCE(api::IContent* const& content, api::ICommandFileReader
 void processKP_HYD_CURVATURE(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
                              bool const& write) {
   if (!write) return;
-  const double start = hasParent(content, ContentID::MORPHOSTART) ? afterParent(content, ContentID::MORPHOSTART) : 0.0;
+  const double start = hasParent(content, ContentID::MORPHOSTART) ? morphologyStart(content) : 0.0;
   const double increment =
       hasParent(content, ContentID::CURVATURE_UPDATE) ? afterParent(content, ContentID::CURVATURE_UPDATE) : 0.0;
   setPlan(content, start, increment, DBL_MAX);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "api/Codes.h"
 #include "Velmaro/setup/processing/CellChecks.h"
 #include "Velmaro/setup/processing/MeshReader.h"
 #include "setup/Parallel.h"
@@ -29,7 +30,7 @@ void processCELLTHETACRT(api::IContent* const& content, api::ICommandFileReader*
   const std::string formula = MORPHOLOGY + "BEDLOAD/FORMULA/";
   bool found = true;
   const std::string type = reader->getString(formula + "type", found);
-  double value = 0.047;
+  double value = model::bedload::MPM_CRITICAL_SHIELDS;
   if (type != "MPM") {
     bool given = true;
     value = reader->getDouble(formula + "critical_value", given);
