@@ -793,7 +793,9 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
     std::cout << " -> Restart time " << start << " [s] is not available. Please choose among available times:"
               << std::endl;
     reader->printValidTimes(paths);
-    std::cerr << " -> impossible to setup proper Re-Run Initial Conditions" << std::endl;
+    std::cerr << " -> impossible to setup proper Re-Run Initial Conditions: the results file <" << name
+              << "> holds no complete output at the start time " << start
+              << " [s] (SIMULATION/TIME/start); the times it holds are listed above" << std::endl;
     throw BaseException();
   }
   m_outputIndex = index;

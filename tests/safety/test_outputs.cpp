@@ -228,7 +228,9 @@ TEST(OutputsKept, AReRunThatFailsKeepsEveryStoredOutputAndTheRestartState) {
   // A restart time that was never stored stops the re-run before anything is written.
   s.write("simulation.json", R"({"SIMULATION":{"TIME":{"start":25,"end":60,"out":10},"OUTPUT":["water_depth"]}})");
   const auto files = s.snapshot();
-  safety::expectFailure(s.simulate(), 1, " -> impossible to setup proper Re-Run Initial Conditions");
+  safety::expectFailure(s.simulate(), 1,
+                        " -> impossible to setup proper Re-Run Initial Conditions: the results file <results.h5> holds "
+                        "no complete output at the start time 25 [s] (SIMULATION/TIME/start)");
   safety::expectSame(files, s.snapshot());
 }
 
