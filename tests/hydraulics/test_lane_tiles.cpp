@@ -96,14 +96,6 @@ using model::ParameterID;
 
 constexpr op2::LaneTiles kTiles[] = {op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2, op2::LANE_TILES_WIDEST};
 
-template <class V> int differingValues(const std::vector<V>& a, const std::vector<V>& b) {
-  if (a.size() != b.size()) return -1;
-  int n = 0;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::memcmp(&a[i], &b[i], sizeof(V)) != 0) ++n;
-  return n;
-}
-
 // What `run` leaves in the arrays it returns, without lanes and at every lane width: the
 // same bits everywhere.
 template <class Run> void expectSameBitsAtEveryWidth(Run run, const std::string& what) {
@@ -114,7 +106,7 @@ template <class Run> void expectSameBitsAtEveryWidth(Run run, const std::string&
     const auto lanes = run();
     ASSERT_EQ(lanes.size(), scalar.size());
     for (std::size_t k = 0; k < lanes.size(); ++k) {
-      EXPECT_EQ(differingValues(lanes[k], scalar[k]), 0) << what << ", array " << k << ", lane tiles " << tiles;
+      EXPECT_EQ(hydtest::differingBits(lanes[k], scalar[k]), 0) << what << ", array " << k << ", lane tiles " << tiles;
       for (std::size_t i = 0; i < lanes[k].size() && i < scalar[k].size(); ++i)
         if (std::memcmp(&lanes[k][i], &scalar[k][i], sizeof lanes[k][i]) != 0) {
           ADD_FAILURE() << "first at " << i << ": " << lanes[k][i] << " in lanes, " << scalar[k][i] << " alone";

@@ -120,14 +120,6 @@ Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2::LaneTiles tiles, 
   return o;
 }
 
-template <class V> int differing(const std::vector<V>& a, const std::vector<V>& b) {
-  if (a.size() != b.size()) return -1;
-  int n = 0;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::memcmp(&a[i], &b[i], sizeof(V)) != 0) ++n;
-  return n;
-}
-
 template <class T> void expectScalarBitsInLanes() {
   const testmesh::TriangleMesh mesh = testmesh::rectangle(7, 5, 2.0, 3.0);
   const Outcome<T> scalar = updateOnce<T>(mesh, op2::LANE_TILES_OFF);
@@ -140,10 +132,10 @@ template <class T> void expectScalarBitsInLanes() {
   }
   for (const op2::LaneTiles tiles : {op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2, op2::LANE_TILES_WIDEST}) {
     const Outcome<T> lanes = updateOnce<T>(mesh, tiles);
-    EXPECT_EQ(differing(lanes.state, scalar.state), 0) << "lane tiles " << tiles;
-    EXPECT_EQ(differing(lanes.zb, scalar.zb), 0) << "lane tiles " << tiles;
-    EXPECT_EQ(differing(lanes.residual, scalar.residual), 0) << "lane tiles " << tiles;
-    EXPECT_EQ(differing(lanes.bedResidual, scalar.bedResidual), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(lanes.state, scalar.state), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(lanes.zb, scalar.zb), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(lanes.residual, scalar.residual), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(lanes.bedResidual, scalar.bedResidual), 0) << "lane tiles " << tiles;
     EXPECT_EQ(lanes.wet, scalar.wet) << "lane tiles " << tiles;
     EXPECT_EQ(std::memcmp(&lanes.tau, &scalar.tau, sizeof(double)), 0) << lanes.tau << " " << scalar.tau;
     EXPECT_EQ(lanes.carried, scalar.carried);
@@ -160,13 +152,13 @@ template <class T> void expectFrictionJoinedAsSeparate() {
   const testmesh::TriangleMesh mesh = testmesh::rectangle(7, 5, 2.0, 3.0);
   const Outcome<T> separate = updateOnce<T>(mesh, op2::LANE_TILES_OFF, Friction::Separate);
   EXPECT_TRUE(separate.carried);
-  EXPECT_GT(differing(separate.state, updateOnce<T>(mesh, op2::LANE_TILES_OFF).state), 0) << "friction acts";
+  EXPECT_GT(hydtest::differingBits(separate.state, updateOnce<T>(mesh, op2::LANE_TILES_OFF).state), 0) << "friction acts";
   for (const op2::LaneTiles tiles : {op2::LANE_TILES_OFF, op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2,
                                      op2::LANE_TILES_WIDEST}) {
     const Outcome<T> joined = updateOnce<T>(mesh, tiles, Friction::Joined);
-    EXPECT_EQ(differing(joined.state, separate.state), 0) << "lane tiles " << tiles;
-    EXPECT_EQ(differing(joined.chezy, separate.chezy), 0) << "lane tiles " << tiles;
-    EXPECT_EQ(differing(joined.residual, separate.residual), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(joined.state, separate.state), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(joined.chezy, separate.chezy), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(joined.residual, separate.residual), 0) << "lane tiles " << tiles;
     EXPECT_EQ(joined.wet, separate.wet) << "lane tiles " << tiles;
     EXPECT_EQ(std::memcmp(&joined.tau, &separate.tau, sizeof(double)), 0) << joined.tau << " " << separate.tau;
     EXPECT_EQ(joined.carried, separate.carried);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "api/Codes.h"
 #include "api/ModelIDs.h"
@@ -280,11 +281,25 @@ template <int W> OP_FUN op2::Lanes<double, W> cbrtR(op2::Lanes<double, W> x) {
   if (!op2::allLanes(normal) || !cubeRootInLanes()) return laneByLane([](double v) { return cbrtR(v); }, x);
   return lanecbrt::rootOfNormals<W>(bits);
 }
-// Single precision: the root in double lanes, rounded, as cbrtR rounds the double call.
+// Single precision: the root in double lanes, rounded, as cbrtR rounds the double call. The
+// two halves of the lanes go through double lanes of the same size in turn: double lanes
+// twice as wide as the processor's registers would keep the compiler from inlining the body.
+namespace lanecbrt {
+template <int W, std::size_t... J>
+OP2_LANE_FN op2::Lanes<float, W> rootOfHalves(op2::Lanes<float, W> x, std::index_sequence<J...>) {
+  constexpr int H = W / 2;
+  using D = op2::Lanes<double, H>;
+  typedef float Half __attribute__((vector_size(sizeof(float) * H)));
+  const Half low = __builtin_shufflevector(x.v, x.v, static_cast<int>(J)...);
+  const Half high = __builtin_shufflevector(x.v, x.v, static_cast<int>(J + H)...);
+  const Half rootLow = __builtin_convertvector(cbrtR(D::of(__builtin_convertvector(low, typename D::Vector))).v, Half);
+  const Half rootHigh = __builtin_convertvector(cbrtR(D::of(__builtin_convertvector(high, typename D::Vector))).v, Half);
+  return op2::Lanes<float, W>::of(
+      __builtin_shufflevector(rootLow, rootHigh, static_cast<int>(J)..., static_cast<int>(J + H)...));
+}
+}  // namespace lanecbrt
 template <int W> OP_FUN op2::Lanes<float, W> cbrtR(op2::Lanes<float, W> x) {
-  using D = op2::Lanes<double, W>;
-  const D root = cbrtR(D::of(__builtin_convertvector(x.v, typename D::Vector)));
-  return op2::Lanes<float, W>::of(__builtin_convertvector(root.v, typename op2::Lanes<float, W>::Vector));
+  return lanecbrt::rootOfHalves(x, std::make_index_sequence<W / 2>());
 }
 template <class S, int W> OP_FUN op2::Lanes<S, W> powR(op2::Lanes<S, W> x, op2::Lanes<S, W> y) {
   return laneByLane([](S v, S e) { return powR(v, e); }, x, y);
