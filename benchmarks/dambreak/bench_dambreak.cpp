@@ -11,36 +11,25 @@
 //   bench_dambreak [--cells N] [--end T] [--threads 1,2,4,8] [--meshes structured,gmsh]
 //                  [--precisions double,single] [--bin DIR] [--setup PROGRAM]
 //                  [--reference DIR] [--work DIR] [--busy N] [--env VAR=VALUE]...
+//                  [--loops yes|no]
 //
-// --bin: the directory of the simulation programs (default: this build's);
-// --reference: the directory of another build's simulation programs, run once per mesh
-// and precision on one thread and compared bitwise with the runs of --bin (the check of a
-// change that must not alter results); --work: a folder that keeps the meshes, scenario
-// files and results (by default a temporary one, removed at the end); --busy: N processes
-// that spin on the CPU during every simulation run, as other users' programs do on a
-// shared machine; --env: a variable set for the simulation runs (e.g. OMP_WAIT_POLICY=active
-// to compare threads that spin until the next loop with the programs' default). Each table
-// names how the program's waiting threads waited, as the program reports it.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
+// The options after --meshes are those of every time-to-solution benchmark
+// (benchmarks/runs/SimulationRuns.h); --loops yes adds the loops' figures to every run.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/RunProcess.h"
 #include "common/TempDir.h"
+#include "runs/SimulationRuns.h"
 
 namespace fs = std::filesystem;
+using benchruns::writeText;
 
 namespace {
 
@@ -51,102 +40,28 @@ constexpr double kDownstreamDepth = 1.0;
 
 struct Options {
   long cells = 250000;
-  double end = 20.0;
-  std::vector<int> threads = {1, 2, 4, 8};
   std::vector<std::string> meshes = {"structured", "gmsh"};
-  std::vector<std::string> precisions = {"double", "single"};
-  std::string bin = TORREX_SIMULATION_DIR;
-  std::string setup = TORREX_SETUP_PROGRAM;
-  std::string reference;
-  std::string work;
-  int busy = 0;
-  std::vector<std::string> env;
+  benchruns::RunOptions runs;
 };
-
-std::vector<std::string> split(const std::string& text) {
-  std::vector<std::string> parts;
-  std::stringstream s(text);
-  for (std::string p; std::getline(s, p, ',');)
-    if (!p.empty()) parts.push_back(p);
-  return parts;
-}
-
-[[noreturn]] void usage(const char* why) {
-  std::fprintf(stderr, "bench_dambreak: %s\n", why);
-  std::exit(1);
-}
 
 Options parse(int argc, char** argv) {
   Options o;
+  o.runs.bin = TORREX_SIMULATION_DIR;
+  o.runs.setup = TORREX_SETUP_PROGRAM;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (i + 1 >= argc) usage(("missing value of " + a).c_str());
+    if (i + 1 >= argc) benchruns::usage("bench_dambreak", "missing value of " + a);
     const std::string v = argv[++i];
     if (a == "--cells") {
       o.cells = std::atol(v.c_str());
-    } else if (a == "--end") {
-      o.end = std::atof(v.c_str());
-    } else if (a == "--threads") {
-      o.threads.clear();
-      for (const auto& t : split(v)) o.threads.push_back(std::max(1, std::atoi(t.c_str())));
     } else if (a == "--meshes") {
-      o.meshes = split(v);
-    } else if (a == "--precisions") {
-      o.precisions = split(v);
-    } else if (a == "--bin") {
-      o.bin = v;
-    } else if (a == "--setup") {
-      o.setup = v;
-    } else if (a == "--reference") {
-      o.reference = v;
-    } else if (a == "--work") {
-      o.work = v;
-    } else if (a == "--busy") {
-      o.busy = std::max(0, std::atoi(v.c_str()));
-    } else if (a == "--env") {
-      if (v.find('=') == std::string::npos) usage("--env takes VAR=VALUE");
-      o.env.push_back(v);
-    } else {
-      usage(("unknown option " + a).c_str());
+      o.meshes = benchruns::split(v);
+    } else if (!benchruns::parseRunOption(o.runs, "bench_dambreak", a, v)) {
+      benchruns::usage("bench_dambreak", "unknown option " + a);
     }
   }
-  if (o.cells < 8) usage("too few cells");
+  if (o.cells < 8) benchruns::usage("bench_dambreak", "too few cells");
   return o;
-}
-
-// Processes that keep one core each busy while they live, as other programs on a shared
-// machine do; stopped when the object goes.
-class BusyCores {
- public:
-  explicit BusyCores(int count) {
-    for (int i = 0; i < count; ++i) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        for (volatile unsigned long spin = 0;; spin = spin + 1) {
-        }
-      }
-      if (pid > 0) m_children.push_back(pid);
-    }
-  }
-  ~BusyCores() {
-    for (const pid_t pid : m_children) kill(pid, SIGKILL);
-    for (const pid_t pid : m_children) waitpid(pid, nullptr, 0);
-  }
-  BusyCores(const BusyCores&) = delete;
-  BusyCores& operator=(const BusyCores&) = delete;
-
- private:
-  std::vector<pid_t> m_children;
-};
-
-double loadAverage() {
-  double load[3] = {-1.0, -1.0, -1.0};
-  return getloadavg(load, 3) < 1 ? -1.0 : load[0];
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path);
-  out << text;
 }
 
 // Squares of side kSide / n cut along a diagonal, numbered row by row; material 1 upstream
@@ -255,79 +170,18 @@ std::string simulationJson(double end) {
   return s.str();
 }
 
-// The number after `key` on the first line that holds it, or -1.
-double numberAfter(const std::string& text, const std::string& key) {
-  const auto at = text.find(key);
-  return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + key.size());
-}
-
-// Calls of the loop named `loop` in the program's timing table: the first column of its row.
-long loopCalls(const std::string& text, const std::string& loop) {
-  std::istringstream s(text);
-  for (std::string line; std::getline(s, line);) {
-    std::istringstream fields(line);
-    std::vector<std::string> f;
-    for (std::string w; fields >> w;) f.push_back(w);
-    if (f.size() == 6 && f[0] == "->" && f[5] == loop) return std::atol(f[1].c_str());
-  }
-  return -1;
-}
-
-struct Run {
-  bool ok = false;
-  long steps = 0;
-  double seconds = 0.0;  // the time loop's wall time to the end time
-  double load = 0.0;
-  std::string results;
-  std::string waiting;  // the program's line on how its waiting threads wait
-};
-
-Run simulate(const Options& o, const std::string& program, const fs::path& dir, int threads, const std::string& name) {
-  Run r;
-  r.load = loadAverage();
-  r.results = (dir / (name + ".h5")).string();
-  const BusyCores busy(o.busy);
-  const auto p = testutil::runProcess({program, "-f", (dir / "simulation.json").string(), "-r",
-                                       (dir / "setup.h5").string(), "-o", r.results, "-n", std::to_string(threads)},
-                                      "", o.env);
-  if (p.status != 0) {
-    std::fprintf(stderr, " -> %s failed with status %d:\n%s%s\n", program.c_str(), p.status, p.out.c_str(),
-                 p.err.c_str());
-    return r;
-  }
-  r.seconds = numberAfter(p.out, "cpu-time = ");
-  r.steps = loopCalls(p.out, "Update");
-  const std::string waiting = " -> waiting threads: ";
-  const auto at = p.out.find(waiting);
-  if (at != std::string::npos)
-    r.waiting = p.out.substr(at + waiting.size(), p.out.find('\n', at) - at - waiting.size());
-  r.ok = r.seconds > 0.0 && r.steps > 0;
-  return r;
-}
-
-// Bitwise equality of the results of two runs: h5diff without tolerance reports nothing.
-bool identical(const std::string& a, const std::string& b) {
-  return testutil::runProcess({"h5diff", "-q", a, b, "/RESULTS", "/RESULTS"}).status == 0;
-}
-
-std::string programName(const std::string& precision) {
-  return precision == "single" ? "QZv3_Velmaro_omp_single" : "QZv3_Velmaro_omp";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
   // Without --work the meshes live in a temporary folder that goes at the end.
   std::unique_ptr<testutil::TempDir> temporary;
-  if (o.work.empty()) temporary = std::make_unique<testutil::TempDir>("torrex_dambreak");
-  const fs::path work = temporary ? fs::path(temporary->path()) : fs::path(o.work);
+  if (o.runs.work.empty()) temporary = std::make_unique<testutil::TempDir>("torrex_dambreak");
+  const fs::path work = temporary ? fs::path(temporary->path()) : fs::path(o.runs.work);
   fs::create_directories(work);
-  std::printf("wet dam break, %g m x %g m, %g m | %g m of water, to t = %g s; %d cores; programs in %s\n", kSide,
-              kSide, kUpstreamDepth, kDownstreamDepth, o.end, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)),
-              o.bin.c_str());
-  if (o.busy > 0) std::printf("%d processes keep a core each busy during every simulation run\n", o.busy);
-  for (const auto& e : o.env) std::printf("simulation runs with %s\n", e.c_str());
+  std::printf("wet dam break, %g m x %g m, %g m | %g m of water, to t = %g s; ", kSide, kSide, kUpstreamDepth,
+              kDownstreamDepth, o.runs.end);
+  benchruns::printHeader(o.runs);
   bool allSame = true;
   for (const std::string& mesh : o.meshes) {
     const fs::path dir = work / mesh;
@@ -336,40 +190,13 @@ int main(int argc, char** argv) {
                                      : (writeStructured(dir / "basin.2dm", o.cells), true);
     if (!made) return 1;
     writeText(dir / "model.json", modelJson("basin.2dm"));
-    writeText(dir / "simulation.json", simulationJson(o.end));
-    const auto s = testutil::runProcess({o.setup, "-f", "model.json", "-o", "setup.h5", "-n", "8"}, dir.string());
-    if (s.status != 0) {
-      std::fprintf(stderr, " -> setup failed (status %d):\n%s%s\n", s.status, s.out.c_str(), s.err.c_str());
-      return 1;
-    }
-    const double cells = numberAfter(s.out, "Number of cells: ");
+    writeText(dir / "simulation.json", simulationJson(o.runs.end));
+    const double cells = benchruns::runSetup(o.runs, dir);
+    if (cells < 0.0) return 1;
     std::printf("\nmesh %s: %.0f cells\n", mesh.c_str(), cells);
-    std::printf("%10s %8s %8s %12s %16s %8s %10s\n", "precision", "threads", "steps", "time [s]", "M cell-steps/s",
-                "load", "bitwise");
-    for (const std::string& precision : o.precisions) {
-      std::string first, waiting;
-      for (int threads : o.threads) {
-        const std::string name = precision + "_" + std::to_string(threads);
-        const Run r = simulate(o, o.bin + "/" + programName(precision), dir, threads, name);
-        if (!r.ok) return 1;
-        if (r.waiting != waiting) std::printf("  waiting threads: %s\n", r.waiting.c_str());
-        waiting = r.waiting;
-        if (first.empty()) first = r.results;
-        const bool same = identical(first, r.results);
-        allSame = allSame && same;
-        std::printf("%10s %8d %8ld %12.2f %16.2f %8.2f %10s\n", precision.c_str(), threads, r.steps, r.seconds,
-                    cells * static_cast<double>(r.steps) / r.seconds / 1e6, r.load, same ? "same" : "DIFFERENT");
-        std::fflush(stdout);
-      }
-      if (!o.reference.empty()) {
-        const Run r = simulate(o, o.reference + "/" + programName(precision), dir, 1, precision + "_reference");
-        if (!r.ok) return 1;
-        const bool same = identical(first, r.results);
-        allSame = allSame && same;
-        std::printf("%10s %8s %8ld %12.2f %16.2f %8.2f %10s\n", precision.c_str(), "ref 1", r.steps, r.seconds,
-                    cells * static_cast<double>(r.steps) / r.seconds / 1e6, r.load, same ? "same" : "DIFFERENT");
-      }
-    }
+    const benchruns::Outcome outcome = benchruns::runTable(o.runs, dir, cells);
+    if (outcome == benchruns::Outcome::Failed) return 1;
+    allSame = allSame && outcome == benchruns::Outcome::Same;
   }
   std::printf("\nbitwise: %s\n", allSame ? "every run of a mesh and precision wrote the same results"
                                          : "some runs wrote DIFFERENT results");

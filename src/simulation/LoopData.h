@@ -106,6 +106,11 @@ struct LoopState {
   bool firstStep = true;  // true until the time-step kernel first runs
   int logLevel = 0;
   CarriedTimeStep carried;
+  // Friction is due right after the update in the current step (the domain says so before
+  // the step's kernels run): the update applies it in its own pass over the cells and sets
+  // `frictionApplied`, and the friction kernel of the step then has nothing left to do.
+  bool frictionWithUpdate = false;
+  bool frictionApplied = false;
 };
 
 }  // namespace simulation

@@ -1,5 +1,6 @@
 // Kernel members of the hydraulic group and the explicit update, and the moves of the
 // elevations between the internal form the kernels run on and the absolute form of files.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,15 @@ void Vandrel::onStateLoaded() {
 // flags' initialisation, the update and friction, over all cells, then the hydraulic and
 // the sediment sources, over their own cells; the outputs move the elevations and back.
 // Of the first three, the last due in a step takes the CFL minimum of the state it leaves,
-// without the source cells where there are sources; the time step adds those.
+// without the source cells where there are sources; the time step adds those. Friction due
+// in the same step as the update runs in the update's pass (no kernel lies between them).
 void Vandrel::beforeKernels(const std::vector<model::KernelID>& due) {
   using K = model::KernelID;
+  static_assert(static_cast<int>(K::HydFriction) == static_cast<int>(K::Update) + 1,
+                "friction follows the update directly");
+  const auto isDue = [&due](K id) { return std::find(due.begin(), due.end(), id) != due.end(); };
+  m_loop.frictionWithUpdate = isDue(K::Update) && isDue(K::HydFriction);
+  m_loop.frictionApplied = false;
   m_loop.carried.carrying = false;
   for (auto id = due.rbegin(); id != due.rend(); ++id) {
     if (*id == K::InitCellHydFeatures) return;

@@ -6,6 +6,7 @@
 // precision T of its kernels, and keeps the elevations in the internal form the domain
 // keeps them in.
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +28,15 @@ struct Parameters {
   double gravity = 9.81;
   int frictionType = 0;  // 0: no friction kernel in the loop
 };
+
+// How many values of two arrays differ in their bits; -1 where their sizes differ.
+template <class V> int differingBits(const std::vector<V>& a, const std::vector<V>& b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(V)) != 0) ++n;
+  return n;
+}
 
 // Initial state per cell, absolute elevations.
 struct CellState {

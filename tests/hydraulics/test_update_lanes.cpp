@@ -4,8 +4,10 @@
 // carried rounding, in single precision), the carried CFL minimum and cells that a source
 // changes later (left out of it), on a mesh whose cell count is no multiple of any lane
 // width, at the baseline and at the widest lane width; in
-// both precisions, whichever of them the update offers its lane form in. And the cells'
-// rows of edge values that the update reads hold what the edges hold.
+// both precisions, whichever of them the update offers its lane form in. Friction due right
+// after the update runs in the update's pass and leaves what the two loops leave one after
+// the other. And the cells' rows of edge values that the update reads hold what the edges
+// hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,14 +45,19 @@ hydtest::CellState mixedCells(int cells) {
 
 // What one update leaves behind.
 template <class T> struct Outcome {
-  std::vector<T> state, zb, residual, bedResidual;
+  std::vector<T> state, zb, residual, bedResidual, chezy;
   std::vector<int> wet;
   double tau = 0.0;
   bool carried = false;
   bool massLost = false;
 };
 
-template <class T> Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2::LaneTiles tiles) {
+// friction: none; separate: the friction loop after the update; joined: friction in the
+// update's pass, as the domain runs the two when both are due in a step.
+enum class Friction { None, Separate, Joined };
+
+template <class T>
+Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2::LaneTiles tiles, Friction friction = Friction::None) {
   using P = ParameterID;
   const auto slot = [](P id) { return static_cast<int>(id); };
   G_REAL[slot(P::RefBottomEl)] = 0;
@@ -58,9 +65,14 @@ template <class T> Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2
   G_REAL[slot(P::MinWaterDepth)] = static_cast<real>(1e-4);
   G_REAL[slot(P::Gravity)] = static_cast<real>(9.81);
   G_REAL[slot(P::MorphStart)] = 0;
-  G_INT[slot(P::SafeMode)] = 1;
+  G_INT[slot(P::SafeMode)] = friction == Friction::None ? 1 : 0;
+  G_REAL[slot(P::InvGravity)] = static_cast<real>(1.0 / 9.81);
+  G_INT[slot(P::FrictionOn)] = 1;
+  G_INT[slot(P::FrictionType)] = model::friction::MANNING;
 
   hydtest::HydraulicMesh<T> m(mesh, mixedCells(mesh.cells()));
+  std::vector<T>& roughness = m.real(DataID::CellsAll_Friction);
+  for (std::size_t c = 0; c < roughness.size(); ++c) roughness[c] = static_cast<T>(c % 9 == 0 ? 0.0 : 0.01 + 0.001 * c);
   // Fluxes large enough to empty some cells within the step; sediment fluxes of either sign.
   std::mt19937 random(31);
   std::uniform_real_distribution<double> flux(-0.002, 0.002);
@@ -79,14 +91,24 @@ template <class T> Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2
   s.t = 1.0;
   s.dt = 0.05;
   s.carried.carrying = true;
-  s.carried.by = model::KernelID::Update;
+  s.carried.by = friction == Friction::None ? model::KernelID::Update : model::KernelID::HydFriction;
+  s.frictionWithUpdate = friction == Friction::Joined;
   op2::setLaneTiles(tiles);
   Outcome<T> o;
   try {
     simulation::loops::kernel_GLOBAL_Update<T>(m.declared, s);
+    if (friction == Friction::Joined) {
+      // The friction loop's own pass then has nothing left to do: a second one would change
+      // the discharges again.
+      o.chezy = m.real(DataID::CellsAll_ChezyCoe);
+      std::fill(m.real(DataID::CellsAll_ChezyCoe).begin(), m.real(DataID::CellsAll_ChezyCoe).end(), T(-1));
+    }
+    if (friction != Friction::None) simulation::loops::kernel_HYDRAULICS_Friction<T>(m.declared, s);
   } catch (const BaseException&) {
     o.massLost = true;
   }
+  if (friction != Friction::Joined) o.chezy = m.real(DataID::CellsAll_ChezyCoe);
+  if (friction == Friction::Joined && m.real(DataID::CellsAll_ChezyCoe)[0] != T(-1)) o.chezy.clear();
   op2::setLaneTiles(op2::LANE_TILES_WIDEST);
   o.state = m.real(DataID::CellsAll_HydState);
   o.zb = m.real(DataID::CellsAll_BottomEl);
@@ -96,14 +118,6 @@ template <class T> Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2
   o.tau = s.carried.tau;
   o.carried = s.carried.partial;
   return o;
-}
-
-template <class V> int differing(const std::vector<V>& a, const std::vector<V>& b) {
-  if (a.size() != b.size()) return -1;
-  int n = 0;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::memcmp(&a[i], &b[i], sizeof(V)) != 0) ++n;
-  return n;
 }
 
 template <class T> void expectScalarBitsInLanes() {
@@ -118,10 +132,10 @@ template <class T> void expectScalarBitsInLanes() {
   }
   for (const op2::LaneTiles tiles : {op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2, op2::LANE_TILES_WIDEST}) {
     const Outcome<T> lanes = updateOnce<T>(mesh, tiles);
-    EXPECT_EQ(differing(lanes.state, scalar.state), 0) << "lane tiles " << tiles;
-    EXPECT_EQ(differing(lanes.zb, scalar.zb), 0) << "lane tiles " << tiles;
-    EXPECT_EQ(differing(lanes.residual, scalar.residual), 0) << "lane tiles " << tiles;
-    EXPECT_EQ(differing(lanes.bedResidual, scalar.bedResidual), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(lanes.state, scalar.state), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(lanes.zb, scalar.zb), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(lanes.residual, scalar.residual), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(lanes.bedResidual, scalar.bedResidual), 0) << "lane tiles " << tiles;
     EXPECT_EQ(lanes.wet, scalar.wet) << "lane tiles " << tiles;
     EXPECT_EQ(std::memcmp(&lanes.tau, &scalar.tau, sizeof(double)), 0) << lanes.tau << " " << scalar.tau;
     EXPECT_EQ(lanes.carried, scalar.carried);
@@ -132,6 +146,28 @@ template <class T> void expectScalarBitsInLanes() {
 TEST(LaneTiles, UpdateOfMixedWetDryAndEmptiedCellsWithMorphologyAndCarriedStepHasTheScalarBits) {
   expectScalarBitsInLanes<double>();
   expectScalarBitsInLanes<float>();
+}
+
+template <class T> void expectFrictionJoinedAsSeparate() {
+  const testmesh::TriangleMesh mesh = testmesh::rectangle(7, 5, 2.0, 3.0);
+  const Outcome<T> separate = updateOnce<T>(mesh, op2::LANE_TILES_OFF, Friction::Separate);
+  EXPECT_TRUE(separate.carried);
+  EXPECT_GT(hydtest::differingBits(separate.state, updateOnce<T>(mesh, op2::LANE_TILES_OFF).state), 0) << "friction acts";
+  for (const op2::LaneTiles tiles : {op2::LANE_TILES_OFF, op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2,
+                                     op2::LANE_TILES_WIDEST}) {
+    const Outcome<T> joined = updateOnce<T>(mesh, tiles, Friction::Joined);
+    EXPECT_EQ(hydtest::differingBits(joined.state, separate.state), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(joined.chezy, separate.chezy), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(hydtest::differingBits(joined.residual, separate.residual), 0) << "lane tiles " << tiles;
+    EXPECT_EQ(joined.wet, separate.wet) << "lane tiles " << tiles;
+    EXPECT_EQ(std::memcmp(&joined.tau, &separate.tau, sizeof(double)), 0) << joined.tau << " " << separate.tau;
+    EXPECT_EQ(joined.carried, separate.carried);
+  }
+}
+
+TEST(LaneTiles, FrictionInTheUpdatesPassLeavesWhatTheTwoLoopsLeaveOneAfterTheOther) {
+  expectFrictionJoinedAsSeparate<double>();
+  expectFrictionJoinedAsSeparate<float>();
 }
 
 // An irregular patch of nine nodes, so that the two sides of an inner edge have sizes of

@@ -56,6 +56,22 @@ const std::vector<BuildCase> BUILDS = {
     {"emulated/QZv3_Velmaro_cudaO_single", "cuda-OpenMP", "H5T_IEEE_F32LE"},
 };
 
+// The programs are compiled without fused multiply-adds, so that elements computed in lanes
+// and one at a time round alike; a compiler may still fuse an add beside a subtract of
+// products into one instruction in code compiled for processors that have it. No build's
+// machine code may hold one.
+TEST(SimulationProgram, MachineCodeHoldsNoFusedMultiplyAdd) {
+  if (testutil::runProcess({"objdump", "--version"}).status != 0) GTEST_SKIP() << "objdump is not installed";
+  for (const auto& b : BUILDS) {
+    const auto code = testutil::runProcess({"objdump", "-d", "--no-show-raw-insn", program(b.exe)});
+    ASSERT_EQ(code.status, 0) << b.exe << ": " << code.err;
+    for (const char* fused : {"\tvfmadd", "\tvfmsub", "\tvfnmadd", "\tvfnmsub"}) {
+      const auto at = code.out.find(fused);
+      EXPECT_EQ(at, std::string::npos) << b.exe << ": " << code.out.substr(at == std::string::npos ? 0 : at, 60);
+    }
+  }
+}
+
 TEST(SimulationProgram, BuildsPrintTheirWordAndWriteTheirRealType) {
   for (const auto& b : BUILDS) {
     Scenario s;

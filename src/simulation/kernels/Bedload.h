@@ -33,7 +33,7 @@ template <class T> struct BedloadRate {
 template <class T> OP_FUN T inverseChezy(bool friction, T c2) {
   if (friction) return guardedInv(c2);
   // Spelled out for single precision, where the double value is below the smallest float.
-  if constexpr (sizeof(T) < sizeof(double)) {
+  if constexpr (sizeof(ScalarOf<T>) < sizeof(double)) {
     return T(0);
   } else {
     return static_cast<T>(NO_FRICTION_INV_CHEZY);
@@ -54,35 +54,36 @@ template <class T> OP_FUN BedloadRate<T> bedloadRate(T q, T h, T ic2, T d, T cri
   const T ih = guardedInv(h);
   const T sd = s * d;
   // A grain of no size or no submerged weight has no Shields number: it is not moved.
-  const bool movable = sd >= eps;
-  const T shields = movable ? q * q * ih * ih * ic2 * invG / sd : T(0);
+  const MaskOf<T> movable = sd >= eps;
+  const T shields = pick(movable, q * q * ih * ih * ic2 * invG / sd, T(0));
   BedloadRate<T> r{T(0), T(0), shields};
   switch (intConst(ParameterID::BeadloadType)) {
     case bedload::GRASS_LIKE: {
       const T e = maxNum(q * ih - critical, T(0));
       const T eb = powR(e, b);
-      const T v = e >= eps ? eb / e : T(0);
+      const T v = pick(e >= eps, eb / e, T(0));
       r.magnitude = a * eb;
       r.derivative = a * b * v * ih;
       break;
     }
     case bedload::ENGELUND_HANSEN: {
-      if (!movable) break;
+      if (!anyOf(movable)) break;
       const T u = q * ih;
       const T u2 = u * u;
-      r.magnitude =
+      const T magnitude =
           static_cast<T>(ENGELUND_HANSEN_COEFF) * (u2 * u2 * u) * (invG * invG) * (ic2 * sqrtR(ic2)) / (s * sd);
-      r.derivative = T(5) * r.magnitude * guardedInv(q);
+      r.magnitude = pick(movable, magnitude, T(0));
+      r.derivative = pick(movable, T(5) * magnitude * guardedInv(q), T(0));
       break;
     }
     default: {  // MPM, MPM-like and any other code
-      if (!movable) break;
+      if (!anyOf(movable)) break;
       const T e = maxNum(shields - critical, T(0));
       const T eb = powR(e, b);
-      const T v = e >= eps ? eb / e : T(0);
+      const T v = pick(e >= eps, eb / e, T(0));
       const T scale = a * sqrtR(g * sd * d * d);
-      r.magnitude = scale * eb;
-      r.derivative = scale * b * v * ic2 * invG / sd * T(2) * q * ih * ih;
+      r.magnitude = pick(movable, scale * eb, T(0));
+      r.derivative = pick(movable, scale * b * v * ic2 * invG / sd * T(2) * q * ih * ih, T(0));
       break;
     }
   }
@@ -121,7 +122,10 @@ template <class T> OP_FUN void kernel_MORPHOLOGY_CalcBedloadTransport(const int*
   }
   if (intConst(ParameterID::BedloadInts, 1) == 1) turn += realConst<T>(ParameterID::BedloadCurvature) * h * *curvature;
   const T cosine = sqrtR(T(1) / (T(1) + turn * turn));
-  const T dx = (ex - ey * turn) * cosine;
+  // ex - ey * turn written as ex + (-ey) * turn, the same bits: an add beside a subtract
+  // of products is what the compiler's vectoriser fuses into one multiply-add (vfmaddsub,
+  // where the processor has one) whatever the contraction setting, and the bits would move.
+  const T dx = (ex + (-ey) * turn) * cosine;
   const T dy = (ey + ex * turn) * cosine;
   capacity[0] = r.magnitude * dx;
   capacity[1] = r.magnitude * dy;

@@ -30,11 +30,39 @@ constexpr double SHALLOW_RATIO = 0.5;
 constexpr double SQUARED_BELOW_SHALLOW = 2.25;
 }  // namespace bezzola
 
+// c^2 of the logarithmic laws (chezy, bezzola) of roughness f at depth d.
+template <class T> OP_FUN T logLawChezySquared(int law, T f, T d) {
+  if (law == friction::CHEZY) {
+    if (d > f) {
+      const T c = T(chezy::LOG_FACTOR) * log10R(T(chezy::DEPTH_SCALE) * d * guardedInv(f));
+      return c * c;
+    }
+    return T(chezy::SQUARED_AT_ROUGHNESS_HEIGHT);
+  }
+  const T r = guardedInv(f) * d;
+  if (r > T(bezzola::DEEP_RATIO)) {
+    const T c = T(bezzola::INV_KARMAN) * sqrtR(T(1) - guardedInv(d) * f) * (logR(r) + T(bezzola::LOG_OFFSET));
+    return c * c;
+  }
+  if (r >= T(bezzola::SHALLOW_RATIO)) {
+    const T c = T(bezzola::HALF_INV_KARMAN) * sqrtR(r) * (logR(r) + T(bezzola::LOG_OFFSET));
+    return c * c;
+  }
+  return T(bezzola::SQUARED_BELOW_SHALLOW);
+}
+#ifdef OP2_HAVE_LANES
+// Lanes: branches and logarithms of every lane's element in turn.
+template <class S, int W> OP_FUN op2::Lanes<S, W> logLawChezySquared(int law, op2::Lanes<S, W> f, op2::Lanes<S, W> d) {
+  return laneByLane([law](S fj, S dj) { return logLawChezySquared(law, fj, dj); }, f, d);
+}
+#endif
+
 // Dimensionless squared Chezy value c^2 of roughness f at depth d.
 template <class T> OP_FUN T chezySquared(T f, T d) {
   const T hmin = realConst<T>(ParameterID::MinWaterDepth);
   const T invG = realConst<T>(ParameterID::InvGravity);
-  switch (intConst(ParameterID::FrictionType)) {
+  const int law = intConst(ParameterID::FrictionType);
+  switch (law) {
     case friction::MANNING: {
       const T invN = guardedInv(f);
       return cbrtR(maxOf(d, hmin)) * invG * (invN * invN);
@@ -42,24 +70,8 @@ template <class T> OP_FUN T chezySquared(T f, T d) {
     case friction::STRICKLER:
       return cbrtR(maxOf(d, hmin)) * invG * (f * f);
     case friction::CHEZY:
-      if (d > f) {
-        const T c = T(chezy::LOG_FACTOR) * log10R(T(chezy::DEPTH_SCALE) * d * guardedInv(f));
-        return c * c;
-      }
-      return T(chezy::SQUARED_AT_ROUGHNESS_HEIGHT);
-    case friction::BEZZOLA: {
-      const T r = guardedInv(f) * d;
-      if (r > T(bezzola::DEEP_RATIO)) {
-        const T c =
-            T(bezzola::INV_KARMAN) * sqrtR(T(1) - guardedInv(d) * f) * (logR(r) + T(bezzola::LOG_OFFSET));
-        return c * c;
-      }
-      if (r >= T(bezzola::SHALLOW_RATIO)) {
-        const T c = T(bezzola::HALF_INV_KARMAN) * sqrtR(r) * (logR(r) + T(bezzola::LOG_OFFSET));
-        return c * c;
-      }
-      return T(bezzola::SQUARED_BELOW_SHALLOW);
-    }
+    case friction::BEZZOLA:
+      return logLawChezySquared(law, f, d);
     default:
       return T(0);
   }
@@ -115,15 +127,10 @@ OP_FUN void kernel_HYDRAULICS_InitializeFriction(const T* state, const T* zb, co
 
 // Semi-implicit friction: a half step predicts the discharge, the full step
 // uses it; the denominators stay positive, so friction never reverses a flow.
-// normal, size, wet, skip: present only when friction carries the CFL minimum
-// of the new state to the next time step (carryTransitTime), in *tau.
-template <class T>
-OP_FUN void kernel_HYDRAULICS_Friction(const double* dtp, const T* zb, const T* friction, T* chezy, T* state,
-                                       const T* normal = nullptr, const T* size = nullptr, const int* wet = nullptr,
-                                       const int* skip = nullptr, T* tau = nullptr) {
-  const T dt = static_cast<T>(*dtp);
-  const T h = state[0] - *zb;
-  const T c2 = chezySquared(*friction, h);
+// h: the cell's depth, state[0] less its bed elevation, as the caller has it; stores
+// the squared Chezy value of roughness f at that depth in *chezy.
+template <class T> OP_FUN void applyFriction(T dt, T h, T f, T* chezy, T* state) {
+  const T c2 = chezySquared(f, h);
   *chezy = c2;
   const T c2h2 = c2 * h * h;
 
@@ -137,6 +144,17 @@ OP_FUN void kernel_HYDRAULICS_Friction(const double* dtp, const T* zb, const T* 
   const T b = qs * guardedInv(c2h2 + T(2) * dt * qs);
   state[1] = qx - dt * b * sx;
   state[2] = qy - dt * b * sy;
+}
+
+// Friction on every cell. normal, size, wet, skip: present only when friction carries the
+// CFL minimum of the new state to the next time step (carryTransitTime), in *tau.
+template <class T>
+OP_FUN void kernel_HYDRAULICS_Friction(const double* dtp, const T* zb, const T* friction, T* chezy, T* state,
+                                       const T* normal = nullptr, const T* size = nullptr,
+                                       const IntOf<T>* wet = nullptr, const IntOf<T>* skip = nullptr,
+                                       T* tau = nullptr) {
+  const T h = state[0] - *zb;
+  applyFriction(static_cast<T>(*dtp), h, *friction, chezy, state);
   if (size) carryTransitTime(normal, size, h, state, wet, skip, tau);
 }
 

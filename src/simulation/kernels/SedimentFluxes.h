@@ -29,11 +29,15 @@ OP_FUN void sedimentWaveSpeeds(const T* n, const T* state, T zb, const T* deriva
 
 // HLL flux of the bed elevation with the transport capacity as physical flux,
 // between two wet cells; nothing crosses towards or from a dry cell.
-template <class T> OP_FUN void kernel_MORPHOLOGY_InternalFluxes(const T* n, const int* wl, const int* wr, const T* sl,
-                                                                const T* sr, const T* zl, const T* zr, const T* capL,
-                                                                const T* capR, const T* derL, const T* derR, T* flux) {
-  *flux = T(0);
-  if (*wl == 0 || *wr == 0) return;
+template <class T>
+OP_FUN void kernel_MORPHOLOGY_InternalFluxes(const T* n, const IntOf<T>* wl, const IntOf<T>* wr, const T* sl,
+                                             const T* sr, const T* zl, const T* zr, const T* capL, const T* capR,
+                                             const T* derL, const T* derR, T* flux) {
+  const MaskOf<T> wet = (*wl != IntOf<T>(0)) & (*wr != IntOf<T>(0));
+  if (!anyOf(wet)) {
+    *flux = T(0);
+    return;
+  }
   const T g = realConst<T>(ParameterID::Gravity);
   T l1L, l2L, l1R, l2R;
   sedimentWaveSpeeds(n, sl, *zl, derL, g, l1L, l2L);
@@ -41,11 +45,12 @@ template <class T> OP_FUN void kernel_MORPHOLOGY_InternalFluxes(const T* n, cons
   const T sL = minNum(l1L, l1R);
   const T sR = maxNum(l2L, l2R);
   // Neither side has real speeds: no defined wave, no flux.
-  if (!isFiniteValue(sL) || !isFiniteValue(sR)) return;
+  const MaskOf<T> defined = isFiniteValue(sL) & isFiniteValue(sR);
   const T fL = capL[0] * n[0] + capL[1] * n[1];
   const T fR = capR[0] * n[0] + capR[1] * n[1];
-  *flux = (sR * fL - sL * fR + sR * sL * (*zr - *zl)) * guardedInvAbs(sR - sL) *
-          realConst<T>(ParameterID::InvBedPorosity) * realConst<T>(ParameterID::BedloadFactor);
+  const T hll = (sR * fL - sL * fR + sR * sL * (*zr - *zl)) * guardedInvAbs(sR - sL) *
+                realConst<T>(ParameterID::InvBedPorosity) * realConst<T>(ParameterID::BedloadFactor);
+  *flux = pick(wet & defined, hll, T(0));
 }
 
 template <class T> OP_FUN void kernel_MORPHOLOGY_WallFluxes(T* flux) { *flux = T(0); }

@@ -16,7 +16,9 @@ namespace kernels {
 // H; size, skip: present only when the update carries the CFL minimum of the new
 // state to the next time step (carryTransitTime), in *tau; bedResidual: the same for
 // the bed, present only where the loop carries the bed's rounding (with sediment
-// fluxes, in single precision).
+// fluxes, in single precision); roughness, chezy: present only where friction follows the
+// update in the same step and runs in its pass over the cells (applyFriction, on the new
+// state), before the CFL minimum is carried.
 //
 // The momentum fluxes are taken less the cell's own hydrostatic pressure along
 // each outward normal, a sum of zero over a closed cell: a lake at rest cancels
@@ -28,8 +30,9 @@ OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, 
                                  const T* length, const T* normal, const T** flux, const T** sedFlux,
                                  const IntOf<T>* sign, T* state, T* zb, T* residual, IntOf<T>* wet, int* mass,
                                  const T* size = nullptr, const IntOf<T>* skip = nullptr, T* tau = nullptr,
-                                 T* bedResidual = nullptr) {
-  const T u = static_cast<T>(*dtp) / *area;
+                                 T* bedResidual = nullptr, const T* roughness = nullptr, T* chezy = nullptr) {
+  const T dt = static_cast<T>(*dtp);
+  const T u = dt / *area;
   const T own = hydrostaticPressure(state[0], *zb, realConst<T>(ParameterID::Gravity));
   T water = T(0);
   T momX = T(0);
@@ -63,6 +66,7 @@ OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, 
   // would wait for the store.
   const T h = after - *zb;
   settleDepth(h, state, wet, mass, enumerator);
+  if (roughness) applyFriction(dt, h, *roughness, chezy, state);
   if (size) carryTransitTime(normal, size, h, state, wet, skip, tau);
 }
 

@@ -5,6 +5,10 @@
 #include "simulation/kernels/Bedload.h"
 #include "simulation/loops/LoopSupport.h"
 
+// The capacity runs in lanes on the host: its body is lane-generic, the power of the
+// excess one element at a time.
+op_lane_form_rows(kernels::kernel_MORPHOLOGY_CalcBedloadTransport, 0, 3, 1, 1, 1, 1, 2, 1, 2, 2)
+
 namespace simulation {
 namespace loops {
 

@@ -13,13 +13,14 @@
 #include "simulation/loops/LoopSupport.h"
 #include "simulation/loops/MassStop.h"
 
-// The internal fluxes and the update run in lanes on the host: their bodies are
-// lane-generic. The update reads its edges' static values from the cell's own rows
+// The internal fluxes, the update and friction run in lanes on the host: their bodies
+// are lane-generic. The update reads its edges' static values from the cell's own rows
 // (declareCellEdgeValues), so that only the fluxes are gathered through the map. The
-// update declares the widths of its rows, so that its many arguments move without a
-// branch on their widths; the fluxes' few arguments gain nothing from it.
+// update and friction declare the widths of their rows, so that their many arguments move
+// without a branch on their widths; the fluxes' few arguments gain nothing from it.
 op_lane_form(kernels::kernel_HYDRAULICS_InternalFluxes)
-op_lane_form_rows(kernels::kernel_GLOBAL_Update, 1, 0, 0, 1, 3, 6, 5, 1, 3, 3, 1, 1, 1, 0, 3, 1, 1, 1)
+op_lane_form_rows(kernels::kernel_GLOBAL_Update, 1, 0, 0, 1, 3, 6, 5, 1, 3, 3, 1, 1, 1, 0, 3, 1, 1, 1, 1, 1)
+op_lane_form_rows(kernels::kernel_HYDRAULICS_Friction, 0, 1, 1, 1, 3, 6, 3, 1, 1, 1)
 
 namespace simulation {
 namespace loops {
@@ -164,16 +165,22 @@ template <class T> void kernel_HYDRAULICS_InternalFluxes(const Declared& d, Loop
 // change the state, it carries the CFL minimum of the new state to the next time step.
 // Both minima run through the elements: the mass flag only ever drops to 0, and the
 // cell transit times are positive, -1 or the large guard, never a zero or not a number,
-// so their minimum has the same bits in any order.
+// so their minimum has the same bits in any order. Friction that follows in the same step
+// runs in the update's pass, each cell's after its update as its own loop would take it:
+// the state and the bed are read and written once, not twice.
 template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
   using D = model::DataID;
+  using K = model::KernelID;
   using P = model::ParameterID;
   const char* real = TypeName<T>::value;
   int morphology = (morphologyStarted<T>(s) && d.hasDat(D::EdgesAll_FluxesMo)) ? 1 : 0;
   const bool carryBed = morphology == 1 && carriesRounding<T>();
   int mass = 1;
   double dt = s.dt;
-  const bool carry = d.cellTimeStep && s.carried.takenBy(model::KernelID::Update);
+  const bool withFriction =
+      s.frictionWithUpdate && d.hasDat(D::CellsAll_Friction) && d.hasDat(D::CellsAll_ChezyCoe);
+  const bool carry =
+      d.cellTimeStep && (s.carried.takenBy(K::Update) || (withFriction && s.carried.takenBy(K::HydFriction)));
   const bool withoutSources = carry && d.sourceMark;
   T tau = kernels::realConst<T>(P::DTmax);
   const op_map edges = d.map(model::MapID::CellsAll_EdgesAll);
@@ -194,8 +201,11 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
               op_opt_arg_dat(carry, d.cellEdgeSize, -1, OP_ID, 3, real, OP_READ),
               op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),
               op_arg_gbl_running(&tau, 1, real, OP_MIN),
-              op_opt_arg_dat(carryBed, d.bedResidual, -1, OP_ID, 1, real, OP_RW));
+              op_opt_arg_dat(carryBed, d.bedResidual, -1, OP_ID, 1, real, OP_RW),
+              op_opt_arg_dat(withFriction, d.dat(D::CellsAll_Friction), -1, OP_ID, 1, real, OP_READ),
+              op_opt_arg_dat(withFriction, d.dat(D::CellsAll_ChezyCoe), -1, OP_ID, 1, real, OP_WRITE));
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
+  s.frictionApplied = withFriction;
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
     const MassFault fault = cellsBelowTheirBed<T>(d);
     stopForMass(d, s, " -> ERROR in kernel_GLOBAL_Update... MASS not conserved", model::KernelID::Update, fault,
@@ -208,6 +218,10 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
 // (a running minimum, as in the update).
 template <class T> void kernel_HYDRAULICS_Friction(const Declared& d, LoopState& s) {
   using D = model::DataID;
+  if (s.frictionApplied) {
+    s.frictionApplied = false;
+    return;
+  }
   const char* real = TypeName<T>::value;
   double dt = s.dt;
   const bool carry = d.cellTimeStep && s.carried.takenBy(model::KernelID::HydFriction);

@@ -5,6 +5,9 @@
 #include "simulation/kernels/SedimentFluxes.h"
 #include "simulation/loops/LoopSupport.h"
 
+// The internal sediment fluxes run in lanes on the host: their body is lane-generic.
+op_lane_form(kernels::kernel_MORPHOLOGY_InternalFluxes)
+
 namespace simulation {
 namespace loops {
 
