@@ -1,5 +1,6 @@
 // The 2dm reader, the mesh builder and the five mesh contents.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -132,33 +133,201 @@ void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, Node
             << std::endl;
 }
 
-void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, const NodeStringMap& nodeStrings) {
-  std::map<std::uint32_t, MeshVL::VertexHandle> vertexOf;
-  mesh.reserve(nodes.size(), nodes.size() + elements.size() + 1, elements.size());
-  for (auto& n : nodes) vertexOf[n.first] = mesh.add_vertex(MeshVL::Point(n.second[0], n.second[1], n.second[2]));
+namespace {
+
+// The vertex of a node id: vertices follow ascending id, so it is the id's position among
+// the sorted ids; -1 for an unknown id.
+int vertexOfId(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
+  const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+  return it != ids.end() && *it == id ? static_cast<int>(it - ids.begin()) : -1;
+}
+
+// Twice the signed area of the triangle a, b, c.
+double twiceArea(const double* a, const double* b, const double* c) {
+  return (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+}
+
+// Connectivity of a mesh whose faces can all be added, computed in parallel and written
+// straight into the kernel's arrays. Slot s = 3 f + k is the side from corner k to corner
+// k + 1 of face f. Adding the faces one by one in ascending order creates an edge at the
+// first slot that runs along it, with its first halfedge in that slot's direction; here the
+// first slot of every edge is found from its twin (the slot running the other way), and the
+// edges are numbered in slot order, which gives the same numbering, orientation and face
+// cycles. Returns false, with the mesh untouched, when an element names an unknown node, is
+// not counterclockwise, or the faces do not make every edge and every vertex manifold (a
+// side used twice in one direction, a vertex whose faces are not one fan): adding the faces
+// one by one then tells which element is at fault.
+bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements,
+                       const std::vector<std::uint32_t>& ids) {
+  const std::size_t nv = nodes.size();
+  const std::size_t nf = elements.size();
+  const std::size_t ns = 3 * nf;
+  if (nf == 0 || ns > static_cast<std::size_t>(INT_MAX / 2)) return false;
+  std::vector<const double*> coords;
+  coords.reserve(nv);
+  for (const auto& n : nodes) coords.push_back(n.second.data());
+  std::vector<const ElementDataStruct*> els;
+  els.reserve(nf);
+  for (const auto& e : elements) els.push_back(&e.second);
+
+  std::vector<int> corner(ns);
+  std::atomic<bool> refused(false);
+  parallelFor(nf, [&](std::size_t f) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      corner[3 * f + k] = vertexOfId(ids, els[f]->nodes[k]);
+      if (corner[3 * f + k] < 0) {
+        refused = true;
+        return;
+      }
+    }
+    if (!(twiceArea(coords[corner[3 * f]], coords[corner[3 * f + 1]], coords[corner[3 * f + 2]]) > 0.0))
+      refused = true;
+  });
+  if (refused) return false;
+  auto next = [](std::size_t s) { return s - s % 3 + (s % 3 + 1) % 3; };
+  auto prev = [](std::size_t s) { return s - s % 3 + (s % 3 + 2) % 3; };
+  auto to = [&](std::size_t s) { return corner[next(s)]; };
+
+  // Slots by the vertex they leave, in slot order.
+  std::vector<std::size_t> first(nv + 1, 0);
+  for (std::size_t s = 0; s < ns; ++s) ++first[static_cast<std::size_t>(corner[s]) + 1];
+  for (std::size_t v = 0; v < nv; ++v) first[v + 1] += first[v];
+  std::vector<std::size_t> leaving(ns);
+  {
+    std::vector<std::size_t> fill(first.begin(), first.end() - 1);
+    for (std::size_t s = 0; s < ns; ++s) leaving[fill[static_cast<std::size_t>(corner[s])]++] = s;
+  }
+
+  const long none = -1;
+  std::vector<long> twin(ns, none);
+  parallelFor(ns, [&](std::size_t s) {
+    const int u = corner[s];
+    const int w = to(s);
+    for (std::size_t i = first[static_cast<std::size_t>(w)]; i < first[static_cast<std::size_t>(w) + 1]; ++i)
+      if (to(leaving[i]) == u) {
+        if (twin[s] != none) refused = true;
+        twin[s] = static_cast<long>(leaving[i]);
+      }
+    for (std::size_t i = first[static_cast<std::size_t>(u)]; i < first[static_cast<std::size_t>(u) + 1]; ++i)
+      if (leaving[i] != s && to(leaving[i]) == w) refused = true;
+  });
+  if (refused) return false;
+
+  std::vector<int> halfedge(ns);
+  int ne = 0;
+  for (std::size_t s = 0; s < ns; ++s)
+    if (twin[s] == none || static_cast<std::size_t>(twin[s]) > s) halfedge[s] = 2 * ne++;
+  parallelFor(ns, [&](std::size_t s) {
+    if (twin[s] != none && static_cast<std::size_t>(twin[s]) < s) halfedge[s] = halfedge[static_cast<std::size_t>(twin[s])] + 1;
+  });
+
+  // Every vertex's faces must form one fan: walking from face to face across the sides that
+  // leave the vertex visits all of them, starting at the side without a twin when the fan is
+  // open (then exactly one halfedge without a face leaves the vertex).
+  std::vector<int> outgoing(nv, -1);
+  std::vector<int> boundaryOut(nv, -1);
+  parallelFor(nv, [&](std::size_t v) {
+    const std::size_t n = first[v + 1] - first[v];
+    if (n == 0) return;
+    std::size_t start = leaving[first[v]];
+    std::size_t open = 0;
+    std::size_t ends = 0;
+    for (std::size_t i = first[v]; i < first[v + 1]; ++i) {
+      const std::size_t s = leaving[i];
+      if (twin[s] == none) {
+        ++open;
+        start = s;
+      }
+      if (twin[prev(s)] == none) {
+        ++ends;
+        boundaryOut[v] = halfedge[prev(s)] ^ 1;
+      }
+    }
+    if (open > 1 || open != ends) {
+      refused = true;
+      return;
+    }
+    std::size_t visited = 0;
+    std::size_t s = start;
+    while (visited <= n) {
+      ++visited;
+      const long across = twin[prev(s)];
+      if (across == none || static_cast<std::size_t>(across) == start) break;
+      s = static_cast<std::size_t>(across);
+    }
+    if (visited != n) refused = true;
+    outgoing[v] = open == 1 ? boundaryOut[v] : halfedge[start];
+  });
+  if (refused) return false;
+
+  mesh.resize(nv, static_cast<std::size_t>(ne), nf);
+  parallelFor(nv, [&](std::size_t v) {
+    const MeshVL::VertexHandle vh(static_cast<int>(v));
+    mesh.set_point(vh, MeshVL::Point(coords[v][0], coords[v][1], coords[v][2]));
+    if (outgoing[v] >= 0) mesh.set_halfedge_handle(vh, MeshVL::HalfedgeHandle(outgoing[v]));
+  });
+  parallelFor(nf, [&](std::size_t f) {
+    const MeshVL::FaceHandle fh(static_cast<int>(f));
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::size_t s = 3 * f + k;
+      const MeshVL::HalfedgeHandle h(halfedge[s]);
+      mesh.set_vertex_handle(h, MeshVL::VertexHandle(to(s)));
+      mesh.set_face_handle(h, fh);
+      mesh.set_next_halfedge_handle(h, MeshVL::HalfedgeHandle(halfedge[next(s)]));
+      if (twin[s] == none) {
+        // The side's other halfedge has no face: it runs back to corner k and goes on along
+        // the boundary with the halfedge without a face that leaves that corner.
+        const MeshVL::HalfedgeHandle back(halfedge[s] ^ 1);
+        mesh.set_vertex_handle(back, MeshVL::VertexHandle(corner[s]));
+        mesh.set_next_halfedge_handle(back, MeshVL::HalfedgeHandle(boundaryOut[static_cast<std::size_t>(corner[s])]));
+      }
+    }
+    mesh.set_halfedge_handle(fh, MeshVL::HalfedgeHandle(halfedge[3 * f + 2]));
+    auto& fd = mesh.data(fh);
+    fd.matid = els[f]->matid;
+    fd.elevation = els[f]->elevation;
+  });
+  return true;
+}
+
+// Adds the faces one by one; the first element that cannot join the mesh ends the run.
+void addFacesInOrder(MeshVL& mesh, const ElementMap& elements, const std::vector<std::uint32_t>& ids) {
   std::vector<MeshVL::VertexHandle> corners(3);
   for (auto& e : elements) {
     const ElementDataStruct& el = e.second;
     for (int k = 0; k < 3; ++k) {
-      auto v = vertexOf.find(el.nodes[k]);
-      TORREX_CHECK(v != vertexOf.end(), "element #", e.first, " (line ", el.line, " of the mesh file) refers to unknown node #",
+      const int v = vertexOfId(ids, el.nodes[k]);
+      TORREX_CHECK(v >= 0, "element #", e.first, " (line ", el.line, " of the mesh file) refers to unknown node #",
                    el.nodes[k]);
-      corners[k] = v->second;
+      corners[k] = MeshVL::VertexHandle(v);
     }
     // The geometry assumes counterclockwise faces; a clockwise or degenerate one would give a
     // negative or zero area and no real cell size.
-    const auto& a = mesh.point(corners[0]);
-    const auto& b = mesh.point(corners[1]);
-    const auto& c = mesh.point(corners[2]);
-    const double twiceArea = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
-    TORREX_CHECK(twiceArea > 0.0, "element #", e.first, " (line ", el.line,
-                 " of the mesh file) is clockwise or has zero area");
+    TORREX_CHECK(twiceArea(mesh.point(corners[0]).data(), mesh.point(corners[1]).data(),
+                           mesh.point(corners[2]).data()) > 0.0,
+                 "element #", e.first, " (line ", el.line, " of the mesh file) is clockwise or has zero area");
     const MeshVL::FaceHandle fh = mesh.add_face(corners);
     TORREX_CHECK(fh.is_valid(), "element #", e.first, " (line ", el.line,
                  " of the mesh file) cannot join the mesh: it would make a non-manifold vertex or edge");
     auto& fd = mesh.data(fh);
     fd.matid = el.matid;
     fd.elevation = el.elevation;
+  }
+}
+
+}  // namespace
+
+void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, const NodeStringMap& nodeStrings) {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(nodes.size());
+  for (auto& n : nodes) ids.push_back(n.first);
+  if (!buildManifoldMesh(mesh, nodes, elements, ids)) {
+    mesh.reserve(nodes.size(), nodes.size() + elements.size() + 1, elements.size());
+    for (auto& n : nodes) mesh.add_vertex(MeshVL::Point(n.second[0], n.second[1], n.second[2]));
+    addFacesInOrder(mesh, elements, ids);
+  }
+  for (auto& e : elements) {
+    const ElementDataStruct& el = e.second;
     bool known = false;
     for (std::int32_t m : mesh.matIds)
       if (m == el.matid) {
@@ -171,11 +340,12 @@ void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, 
   }
   for (auto& ns : nodeStrings) {
     for (std::size_t k = 0; k < ns.second.size(); ++k) {
-      TORREX_CHECK(vertexOf.count(ns.second[k]), "nodestring <", torrex::quoted(ns.first), "> refers to unknown node #",
-                   ns.second[k]);
+      TORREX_CHECK(vertexOfId(ids, ns.second[k]) >= 0, "nodestring <", torrex::quoted(ns.first),
+                   "> refers to unknown node #", ns.second[k]);
     }
     for (std::size_t k = 1; k < ns.second.size(); ++k)
-      mesh.addEdgeToNodeString(ns.first, vertexOf[ns.second[k - 1]], vertexOf[ns.second[k]]);
+      mesh.addEdgeToNodeString(ns.first, MeshVL::VertexHandle(vertexOfId(ids, ns.second[k - 1])),
+                               MeshVL::VertexHandle(vertexOfId(ids, ns.second[k])));
   }
 }
 
