@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -50,20 +52,23 @@ template <typename V>
 void allocateRows(V**& data, unsigned int& length, const unsigned int& size, const unsigned int& n) {
   if (size == 0) substanceCheckFailed("nothing to allocate ...");
   if (data) {
-    delete[] data[0];
+    std::free(data[0]);
     delete[] data;
     data = nullptr;
   }
   length = n;
   if (n == 0) return;
-  V* block = new V[static_cast<std::size_t>(n) * size]();
+  // calloc hands large blocks over as fresh zero pages without writing them: each page is
+  // first touched by the thread of the parallel loop that fills its rows, not here.
+  V* block = static_cast<V*>(std::calloc(static_cast<std::size_t>(n) * size, sizeof(V)));
+  if (!block) throw std::bad_alloc();
   data = new V*[n];
   for (unsigned int i = 0; i < n; ++i) data[i] = block + static_cast<std::size_t>(i) * size;
 }
 template <typename V>
 void freeRows(V**& data) {
   if (!data) return;
-  delete[] data[0];
+  std::free(data[0]);
   delete[] data;
   data = nullptr;
 }
