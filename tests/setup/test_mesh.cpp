@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <omp.h>
+
 #include "Velmaro/setup/processing/MeshReader.h"
 #include "common/RunProcess.h"
 #include "frame/BaseException.h"
@@ -208,4 +210,59 @@ TEST(MeshBuilder, TrianglesMeetingAtOneVertex) {
   EXPECT_EQ(b.mesh.n_edges(), 6u);
   EXPECT_EQ(b.mesh.nodeStringEdges.at("diagonal"), (std::vector<int>{5, 2}));
   EXPECT_EQ(b.mesh.nodeStringSigns.at("diagonal"), (std::vector<int>{1, 1}));
+}
+
+// The reader splits the file among its threads: what a line means must not depend on that.
+// Material columns change halfway, ids come in descending order, an element card repeats as
+// the mesh's last line without a line end, and a nodestring spans a stretch boundary.
+TEST(MeshReader, SameMapsOnOneAndOnSeveralThreads) {
+  std::string text = "ND 999 0 0 0\nNUM_MATERIALS_PER_ELEM 0\nMESH2D\r\n";
+  const int n = 30;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      text += "ND " + std::to_string(5000 - (i + (n + 1) * j)) + " " + std::to_string(i) + " " + std::to_string(j) +
+              " " + std::to_string(0.25 * i) + "\n";
+  int element = 10000;
+  for (int j = 0; j < n; ++j) {
+    if (j == n / 2) text += "NUM_MATERIALS_PER_ELEM 1\n";
+    for (int i = 0; i < n; ++i) {
+      const int a = 5000 - (i + (n + 1) * j), b = a - 1, c = a - n - 2, d = a - n - 1;
+      const std::string tail = j < n / 2 ? " 3 1.5\n" : " 7\n";
+      text += "E3T " + std::to_string(element--) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
+              std::to_string(c) + tail;
+      text += "E3T " + std::to_string(element--) + " " + std::to_string(a) + " " + std::to_string(c) + " " +
+              std::to_string(d) + tail;
+    }
+    if (j == n / 2) text += "NS 5000 4999 4998 4997 -4996 south\n";
+  }
+  text += "NS 5000 4969 -4938 \"west\"\nNS 4969 -4938 west";
+  static const testutil::TempDir dir("torrex_mesh_threads");
+  testutil::writeFile(dir + "/mesh.2dm", text);
+  auto read = [&](int threads, Built& b) {
+    omp_set_num_threads(threads);
+    testing::internal::CaptureStdout();
+    setup::read2dm(dir + "/mesh.2dm", b.nodes, b.elements, b.strings);
+    testing::internal::GetCapturedStdout();
+  };
+  Built one, several;
+  read(1, one);
+  read(7, several);
+  omp_set_num_threads(1);
+  EXPECT_EQ(one.nodes.size(), static_cast<std::size_t>((n + 1) * (n + 1)));
+  EXPECT_EQ(one.elements.size(), static_cast<std::size_t>(2 * n * n));
+  EXPECT_EQ(one.nodes, several.nodes);
+  ASSERT_EQ(one.elements.size(), several.elements.size());
+  for (auto a = one.elements.begin(), b = several.elements.begin(); a != one.elements.end(); ++a, ++b) {
+    EXPECT_EQ(a->first, b->first);
+    EXPECT_EQ(a->second.nodes, b->second.nodes);
+    EXPECT_EQ(a->second.matid, b->second.matid);
+    EXPECT_EQ(a->second.elevation, b->second.elevation);
+    EXPECT_EQ(a->second.line, b->second.line);
+  }
+  EXPECT_EQ(one.elements.begin()->second.matid, 7);  // the highest rows, after the change
+  EXPECT_EQ(one.elements.begin()->second.elevation, DBL_MIN);
+  EXPECT_EQ(one.elements.rbegin()->second.elevation, 1.5);
+  EXPECT_EQ(one.elements.rbegin()->second.line, 3u + (n + 1) * (n + 1) + 1u);
+  EXPECT_EQ(one.strings, several.strings);
+  EXPECT_EQ(several.strings.at("west"), (std::vector<std::uint32_t>{4969, 4938}));
 }

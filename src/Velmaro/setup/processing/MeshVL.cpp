@@ -1,4 +1,10 @@
 // The 2dm reader, the mesh builder and the five mesh contents.
+#include <fcntl.h>
+#include <omp.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -6,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -69,13 +76,16 @@ void checkFields(const std::vector<std::string>& tok, std::size_t expected, cons
 
 }  // namespace
 
-void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, NodeStringMap& nodeStrings) {
-  const std::string notAFile = torrex::notAFile(path);
-  TORREX_CHECK(notAFile.empty(), "mesh file <", path, "> not valid: ", notAFile);
+namespace {
+
+// Reads the file line by line, in order: the reference for what a line means and for the
+// message that the first faulty line gives.
+void readLineByLine(const std::string& path, NodeMap& nodes, ElementMap& elements, NodeStringMap& nodeStrings) {
+  nodes.clear();
+  elements.clear();
+  nodeStrings.clear();
   std::ifstream file(path);
   TORREX_CHECK(file.good(), "mesh file <", path, "> not valid: cannot open it", torrex::workingDirectoryNote(path));
-  std::cout << " -> reading the mesh file <" << path << "> ..." << std::endl;
-  const std::clock_t start = std::clock();
   std::string line;
   std::vector<std::string> tok;
   std::uint64_t lineNo = 0;
@@ -129,6 +139,232 @@ void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, Node
       nodeStrings[tok.back()] = ids;
     }
   }
+}
+
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '"' || c == '\r' || c == '\n'; }
+
+// As toInt and toDouble, without a message: false for a token they would refuse.
+bool readInt(const std::string& token, int& value) {
+  const char* begin = token.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(begin, &end, 10);
+  if (end == begin || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// What one stretch of lines holds, in line order.
+struct Stretch {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  std::uint64_t firstLine = 0;  // number of the stretch's first line
+  std::uint64_t lines = 0;
+  std::vector<std::pair<std::uint64_t, const char*>> settings;  // MESH2D and material count lines
+  std::vector<std::pair<std::uint32_t, std::array<double, 3>>> nodes;
+  std::vector<std::pair<std::uint32_t, ElementDataStruct>> elements;
+  std::vector<std::pair<std::string, std::vector<std::uint32_t>>> strings;
+  bool refused = false;
+};
+
+template <typename Visit>
+void forEachLine(const char* begin, const char* end, Visit visit) {
+  const char* p = begin;
+  while (p < end) {
+    const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* stop = eol ? eol : end;
+    visit(p, stop);
+    p = eol ? eol + 1 : end;
+  }
+}
+
+void tokenize(const char* begin, const char* end, std::vector<std::string>& tokens) {
+  tokens.clear();
+  const char* p = begin;
+  while (p < end) {
+    while (p < end && isSeparator(*p)) ++p;
+    const char* start = p;
+    while (p < end && !isSeparator(*p)) ++p;
+    if (p > start) tokens.emplace_back(start, p);
+  }
+}
+
+// Reads the text in stretches of whole lines, one per thread, then joins them in line order.
+// Returns false, with the maps empty, where a line needs the line-by-line reader: a line it
+// would refuse, a quadrilateral, an element or node given twice.
+bool readInStretches(const char* text, std::size_t size, NodeMap& nodes, ElementMap& elements,
+                     NodeStringMap& nodeStrings) {
+  const std::size_t count = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+  std::vector<Stretch> stretches(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* cut = text + size * i / count;
+    if (i > 0) {
+      const char* eol = static_cast<const char*>(std::memchr(cut, '\n', static_cast<std::size_t>(text + size - cut)));
+      cut = eol ? eol + 1 : text + size;
+      cut = std::max(cut, stretches[i - 1].begin);
+    }
+    stretches[i].begin = cut;
+  }
+  for (std::size_t i = 0; i < count; ++i) stretches[i].end = i + 1 < count ? stretches[i + 1].begin : text + size;
+  parallelFor(count, [&](std::size_t i) {
+    Stretch& st = stretches[i];
+    std::vector<std::string> tok;
+    forEachLine(st.begin, st.end, [&](const char* b, const char* e) {
+      ++st.lines;
+      const char* p = b;
+      while (p < e && isSeparator(*p)) ++p;
+      const char* q = p;
+      while (q < e && !isSeparator(*q)) ++q;
+      const std::size_t n = static_cast<std::size_t>(q - p);
+      if ((n == 6 && std::memcmp(p, "MESH2D", 6) == 0) || (n == 22 && std::memcmp(p, "NUM_MATERIALS_PER_ELEM", 22) == 0))
+        st.settings.emplace_back(st.lines, b);
+    });
+  });
+  std::uint64_t lines = 0;
+  std::uint64_t meshLine = 0;
+  std::vector<std::pair<std::uint64_t, int>> materialCounts = {{0, 2}};
+  std::vector<std::string> tok;
+  for (Stretch& st : stretches) {
+    st.firstLine = lines + 1;
+    for (const auto& setting : st.settings) {
+      const std::uint64_t line = lines + setting.first;
+      const char* b = setting.second;
+      const char* e = static_cast<const char*>(std::memchr(b, '\n', static_cast<std::size_t>(text + size - b)));
+      tokenize(b, e ? e : text + size, tok);
+      if (meshLine == 0) {
+        if (tok[0] == "MESH2D") meshLine = line;
+      } else if (tok[0] == "NUM_MATERIALS_PER_ELEM") {
+        int value = 0;
+        if (tok.size() < 2 || !readInt(tok[1], value) || value < 0) return false;
+        materialCounts.emplace_back(line, value);
+      }
+    }
+    lines += st.lines;
+  }
+  if (meshLine == 0) return true;
+  parallelFor(count, [&](std::size_t i) {
+    Stretch& st = stretches[i];
+    std::vector<std::string> tok;
+    std::uint64_t line = st.firstLine - 1;
+    auto material = std::upper_bound(materialCounts.begin(), materialCounts.end(), std::make_pair(line, INT_MAX));
+    forEachLine(st.begin, st.end, [&](const char* b, const char* e) {
+      ++line;
+      if (st.refused || line <= meshLine) return;
+      while (material != materialCounts.end() && material->first < line) ++material;
+      const int numElMat = std::prev(material)->second;
+      tokenize(b, e, tok);
+      if (tok.empty()) return;
+      const std::string& card = tok[0];
+      if (card == "E3T") {
+        if (tok.size() != 5u + static_cast<unsigned int>(numElMat)) {
+          st.refused = true;
+          return;
+        }
+        ElementDataStruct el;
+        int id = 0, node = 0, matid = 0;
+        for (int k = 0; k < 3; ++k) {
+          if (!readInt(tok[2 + k], node)) st.refused = true;
+          el.nodes[k] = static_cast<std::uint32_t>(node);
+        }
+        if (numElMat >= 1 && !readInt(tok[5], matid)) st.refused = true;
+        el.matid = numElMat >= 1 ? matid : 0;
+        el.elevation = DBL_MIN;
+        if (numElMat >= 2 && readDecimal(tok[6], el.elevation) != NumberText::DECIMAL) st.refused = true;
+        el.line = line;
+        if (!readInt(tok[1], id)) st.refused = true;
+        st.elements.emplace_back(static_cast<std::uint32_t>(id), el);
+      } else if (card == "E4Q") {
+        st.refused = true;
+      } else if (card == "ND") {
+        int id = 0;
+        std::array<double, 3> xyz{};
+        if (tok.size() != 5 || !readInt(tok[1], id)) {
+          st.refused = true;
+          return;
+        }
+        for (int k = 0; k < 3; ++k)
+          if (readDecimal(tok[2 + k], xyz[k]) != NumberText::DECIMAL) st.refused = true;
+        st.nodes.emplace_back(static_cast<std::uint32_t>(id), xyz);
+      } else if (card == "NS") {
+        if (tok.size() < 4) {
+          st.refused = true;
+          return;
+        }
+        std::vector<std::uint32_t> ids;
+        int id = 0;
+        for (std::size_t k = 1; k + 1 < tok.size(); ++k) {
+          if (!readInt(tok[k], id)) st.refused = true;
+          ids.push_back(static_cast<std::uint32_t>(std::abs(static_cast<long>(id))));
+        }
+        st.strings.emplace_back(tok.back(), std::move(ids));
+      }
+    });
+  });
+  for (const Stretch& st : stretches)
+    if (st.refused) return false;
+  // Ids mostly come in ascending order: each then joins its map at the end.
+  auto join = [](auto& map, auto& records) {
+    for (auto& r : records) {
+      if (!map.empty() && r.first <= map.rbegin()->first) {
+        if (map.count(r.first)) return false;
+        map.emplace(r.first, r.second);
+      } else {
+        map.emplace_hint(map.end(), r.first, r.second);
+      }
+    }
+    return true;
+  };
+  for (Stretch& st : stretches) {
+    if (!join(nodes, st.nodes) || !join(elements, st.elements)) {
+      nodes.clear();
+      elements.clear();
+      nodeStrings.clear();
+      return false;
+    }
+    for (auto& ns : st.strings) nodeStrings[ns.first] = std::move(ns.second);
+  }
+  return true;
+}
+
+// The file's bytes, mapped read-only; empty where it cannot be mapped.
+struct MappedFile {
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        data = static_cast<const char*>(p);
+        size = static_cast<std::size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data) ::munmap(const_cast<char*>(data), size);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const char* data = nullptr;
+  std::size_t size = 0;
+};
+
+}  // namespace
+
+void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, NodeStringMap& nodeStrings) {
+  const std::string notAFile = torrex::notAFile(path);
+  TORREX_CHECK(notAFile.empty(), "mesh file <", path, "> not valid: ", notAFile);
+  TORREX_CHECK(std::ifstream(path).good(), "mesh file <", path, "> not valid: cannot open it",
+               torrex::workingDirectoryNote(path));
+  std::cout << " -> reading the mesh file <" << path << "> ..." << std::endl;
+  const std::clock_t start = std::clock();
+  bool read = false;
+  {
+    const MappedFile file(path);
+    if (file.data) read = readInStretches(file.data, file.size, nodes, elements, nodeStrings);
+  }
+  if (!read) readLineByLine(path, nodes, elements, nodeStrings);
   std::cout << " -> time for mesh file parsing: " << static_cast<double>(std::clock() - start) / 1000000.0 << "s"
             << std::endl;
 }
