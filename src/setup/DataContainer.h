@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/Check.h"
+#include "setup/Parallel.h"
 
 namespace setup {
 
@@ -62,8 +63,10 @@ void allocateRows(V**& data, unsigned int& length, const unsigned int& size, con
   // first touched by the thread of the parallel loop that fills its rows, not here.
   V* block = static_cast<V*>(std::calloc(static_cast<std::size_t>(n) * size, sizeof(V)));
   if (!block) throw std::bad_alloc();
+  // The row table is as large as a one-column block: filled on the threads as well.
   data = new V*[n];
-  for (unsigned int i = 0; i < n; ++i) data[i] = block + static_cast<std::size_t>(i) * size;
+  V** rows = data;
+  parallelFor(n, [rows, block, size](std::size_t i) { rows[i] = block + i * size; });
 }
 template <typename V>
 void freeRows(V**& data) {

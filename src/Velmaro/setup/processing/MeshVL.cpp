@@ -406,7 +406,8 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
   els.reserve(nf);
   for (const auto& e : elements) els.push_back(&e.second);
 
-  std::vector<int> corner(ns);
+  // Slot arrays are left uninitialised and first written by the threads.
+  std::unique_ptr<int[]> corner(new int[ns]);
   std::atomic<bool> refused(false);
   parallelFor(nf, [&](std::size_t f) {
     for (std::size_t k = 0; k < 3; ++k) {
@@ -425,31 +426,32 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
   auto to = [&](std::size_t s) { return corner[next(s)]; };
 
   // Slots by the vertex they leave, in slot order.
-  std::vector<std::size_t> first(nv + 1, 0);
+  std::vector<std::uint32_t> first(nv + 1, 0);
   for (std::size_t s = 0; s < ns; ++s) ++first[static_cast<std::size_t>(corner[s]) + 1];
   for (std::size_t v = 0; v < nv; ++v) first[v + 1] += first[v];
-  std::vector<std::size_t> leaving(ns);
+  std::unique_ptr<std::uint32_t[]> leaving(new std::uint32_t[ns]);
   {
-    std::vector<std::size_t> fill(first.begin(), first.end() - 1);
-    for (std::size_t s = 0; s < ns; ++s) leaving[fill[static_cast<std::size_t>(corner[s])]++] = s;
+    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+    for (std::size_t s = 0; s < ns; ++s) leaving[fill[static_cast<std::size_t>(corner[s])]++] = static_cast<std::uint32_t>(s);
   }
 
-  const long none = -1;
-  std::vector<long> twin(ns, none);
+  const int none = -1;
+  std::unique_ptr<int[]> twin(new int[ns]);
   parallelFor(ns, [&](std::size_t s) {
     const int u = corner[s];
     const int w = to(s);
+    twin[s] = none;
     for (std::size_t i = first[static_cast<std::size_t>(w)]; i < first[static_cast<std::size_t>(w) + 1]; ++i)
       if (to(leaving[i]) == u) {
         if (twin[s] != none) refused = true;
-        twin[s] = static_cast<long>(leaving[i]);
+        twin[s] = static_cast<int>(leaving[i]);
       }
     for (std::size_t i = first[static_cast<std::size_t>(u)]; i < first[static_cast<std::size_t>(u) + 1]; ++i)
       if (leaving[i] != s && to(leaving[i]) == w) refused = true;
   });
   if (refused) return false;
 
-  std::vector<int> halfedge(ns);
+  std::unique_ptr<int[]> halfedge(new int[ns]);
   int ne = 0;
   for (std::size_t s = 0; s < ns; ++s)
     if (twin[s] == none || static_cast<std::size_t>(twin[s]) > s) halfedge[s] = 2 * ne++;
@@ -487,7 +489,7 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
     std::size_t s = start;
     while (visited <= n) {
       ++visited;
-      const long across = twin[prev(s)];
+      const int across = twin[prev(s)];
       if (across == none || static_cast<std::size_t>(across) == start) break;
       s = static_cast<std::size_t>(across);
     }
