@@ -63,10 +63,16 @@ void allocateRows(V**& data, unsigned int& length, const unsigned int& size, con
   // first touched by the thread of the parallel loop that fills its rows, not here.
   V* block = static_cast<V*>(std::calloc(static_cast<std::size_t>(n) * size, sizeof(V)));
   if (!block) throw std::bad_alloc();
-  // The row table is as large as a one-column block: filled on the threads as well.
+  // The row table of a large content is as large as a one-column block: filled on the
+  // threads as well; a small one is not worth a parallel region.
   data = new V*[n];
   V** rows = data;
-  parallelFor(n, [rows, block, size](std::size_t i) { rows[i] = block + i * size; });
+  auto fill = [rows, block, size](std::size_t i) { rows[i] = block + i * size; };
+  if (n < 65536) {
+    for (std::size_t i = 0; i < n; ++i) fill(i);
+  } else {
+    parallelFor(n, fill);
+  }
 }
 template <typename V>
 void freeRows(V**& data) {
