@@ -68,7 +68,7 @@ void allocateRows(V**& data, unsigned int& length, const unsigned int& size, con
   data = new V*[n];
   V** rows = data;
   auto fill = [rows, block, size](std::size_t i) { rows[i] = block + i * size; };
-  if (n < 65536) {
+  if (n < (1u << 20)) {
     for (std::size_t i = 0; i < n; ++i) fill(i);
   } else {
     parallelFor(n, fill);
