@@ -33,29 +33,42 @@ namespace {
 
 const double PI = 3.141592653589793;
 
-// Tokens of one line: runs of blank, tab, double quote, CR and LF separate them.
-void tokenize(const std::string& line, std::vector<std::string>& tokens) {
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '"' || c == '\r' || c == '\n'; }
+
+// Tokens of the text from begin to end: runs of blank, tab, double quote, CR and LF
+// separate them.
+void tokenize(const char* begin, const char* end, std::vector<std::string>& tokens) {
   tokens.clear();
-  std::size_t i = 0;
-  const std::size_t n = line.size();
-  while (i < n) {
-    while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '"' || line[i] == '\r' || line[i] == '\n')) ++i;
-    const std::size_t start = i;
-    while (i < n && !(line[i] == ' ' || line[i] == '\t' || line[i] == '"' || line[i] == '\r' || line[i] == '\n')) ++i;
-    if (i > start) tokens.emplace_back(line, start, i - start);
+  const char* p = begin;
+  while (p < end) {
+    while (p < end && isSeparator(*p)) ++p;
+    const char* start = p;
+    while (p < end && !isSeparator(*p)) ++p;
+    if (p > start) tokens.emplace_back(start, p);
   }
+}
+
+void tokenize(const std::string& line, std::vector<std::string>& tokens) {
+  tokenize(line.data(), line.data() + line.size(), tokens);
 }
 
 // Integers convert like strtol in base 10, must fit a signed 32-bit int and fill the whole
 // token: "12abc" or "1e5" as an id is a damaged line, not the number 12 or 1.
-int toInt(const std::string& token, std::uint64_t line) {
+bool readInt(const std::string& token, int& value) {
   const char* begin = token.c_str();
   char* end = nullptr;
   errno = 0;
-  const long value = std::strtol(begin, &end, 10);
-  TORREX_CHECK(end != begin && *end == '\0' && errno != ERANGE && value >= INT_MIN && value <= INT_MAX,
-               "invalid integer <", torrex::quoted(token), "> on line ", line, " of the mesh file");
-  return static_cast<int>(value);
+  const long v = std::strtol(begin, &end, 10);
+  if (end == begin || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+int toInt(const std::string& token, std::uint64_t line) {
+  int value = 0;
+  TORREX_CHECK(readInt(token, value), "invalid integer <", torrex::quoted(token), "> on line ", line,
+               " of the mesh file");
+  return value;
 }
 
 // Coordinates and elevations must be finite decimal numbers: a "nan" or "inf" would reach
@@ -141,19 +154,6 @@ void readLineByLine(const std::string& path, NodeMap& nodes, ElementMap& element
   }
 }
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '"' || c == '\r' || c == '\n'; }
-
-// As toInt and toDouble, without a message: false for a token they would refuse.
-bool readInt(const std::string& token, int& value) {
-  const char* begin = token.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(begin, &end, 10);
-  if (end == begin || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
 // What one stretch of lines holds, in line order.
 struct Stretch {
   const char* begin = nullptr;
@@ -178,17 +178,6 @@ void forEachLine(const char* begin, const char* end, Visit visit) {
   }
 }
 
-void tokenize(const char* begin, const char* end, std::vector<std::string>& tokens) {
-  tokens.clear();
-  const char* p = begin;
-  while (p < end) {
-    while (p < end && isSeparator(*p)) ++p;
-    const char* start = p;
-    while (p < end && !isSeparator(*p)) ++p;
-    if (p > start) tokens.emplace_back(start, p);
-  }
-}
-
 // Reads the text in stretches of whole lines, one per thread, then joins them in line order.
 // Returns false, with the maps empty, where a line needs the line-by-line reader: a line it
 // would refuse, a quadrilateral, an element or node given twice.
@@ -208,7 +197,6 @@ bool readInStretches(const char* text, std::size_t size, NodeMap& nodes, Element
   for (std::size_t i = 0; i < count; ++i) stretches[i].end = i + 1 < count ? stretches[i + 1].begin : text + size;
   parallelFor(count, [&](std::size_t i) {
     Stretch& st = stretches[i];
-    std::vector<std::string> tok;
     forEachLine(st.begin, st.end, [&](const char* b, const char* e) {
       ++st.lines;
       const char* p = b;
