@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "frame/Check.h"
+#include "setup/Parallel.h"
 
 namespace setup {
 
@@ -50,20 +53,31 @@ template <typename V>
 void allocateRows(V**& data, unsigned int& length, const unsigned int& size, const unsigned int& n) {
   if (size == 0) substanceCheckFailed("nothing to allocate ...");
   if (data) {
-    delete[] data[0];
+    std::free(data[0]);
     delete[] data;
     data = nullptr;
   }
   length = n;
   if (n == 0) return;
-  V* block = new V[static_cast<std::size_t>(n) * size]();
+  // calloc hands large blocks over as fresh zero pages without writing them: each page is
+  // first touched by the thread of the parallel loop that fills its rows, not here.
+  V* block = static_cast<V*>(std::calloc(static_cast<std::size_t>(n) * size, sizeof(V)));
+  if (!block) throw std::bad_alloc();
+  // The row table of a large content is as large as a one-column block: filled on the
+  // threads as well; a small one is not worth a parallel region.
   data = new V*[n];
-  for (unsigned int i = 0; i < n; ++i) data[i] = block + static_cast<std::size_t>(i) * size;
+  V** rows = data;
+  auto fill = [rows, block, size](std::size_t i) { rows[i] = block + i * size; };
+  if (n < (1u << 20)) {
+    for (std::size_t i = 0; i < n; ++i) fill(i);
+  } else {
+    parallelFor(n, fill);
+  }
 }
 template <typename V>
 void freeRows(V**& data) {
   if (!data) return;
-  delete[] data[0];
+  std::free(data[0]);
   delete[] data;
   data = nullptr;
 }

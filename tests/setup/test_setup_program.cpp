@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <numeric>
@@ -136,16 +137,26 @@ TEST(SetupProgram, ValidationLevelAndLogLevelOne) {
   EXPECT_EQ(bad.status, 1);
 }
 
+// Every dataset and attribute bit for bit, on the example channel and on the river example's
+// 2752 gmsh cells (elements in gmsh's order, regions, boundaries and an inflow series).
 TEST(SetupProgram, SetupFileDoesNotDependOnThreads) {
+  for (const std::string example : {"channel", "river"}) {
+    const testutil::TempDir dir("torrex_setup_threads");
+    const std::string source = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/" + example;
+    for (const auto& file : std::filesystem::directory_iterator(source))
+      std::filesystem::copy(file.path(), dir + ("/" + file.path().filename().string()));
+    ASSERT_EQ(run(dir, {"-f", "model.json", "-n", "1", "-o", "one.h5"}).status, 0) << example;
+    for (const std::string threads : {"3", "8"}) {
+      const auto several = run(dir, {"-f", "model.json", "-n", threads, "-o", "several.h5"});
+      ASSERT_EQ(several.status, 0) << example << several.err;
+      const auto diff = testutil::runProcess({"h5diff", dir + "/one.h5", dir + "/several.h5"});
+      EXPECT_EQ(diff.status, 0) << example << " on " << threads << " threads: " << diff.out;
+    }
+  }
   const testutil::TempDir dir = scenario();
-  ASSERT_EQ(run(dir, {"-f", "model.json", "-n", "1", "-o", "one.h5"}).status, 0);
-  const auto four = run(dir, {"-f", "model.json", "-n", "4", "-o", "four.h5"});
-  ASSERT_EQ(four.status, 0);
   EXPECT_EQ(run(dir, {"-f", "model.json", "-n", "0", "-o", "zero.h5"}).out.find(" -> running on 1 threads") !=
                 std::string::npos,
             true);
-  const auto diff = testutil::runProcess({"h5diff", dir + "/one.h5", dir + "/four.h5"});
-  EXPECT_EQ(diff.status, 0) << diff.out;
 }
 
 TEST(SetupProgram, GraphModeWritesThreeFilesAndNeedsDot) {

@@ -1,10 +1,18 @@
 // The 2dm reader, the mesh builder and the five mesh contents.
+#include <fcntl.h>
+#include <omp.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -25,29 +33,42 @@ namespace {
 
 const double PI = 3.141592653589793;
 
-// Tokens of one line: runs of blank, tab, double quote, CR and LF separate them.
-void tokenize(const std::string& line, std::vector<std::string>& tokens) {
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '"' || c == '\r' || c == '\n'; }
+
+// Tokens of the text from begin to end: runs of blank, tab, double quote, CR and LF
+// separate them.
+void tokenize(const char* begin, const char* end, std::vector<std::string>& tokens) {
   tokens.clear();
-  std::size_t i = 0;
-  const std::size_t n = line.size();
-  while (i < n) {
-    while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '"' || line[i] == '\r' || line[i] == '\n')) ++i;
-    const std::size_t start = i;
-    while (i < n && !(line[i] == ' ' || line[i] == '\t' || line[i] == '"' || line[i] == '\r' || line[i] == '\n')) ++i;
-    if (i > start) tokens.emplace_back(line, start, i - start);
+  const char* p = begin;
+  while (p < end) {
+    while (p < end && isSeparator(*p)) ++p;
+    const char* start = p;
+    while (p < end && !isSeparator(*p)) ++p;
+    if (p > start) tokens.emplace_back(start, p);
   }
+}
+
+void tokenize(const std::string& line, std::vector<std::string>& tokens) {
+  tokenize(line.data(), line.data() + line.size(), tokens);
 }
 
 // Integers convert like strtol in base 10, must fit a signed 32-bit int and fill the whole
 // token: "12abc" or "1e5" as an id is a damaged line, not the number 12 or 1.
-int toInt(const std::string& token, std::uint64_t line) {
+bool readInt(const std::string& token, int& value) {
   const char* begin = token.c_str();
   char* end = nullptr;
   errno = 0;
-  const long value = std::strtol(begin, &end, 10);
-  TORREX_CHECK(end != begin && *end == '\0' && errno != ERANGE && value >= INT_MIN && value <= INT_MAX,
-               "invalid integer <", torrex::quoted(token), "> on line ", line, " of the mesh file");
-  return static_cast<int>(value);
+  const long v = std::strtol(begin, &end, 10);
+  if (end == begin || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+int toInt(const std::string& token, std::uint64_t line) {
+  int value = 0;
+  TORREX_CHECK(readInt(token, value), "invalid integer <", torrex::quoted(token), "> on line ", line,
+               " of the mesh file");
+  return value;
 }
 
 // Coordinates and elevations must be finite decimal numbers: a "nan" or "inf" would reach
@@ -68,13 +89,16 @@ void checkFields(const std::vector<std::string>& tok, std::size_t expected, cons
 
 }  // namespace
 
-void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, NodeStringMap& nodeStrings) {
-  const std::string notAFile = torrex::notAFile(path);
-  TORREX_CHECK(notAFile.empty(), "mesh file <", path, "> not valid: ", notAFile);
+namespace {
+
+// Reads the file line by line, in order: the reference for what a line means and for the
+// message that the first faulty line gives.
+void readLineByLine(const std::string& path, NodeMap& nodes, ElementMap& elements, NodeStringMap& nodeStrings) {
+  nodes.clear();
+  elements.clear();
+  nodeStrings.clear();
   std::ifstream file(path);
   TORREX_CHECK(file.good(), "mesh file <", path, "> not valid: cannot open it", torrex::workingDirectoryNote(path));
-  std::cout << " -> reading the mesh file <" << path << "> ..." << std::endl;
-  const std::clock_t start = std::clock();
   std::string line;
   std::vector<std::string> tok;
   std::uint64_t lineNo = 0;
@@ -128,37 +152,408 @@ void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, Node
       nodeStrings[tok.back()] = ids;
     }
   }
+}
+
+// What one stretch of lines holds, in line order.
+struct Stretch {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  std::uint64_t firstLine = 0;  // number of the stretch's first line
+  std::uint64_t lines = 0;
+  std::vector<std::pair<std::uint64_t, const char*>> settings;  // MESH2D and material count lines
+  std::vector<std::pair<std::uint32_t, std::array<double, 3>>> nodes;
+  std::vector<std::pair<std::uint32_t, ElementDataStruct>> elements;
+  std::vector<std::pair<std::string, std::vector<std::uint32_t>>> strings;
+  bool refused = false;
+};
+
+template <typename Visit>
+void forEachLine(const char* begin, const char* end, Visit visit) {
+  const char* p = begin;
+  while (p < end) {
+    const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* stop = eol ? eol : end;
+    visit(p, stop);
+    p = eol ? eol + 1 : end;
+  }
+}
+
+// Reads the text in stretches of whole lines, one per thread, then joins them in line order.
+// Returns false, with the maps empty, where a line needs the line-by-line reader: a line it
+// would refuse, a quadrilateral, an element or node given twice.
+bool readInStretches(const char* text, std::size_t size, NodeMap& nodes, ElementMap& elements,
+                     NodeStringMap& nodeStrings) {
+  const std::size_t count = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+  std::vector<Stretch> stretches(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* cut = text + size * i / count;
+    if (i > 0) {
+      const char* eol = static_cast<const char*>(std::memchr(cut, '\n', static_cast<std::size_t>(text + size - cut)));
+      cut = eol ? eol + 1 : text + size;
+      cut = std::max(cut, stretches[i - 1].begin);
+    }
+    stretches[i].begin = cut;
+  }
+  for (std::size_t i = 0; i < count; ++i) stretches[i].end = i + 1 < count ? stretches[i + 1].begin : text + size;
+  parallelFor(count, [&](std::size_t i) {
+    Stretch& st = stretches[i];
+    forEachLine(st.begin, st.end, [&](const char* b, const char* e) {
+      ++st.lines;
+      const char* p = b;
+      while (p < e && isSeparator(*p)) ++p;
+      const char* q = p;
+      while (q < e && !isSeparator(*q)) ++q;
+      const std::size_t n = static_cast<std::size_t>(q - p);
+      if ((n == 6 && std::memcmp(p, "MESH2D", 6) == 0) || (n == 22 && std::memcmp(p, "NUM_MATERIALS_PER_ELEM", 22) == 0))
+        st.settings.emplace_back(st.lines, b);
+    });
+  });
+  std::uint64_t lines = 0;
+  std::uint64_t meshLine = 0;
+  std::vector<std::pair<std::uint64_t, int>> materialCounts = {{0, 2}};
+  std::vector<std::string> tok;
+  for (Stretch& st : stretches) {
+    st.firstLine = lines + 1;
+    for (const auto& setting : st.settings) {
+      const std::uint64_t line = lines + setting.first;
+      const char* b = setting.second;
+      const char* e = static_cast<const char*>(std::memchr(b, '\n', static_cast<std::size_t>(text + size - b)));
+      tokenize(b, e ? e : text + size, tok);
+      if (meshLine == 0) {
+        if (tok[0] == "MESH2D") meshLine = line;
+      } else if (tok[0] == "NUM_MATERIALS_PER_ELEM") {
+        int value = 0;
+        if (tok.size() < 2 || !readInt(tok[1], value) || value < 0) return false;
+        materialCounts.emplace_back(line, value);
+      }
+    }
+    lines += st.lines;
+  }
+  if (meshLine == 0) return true;
+  parallelFor(count, [&](std::size_t i) {
+    Stretch& st = stretches[i];
+    std::vector<std::string> tok;
+    std::uint64_t line = st.firstLine - 1;
+    auto material = std::upper_bound(materialCounts.begin(), materialCounts.end(), std::make_pair(line, INT_MAX));
+    forEachLine(st.begin, st.end, [&](const char* b, const char* e) {
+      ++line;
+      if (st.refused || line <= meshLine) return;
+      while (material != materialCounts.end() && material->first < line) ++material;
+      const int numElMat = std::prev(material)->second;
+      tokenize(b, e, tok);
+      if (tok.empty()) return;
+      const std::string& card = tok[0];
+      if (card == "E3T") {
+        if (tok.size() != 5u + static_cast<unsigned int>(numElMat)) {
+          st.refused = true;
+          return;
+        }
+        ElementDataStruct el;
+        int id = 0, node = 0, matid = 0;
+        for (int k = 0; k < 3; ++k) {
+          if (!readInt(tok[2 + k], node)) st.refused = true;
+          el.nodes[k] = static_cast<std::uint32_t>(node);
+        }
+        if (numElMat >= 1 && !readInt(tok[5], matid)) st.refused = true;
+        el.matid = numElMat >= 1 ? matid : 0;
+        el.elevation = DBL_MIN;
+        if (numElMat >= 2 && readDecimal(tok[6], el.elevation) != NumberText::DECIMAL) st.refused = true;
+        el.line = line;
+        if (!readInt(tok[1], id)) st.refused = true;
+        st.elements.emplace_back(static_cast<std::uint32_t>(id), el);
+      } else if (card == "E4Q") {
+        st.refused = true;
+      } else if (card == "ND") {
+        int id = 0;
+        std::array<double, 3> xyz{};
+        if (tok.size() != 5 || !readInt(tok[1], id)) {
+          st.refused = true;
+          return;
+        }
+        for (int k = 0; k < 3; ++k)
+          if (readDecimal(tok[2 + k], xyz[k]) != NumberText::DECIMAL) st.refused = true;
+        st.nodes.emplace_back(static_cast<std::uint32_t>(id), xyz);
+      } else if (card == "NS") {
+        if (tok.size() < 4) {
+          st.refused = true;
+          return;
+        }
+        std::vector<std::uint32_t> ids;
+        int id = 0;
+        for (std::size_t k = 1; k + 1 < tok.size(); ++k) {
+          if (!readInt(tok[k], id)) st.refused = true;
+          ids.push_back(static_cast<std::uint32_t>(std::abs(static_cast<long>(id))));
+        }
+        st.strings.emplace_back(tok.back(), std::move(ids));
+      }
+    });
+  });
+  for (const Stretch& st : stretches)
+    if (st.refused) return false;
+  // Ids mostly come in ascending order: each then joins its map at the end.
+  auto join = [](auto& map, auto& records) {
+    for (auto& r : records) {
+      if (!map.empty() && r.first <= map.rbegin()->first) {
+        if (map.count(r.first)) return false;
+        map.emplace(r.first, r.second);
+      } else {
+        map.emplace_hint(map.end(), r.first, r.second);
+      }
+    }
+    return true;
+  };
+  for (Stretch& st : stretches) {
+    if (!join(nodes, st.nodes) || !join(elements, st.elements)) {
+      nodes.clear();
+      elements.clear();
+      nodeStrings.clear();
+      return false;
+    }
+    for (auto& ns : st.strings) nodeStrings[ns.first] = std::move(ns.second);
+  }
+  return true;
+}
+
+// The file's bytes, mapped read-only; empty where it cannot be mapped.
+struct MappedFile {
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        data = static_cast<const char*>(p);
+        size = static_cast<std::size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data) ::munmap(const_cast<char*>(data), size);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const char* data = nullptr;
+  std::size_t size = 0;
+};
+
+}  // namespace
+
+void read2dm(const std::string& path, NodeMap& nodes, ElementMap& elements, NodeStringMap& nodeStrings) {
+  const std::string notAFile = torrex::notAFile(path);
+  TORREX_CHECK(notAFile.empty(), "mesh file <", path, "> not valid: ", notAFile);
+  TORREX_CHECK(std::ifstream(path).good(), "mesh file <", path, "> not valid: cannot open it",
+               torrex::workingDirectoryNote(path));
+  std::cout << " -> reading the mesh file <" << path << "> ..." << std::endl;
+  const std::clock_t start = std::clock();
+  bool read = false;
+  {
+    const MappedFile file(path);
+    if (file.data) read = readInStretches(file.data, file.size, nodes, elements, nodeStrings);
+  }
+  if (!read) readLineByLine(path, nodes, elements, nodeStrings);
   std::cout << " -> time for mesh file parsing: " << static_cast<double>(std::clock() - start) / 1000000.0 << "s"
             << std::endl;
 }
 
-void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, const NodeStringMap& nodeStrings) {
-  std::map<std::uint32_t, MeshVL::VertexHandle> vertexOf;
-  mesh.reserve(nodes.size(), nodes.size() + elements.size() + 1, elements.size());
-  for (auto& n : nodes) vertexOf[n.first] = mesh.add_vertex(MeshVL::Point(n.second[0], n.second[1], n.second[2]));
+namespace {
+
+// The vertex of a node id: vertices follow ascending id, so it is the id's position among
+// the sorted ids; -1 for an unknown id.
+int vertexOfId(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
+  const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+  return it != ids.end() && *it == id ? static_cast<int>(it - ids.begin()) : -1;
+}
+
+// Twice the signed area of the triangle a, b, c.
+double twiceArea(const double* a, const double* b, const double* c) {
+  return (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+}
+
+// Connectivity of a mesh whose faces can all be added, computed in parallel and written
+// straight into the kernel's arrays. Slot s = 3 f + k is the side from corner k to corner
+// k + 1 of face f. Adding the faces one by one in ascending order creates an edge at the
+// first slot that runs along it, with its first halfedge in that slot's direction; here the
+// first slot of every edge is found from its twin (the slot running the other way), and the
+// edges are numbered in slot order, which gives the same numbering, orientation and face
+// cycles. Returns false, with the mesh untouched, when an element names an unknown node, is
+// not counterclockwise, or the faces do not make every edge and every vertex manifold (a
+// side used twice in one direction, a vertex whose faces are not one fan): adding the faces
+// one by one then tells which element is at fault.
+bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements,
+                       const std::vector<std::uint32_t>& ids) {
+  const std::size_t nv = nodes.size();
+  const std::size_t nf = elements.size();
+  const std::size_t ns = 3 * nf;
+  if (nf == 0 || ns > static_cast<std::size_t>(INT_MAX / 2)) return false;
+  std::vector<const double*> coords;
+  coords.reserve(nv);
+  for (const auto& n : nodes) coords.push_back(n.second.data());
+  std::vector<const ElementDataStruct*> els;
+  els.reserve(nf);
+  for (const auto& e : elements) els.push_back(&e.second);
+
+  // Slot arrays are left uninitialised and first written by the threads.
+  std::unique_ptr<int[]> corner(new int[ns]);
+  std::atomic<bool> refused(false);
+  parallelFor(nf, [&](std::size_t f) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      corner[3 * f + k] = vertexOfId(ids, els[f]->nodes[k]);
+      if (corner[3 * f + k] < 0) {
+        refused = true;
+        return;
+      }
+    }
+    if (!(twiceArea(coords[corner[3 * f]], coords[corner[3 * f + 1]], coords[corner[3 * f + 2]]) > 0.0))
+      refused = true;
+  });
+  if (refused) return false;
+  auto next = [](std::size_t s) { return s - s % 3 + (s % 3 + 1) % 3; };
+  auto prev = [](std::size_t s) { return s - s % 3 + (s % 3 + 2) % 3; };
+  auto to = [&](std::size_t s) { return corner[next(s)]; };
+
+  // Slots by the vertex they leave, in slot order.
+  std::vector<std::uint32_t> first(nv + 1, 0);
+  for (std::size_t s = 0; s < ns; ++s) ++first[static_cast<std::size_t>(corner[s]) + 1];
+  for (std::size_t v = 0; v < nv; ++v) first[v + 1] += first[v];
+  std::unique_ptr<std::uint32_t[]> leaving(new std::uint32_t[ns]);
+  {
+    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+    for (std::size_t s = 0; s < ns; ++s) leaving[fill[static_cast<std::size_t>(corner[s])]++] = static_cast<std::uint32_t>(s);
+  }
+
+  const int none = -1;
+  std::unique_ptr<int[]> twin(new int[ns]);
+  parallelFor(ns, [&](std::size_t s) {
+    const int u = corner[s];
+    const int w = to(s);
+    twin[s] = none;
+    for (std::size_t i = first[static_cast<std::size_t>(w)]; i < first[static_cast<std::size_t>(w) + 1]; ++i)
+      if (to(leaving[i]) == u) {
+        if (twin[s] != none) refused = true;
+        twin[s] = static_cast<int>(leaving[i]);
+      }
+    for (std::size_t i = first[static_cast<std::size_t>(u)]; i < first[static_cast<std::size_t>(u) + 1]; ++i)
+      if (leaving[i] != s && to(leaving[i]) == w) refused = true;
+  });
+  if (refused) return false;
+
+  std::unique_ptr<int[]> halfedge(new int[ns]);
+  int ne = 0;
+  for (std::size_t s = 0; s < ns; ++s)
+    if (twin[s] == none || static_cast<std::size_t>(twin[s]) > s) halfedge[s] = 2 * ne++;
+  parallelFor(ns, [&](std::size_t s) {
+    if (twin[s] != none && static_cast<std::size_t>(twin[s]) < s) halfedge[s] = halfedge[static_cast<std::size_t>(twin[s])] + 1;
+  });
+
+  // Every vertex's faces must form one fan: walking from face to face across the sides that
+  // leave the vertex visits all of them, starting at the side without a twin when the fan is
+  // open (then exactly one halfedge without a face leaves the vertex).
+  std::vector<int> outgoing(nv, -1);
+  std::vector<int> boundaryOut(nv, -1);
+  parallelFor(nv, [&](std::size_t v) {
+    const std::size_t n = first[v + 1] - first[v];
+    if (n == 0) return;
+    std::size_t start = leaving[first[v]];
+    std::size_t open = 0;
+    std::size_t ends = 0;
+    for (std::size_t i = first[v]; i < first[v + 1]; ++i) {
+      const std::size_t s = leaving[i];
+      if (twin[s] == none) {
+        ++open;
+        start = s;
+      }
+      if (twin[prev(s)] == none) {
+        ++ends;
+        boundaryOut[v] = halfedge[prev(s)] ^ 1;
+      }
+    }
+    if (open > 1 || open != ends) {
+      refused = true;
+      return;
+    }
+    std::size_t visited = 0;
+    std::size_t s = start;
+    while (visited <= n) {
+      ++visited;
+      const int across = twin[prev(s)];
+      if (across == none || static_cast<std::size_t>(across) == start) break;
+      s = static_cast<std::size_t>(across);
+    }
+    if (visited != n) refused = true;
+    outgoing[v] = open == 1 ? boundaryOut[v] : halfedge[start];
+  });
+  if (refused) return false;
+
+  mesh.resize(nv, static_cast<std::size_t>(ne), nf);
+  parallelFor(nv, [&](std::size_t v) {
+    const MeshVL::VertexHandle vh(static_cast<int>(v));
+    mesh.set_point(vh, MeshVL::Point(coords[v][0], coords[v][1], coords[v][2]));
+    if (outgoing[v] >= 0) mesh.set_halfedge_handle(vh, MeshVL::HalfedgeHandle(outgoing[v]));
+  });
+  parallelFor(nf, [&](std::size_t f) {
+    const MeshVL::FaceHandle fh(static_cast<int>(f));
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::size_t s = 3 * f + k;
+      const MeshVL::HalfedgeHandle h(halfedge[s]);
+      mesh.set_vertex_handle(h, MeshVL::VertexHandle(to(s)));
+      mesh.set_face_handle(h, fh);
+      mesh.set_next_halfedge_handle(h, MeshVL::HalfedgeHandle(halfedge[next(s)]));
+      if (twin[s] == none) {
+        // The side's other halfedge has no face: it runs back to corner k and goes on along
+        // the boundary with the halfedge without a face that leaves that corner.
+        const MeshVL::HalfedgeHandle back(halfedge[s] ^ 1);
+        mesh.set_vertex_handle(back, MeshVL::VertexHandle(corner[s]));
+        mesh.set_next_halfedge_handle(back, MeshVL::HalfedgeHandle(boundaryOut[static_cast<std::size_t>(corner[s])]));
+      }
+    }
+    mesh.set_halfedge_handle(fh, MeshVL::HalfedgeHandle(halfedge[3 * f + 2]));
+    auto& fd = mesh.data(fh);
+    fd.matid = els[f]->matid;
+    fd.elevation = els[f]->elevation;
+  });
+  return true;
+}
+
+// Adds the faces one by one; the first element that cannot join the mesh ends the run.
+void addFacesInOrder(MeshVL& mesh, const ElementMap& elements, const std::vector<std::uint32_t>& ids) {
   std::vector<MeshVL::VertexHandle> corners(3);
   for (auto& e : elements) {
     const ElementDataStruct& el = e.second;
     for (int k = 0; k < 3; ++k) {
-      auto v = vertexOf.find(el.nodes[k]);
-      TORREX_CHECK(v != vertexOf.end(), "element #", e.first, " (line ", el.line, " of the mesh file) refers to unknown node #",
+      const int v = vertexOfId(ids, el.nodes[k]);
+      TORREX_CHECK(v >= 0, "element #", e.first, " (line ", el.line, " of the mesh file) refers to unknown node #",
                    el.nodes[k]);
-      corners[k] = v->second;
+      corners[k] = MeshVL::VertexHandle(v);
     }
     // The geometry assumes counterclockwise faces; a clockwise or degenerate one would give a
     // negative or zero area and no real cell size.
-    const auto& a = mesh.point(corners[0]);
-    const auto& b = mesh.point(corners[1]);
-    const auto& c = mesh.point(corners[2]);
-    const double twiceArea = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
-    TORREX_CHECK(twiceArea > 0.0, "element #", e.first, " (line ", el.line,
-                 " of the mesh file) is clockwise or has zero area");
+    TORREX_CHECK(twiceArea(mesh.point(corners[0]).data(), mesh.point(corners[1]).data(),
+                           mesh.point(corners[2]).data()) > 0.0,
+                 "element #", e.first, " (line ", el.line, " of the mesh file) is clockwise or has zero area");
     const MeshVL::FaceHandle fh = mesh.add_face(corners);
     TORREX_CHECK(fh.is_valid(), "element #", e.first, " (line ", el.line,
                  " of the mesh file) cannot join the mesh: it would make a non-manifold vertex or edge");
     auto& fd = mesh.data(fh);
     fd.matid = el.matid;
     fd.elevation = el.elevation;
+  }
+}
+
+}  // namespace
+
+void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, const NodeStringMap& nodeStrings) {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(nodes.size());
+  for (auto& n : nodes) ids.push_back(n.first);
+  if (!buildManifoldMesh(mesh, nodes, elements, ids)) {
+    mesh.reserve(nodes.size(), nodes.size() + elements.size() + 1, elements.size());
+    for (auto& n : nodes) mesh.add_vertex(MeshVL::Point(n.second[0], n.second[1], n.second[2]));
+    addFacesInOrder(mesh, elements, ids);
+  }
+  for (auto& e : elements) {
+    const ElementDataStruct& el = e.second;
     bool known = false;
     for (std::int32_t m : mesh.matIds)
       if (m == el.matid) {
@@ -171,11 +566,12 @@ void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, 
   }
   for (auto& ns : nodeStrings) {
     for (std::size_t k = 0; k < ns.second.size(); ++k) {
-      TORREX_CHECK(vertexOf.count(ns.second[k]), "nodestring <", torrex::quoted(ns.first), "> refers to unknown node #",
-                   ns.second[k]);
+      TORREX_CHECK(vertexOfId(ids, ns.second[k]) >= 0, "nodestring <", torrex::quoted(ns.first),
+                   "> refers to unknown node #", ns.second[k]);
     }
     for (std::size_t k = 1; k < ns.second.size(); ++k)
-      mesh.addEdgeToNodeString(ns.first, vertexOf[ns.second[k - 1]], vertexOf[ns.second[k]]);
+      mesh.addEdgeToNodeString(ns.first, MeshVL::VertexHandle(vertexOfId(ids, ns.second[k - 1])),
+                               MeshVL::VertexHandle(vertexOfId(ids, ns.second[k])));
   }
 }
 
