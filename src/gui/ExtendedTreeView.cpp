@@ -82,7 +82,8 @@ bool ExtendedTreeView::showNextError() {
   if (jsonModel == nullptr) return false;
   const QModelIndex current = m_view->currentIndex();
   QModelIndex found;
-  if (current.isValid()) found = nextErrorAfter(*jsonModel, current.sibling(current.row(), JsonItemModel::ParameterColumn));
+  if (current.isValid())
+    found = nextErrorAfter(*jsonModel, current.sibling(current.row(), JsonItemModel::ParameterColumn));
   if (!found.isValid()) found = firstErrorFrom(*jsonModel, QModelIndex(), 0);
   if (!found.isValid()) return false;
   for (QModelIndex above = found.parent(); above.isValid(); above = above.parent()) m_view->expand(above);
@@ -98,7 +99,8 @@ std::unique_ptr<QMenu> ExtendedTreeView::createMenu(const QModelIndex& index) co
   QTreeView* view = m_view;
   const QPersistentModelIndex item(index.sibling(index.row(), JsonItemModel::ParameterColumn));
   for (const QString& key : jsonModel->additionsAtIndex(index)) {
-    const QString label = key.isNull() ? tr("Add item") : tr("Add item") + QStringLiteral(" '") + key + QStringLiteral("'");
+    const QString label =
+        key.isNull() ? tr("Add item") : tr("Add item") + QStringLiteral(" '") + key + QStringLiteral("'");
     QAction* add = menu->addAction(label);
     connect(add, &QAction::triggered, view, [view, jsonModel, item, key] {
       const QModelIndex added = jsonModel->addItem(item, key);

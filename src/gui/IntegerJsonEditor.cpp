@@ -37,7 +37,8 @@ void IntegerJsonEditor::fromJSON(const nlohmann::json& value) const {
   } else if (value.is_number_float()) {
     const double number = std::trunc(value.get<double>());
     if (std::isnan(number)) return;
-    m_spinBox->setValue(number <= INT_LOWEST ? INT_LOWEST : (number >= INT_HIGHEST ? INT_HIGHEST : static_cast<int>(number)));
+    m_spinBox->setValue(number <= INT_LOWEST ? INT_LOWEST
+                                             : (number >= INT_HIGHEST ? INT_HIGHEST : static_cast<int>(number)));
   }
 }
 

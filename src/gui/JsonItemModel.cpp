@@ -257,8 +257,7 @@ QVariant JsonItemModel::itemName(const QModelIndex& index) const {
   const json_pointer pointer = indexToPointer(index);
   if (pointer.empty()) return QVariant();
   const QModelIndex parentIndex = parent(index);
-  if (parentIndex.isValid() && indexToJson(parentIndex).is_array())
-    return QStringLiteral("[%1]").arg(index.row());
+  if (parentIndex.isValid() && indexToJson(parentIndex).is_array()) return QStringLiteral("[%1]").arg(index.row());
   return QString::fromStdString(pointer.back());
 }
 
@@ -397,7 +396,9 @@ bool JsonItemModel::consistentValidationKeys() const {
                     [](const auto& a, const auto& b) { return a.first == b.first; });
 }
 
-void JsonItemModel::insertNewKeyIntoValidation(const json_pointer& pointer) { assertedEmptyInsert(pointer, m_validation); }
+void JsonItemModel::insertNewKeyIntoValidation(const json_pointer& pointer) {
+  assertedEmptyInsert(pointer, m_validation);
+}
 
 const jsv::AnnotationCollection& JsonItemModel::getValidationAt(const json_pointer& pointer) const {
   return m_validation.at(pointer.to_string()).validation.annotations;

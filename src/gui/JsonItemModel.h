@@ -129,8 +129,8 @@ class JsonItemModel : public QAbstractItemModel {
  protected:
   QModelIndex createIndexFromJsonArray(const nlohmann::json& node, const json_pointer& pointer, int row,
                                        int column) const;
-  QModelIndex createIndexFromJsonObject(const nlohmann::json& node, const json_pointer& pointer,
-                                        const std::string& key, int column) const;
+  QModelIndex createIndexFromJsonObject(const nlohmann::json& node, const json_pointer& pointer, const std::string& key,
+                                        int column) const;
 
  private:
   // Qt must never see an exception: the overrides forward to these.

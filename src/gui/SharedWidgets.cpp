@@ -10,15 +10,13 @@ HorizontalSpacer::HorizontalSpacer() : QSpacerItem(0, 0, QSizePolicy::Expanding,
 
 VerticalSpacer::VerticalSpacer() : QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding) {}
 
-StyledPanelLine::StyledPanelLine(QWidget* parent) : QFrame(parent)
-{
-    setFrameShape(QFrame::StyledPanel);
-    setMinimumWidth(1);
+StyledPanelLine::StyledPanelLine(QWidget* parent) : QFrame(parent) {
+  setFrameShape(QFrame::StyledPanel);
+  setMinimumWidth(1);
 }
 
-ZeroSpacingToolBar::ZeroSpacingToolBar(QWidget* parent) : QToolBar(parent)
-{
-    setStyleSheet("gui--ZeroSpacingToolBar {spacing: 0px}");
+ZeroSpacingToolBar::ZeroSpacingToolBar(QWidget* parent) : QToolBar(parent) {
+  setStyleSheet("gui--ZeroSpacingToolBar {spacing: 0px}");
 }
 
 CenteredLabel::CenteredLabel(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
@@ -29,9 +27,6 @@ void CompositeWidget::addWidget(std::unique_ptr<QWidget> widget) const { layout(
 
 TypeSelectorButton::TypeSelectorButton(QWidget* parent) : QPushButton(parent) { setCheckable(true); }
 
-NonExclusiveRadioButton::NonExclusiveRadioButton(QWidget* parent) : QRadioButton(parent)
-{
-    setAutoExclusive(false);
-}
+NonExclusiveRadioButton::NonExclusiveRadioButton(QWidget* parent) : QRadioButton(parent) { setAutoExclusive(false); }
 
 }  // namespace gui

@@ -11,8 +11,8 @@
 #include "gui/SetupItemModel.h"
 #include "gui/SimulationItemModel.h"
 
-using nlohmann::json;
 using guitest::itemAt;
+using nlohmann::json;
 
 Q_DECLARE_METATYPE(json)
 

@@ -202,8 +202,10 @@ class TreeJourneys : public QObject {
 
     w.clickSave();
     QVERIFY(w.dialogs.boxes.empty());
-    QCOMPARE(readAll(scenario.file("results.json")),
-             QString("{\n  \"RESULTS\": {\n    \"EXPORT\": [\n      {\n        \"format\": \"xdmf\"\n      }\n    ]\n  }\n}"));
+    QCOMPARE(
+        readAll(scenario.file("results.json")),
+        QString(
+            "{\n  \"RESULTS\": {\n    \"EXPORT\": [\n      {\n        \"format\": \"xdmf\"\n      }\n    ]\n  }\n}"));
   }
 
   void newElementsComeFilledAndDeletingAnItemWithChildrenAsksFirst() {
@@ -294,8 +296,7 @@ class TreeJourneys : public QObject {
     QCOMPARE(runSetup(edited.dir.path()), 0);
     QCOMPARE(runSetup(handWritten.path()), 0);
     QProcess diff;
-    diff.start("h5diff", {edited.file("setup.h5"),
-                          QDir(handWritten.path()).absoluteFilePath("setup.h5")});
+    diff.start("h5diff", {edited.file("setup.h5"), QDir(handWritten.path()).absoluteFilePath("setup.h5")});
     QVERIFY(diff.waitForFinished(60000));
     QVERIFY2(diff.exitCode() == 0, diff.readAllStandardOutput().constData());
   }

@@ -5,11 +5,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLineEdit>
-#include <QVBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "TreeTestSupport.h"
@@ -18,8 +18,8 @@
 #include "gui/ResultsItemModel.h"
 #include "gui/SimulationItemModel.h"
 
-using nlohmann::json;
 using guitest::itemAt;
+using nlohmann::json;
 
 namespace {
 
