@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/SharedWidgets.h"
+#include "gui/tree/SharedWidgets.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "gui/ConsoleView.h"
 
-#include "gui/SharedWidgets.h"
+#include "gui/tree/SharedWidgets.h"
 
 #include <QScrollBar>
 #include <QTextCursor>

@@ -2,9 +2,9 @@
 
 #include "gui/ConsoleView.h"
 #include "gui/ExecutionStatusView.h"
-#include "gui/ExtendedTreeView.h"
-#include "gui/SharedWidgets.h"
 #include "gui/Types.h"
+#include "gui/tree/ExtendedTreeView.h"
+#include "gui/tree/SharedWidgets.h"
 
 #include <QAbstractItemModel>
 #include <QStackedWidget>

@@ -2,10 +2,10 @@
 
 #include "gui/DialogFunctions.h"
 #include "gui/JsonPersistor.h"
-#include "gui/ResultsItemModel.h"
-#include "gui/SetupItemModel.h"
-#include "gui/SharedWidgets.h"
-#include "gui/SimulationItemModel.h"
+#include "gui/tree/ResultsItemModel.h"
+#include "gui/tree/SetupItemModel.h"
+#include "gui/tree/SharedWidgets.h"
+#include "gui/tree/SimulationItemModel.h"
 
 #include "jsv/Exceptions.h"
 

@@ -3,10 +3,10 @@
 #include "gui/AboutTorrexDialog.h"
 #include "gui/EditView.h"
 #include "gui/JSONEditMessenger.h"
-#include "gui/JsonItemModel.h"
 #include "gui/SimulationHardwareModel.h"
 #include "gui/SimulationHardwareView.h"
 #include "gui/Types.h"
+#include "gui/tree/JsonItemModel.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "gui/MainWindow.h"
 
-#include "gui/SharedWidgets.h"
+#include "gui/tree/SharedWidgets.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "gui/ScenarioDirectoryToolbar.h"
 
-#include "gui/SharedWidgets.h"
+#include "gui/tree/SharedWidgets.h"
 
 #include <QStyle>
 

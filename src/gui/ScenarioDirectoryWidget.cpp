@@ -1,6 +1,6 @@
 #include "gui/ScenarioDirectoryWidget.h"
 
-#include "gui/SharedWidgets.h"
+#include "gui/tree/SharedWidgets.h"
 
 namespace gui {
 

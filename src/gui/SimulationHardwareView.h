@@ -5,8 +5,8 @@
 // view first restores what it was last told to show, then asks for the new value, and
 // shows it only when the model announces it.
 
-#include "gui/SharedWidgets.h"
 #include "gui/Types.h"
+#include "gui/tree/SharedWidgets.h"
 
 #include <QComboBox>
 #include <QLabel>

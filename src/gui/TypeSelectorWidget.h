@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/SharedWidgets.h"
 #include "gui/Types.h"
+#include "gui/tree/SharedWidgets.h"
 
 #include <QObject>
 #include <QWidget>

@@ -2,11 +2,11 @@
 
 #include "gui/EditView.h"
 #include "gui/JSONEditWidget.h"
-#include "gui/ResultsItemModel.h"
 #include "gui/ScenarioDirectoryWidget.h"
-#include "gui/SetupItemModel.h"
-#include "gui/SimulationItemModel.h"
 #include "gui/TypeSelectorWidget.h"
+#include "gui/tree/ResultsItemModel.h"
+#include "gui/tree/SetupItemModel.h"
+#include "gui/tree/SimulationItemModel.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

@@ -13,15 +13,15 @@
 #include <QtTest>
 
 #include "TreeTestSupport.h"
-#include "gui/DefaultJsonEditor.h"
-#include "gui/EnumJsonEditor.h"
-#include "gui/FileJsonEditor.h"
-#include "gui/IntegerJsonEditor.h"
-#include "gui/JsonDelegate.h"
-#include "gui/NumberJsonEditor.h"
-#include "gui/SetupItemModel.h"
-#include "gui/SimulationItemModel.h"
-#include "gui/StringJsonEditor.h"
+#include "gui/tree/DefaultJsonEditor.h"
+#include "gui/tree/EnumJsonEditor.h"
+#include "gui/tree/FileJsonEditor.h"
+#include "gui/tree/IntegerJsonEditor.h"
+#include "gui/tree/JsonDelegate.h"
+#include "gui/tree/NumberJsonEditor.h"
+#include "gui/tree/SetupItemModel.h"
+#include "gui/tree/SimulationItemModel.h"
+#include "gui/tree/StringJsonEditor.h"
 
 using guitest::itemAt;
 using nlohmann::json;

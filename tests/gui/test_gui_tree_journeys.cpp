@@ -18,12 +18,12 @@
 
 #include "GuiTestSupport.h"
 #include "TreeTestSupport.h"
-#include "gui/AbstractJsonEditor.h"
 #include "gui/EditView.h"
-#include "gui/EnumJsonEditor.h"
-#include "gui/ExtendedTreeView.h"
-#include "gui/IntegerJsonEditor.h"
-#include "gui/NumberJsonEditor.h"
+#include "gui/tree/AbstractJsonEditor.h"
+#include "gui/tree/EnumJsonEditor.h"
+#include "gui/tree/ExtendedTreeView.h"
+#include "gui/tree/IntegerJsonEditor.h"
+#include "gui/tree/NumberJsonEditor.h"
 
 using gui::ViewType;
 using guitest::itemAt;

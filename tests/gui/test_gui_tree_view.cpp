@@ -13,10 +13,10 @@
 #include <QtTest>
 
 #include "TreeTestSupport.h"
-#include "gui/ExtendedTreeView.h"
-#include "gui/JsonDelegate.h"
-#include "gui/ResultsItemModel.h"
-#include "gui/SimulationItemModel.h"
+#include "gui/tree/ExtendedTreeView.h"
+#include "gui/tree/JsonDelegate.h"
+#include "gui/tree/ResultsItemModel.h"
+#include "gui/tree/SimulationItemModel.h"
 
 using guitest::itemAt;
 using nlohmann::json;

@@ -1,4 +1,4 @@
-#include "gui/JsonItemModel.h"
+#include "gui/tree/JsonItemModel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QStyle>
 
-#include "gui/JsonText.h"
+#include "gui/tree/JsonText.h"
 #include "jsv/AnnotationTypeRange.h"
 #include "jsv/JsonTypes.h"
 #include "jsv/SchemaValidator.h"

@@ -1,13 +1,13 @@
-#include "gui/ExtendedTreeView.h"
+#include "gui/tree/ExtendedTreeView.h"
 
 #include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QShortcut>
 #include <QTimer>
 
-#include "gui/JsonDelegate.h"
-#include "gui/JsonItemModel.h"
-#include "gui/SharedWidgets.h"
+#include "gui/tree/JsonDelegate.h"
+#include "gui/tree/JsonItemModel.h"
+#include "gui/tree/SharedWidgets.h"
 
 namespace gui {
 

@@ -1,4 +1,4 @@
-#include "gui/IntegerJsonEditor.h"
+#include "gui/tree/IntegerJsonEditor.h"
 
 #include <cmath>
 #include <cstdint>

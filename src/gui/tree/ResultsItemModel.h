@@ -1,5 +1,5 @@
 #pragma once
-#include "gui/JsonItemModel.h"
+#include "gui/tree/JsonItemModel.h"
 
 namespace gui {
 

@@ -3,7 +3,7 @@
 
 #include <QDoubleSpinBox>
 
-#include "gui/AbstractJsonEditor.h"
+#include "gui/tree/AbstractJsonEditor.h"
 
 namespace gui {
 

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "gui/AbstractJsonEditor.h"
-#include "gui/JsonItemType.h"
+#include "gui/tree/AbstractJsonEditor.h"
+#include "gui/tree/JsonItemType.h"
 
 namespace gui {
 

@@ -1,6 +1,6 @@
-#include "gui/DefaultJsonEditor.h"
+#include "gui/tree/DefaultJsonEditor.h"
 
-#include "gui/JsonText.h"
+#include "gui/tree/JsonText.h"
 
 namespace gui {
 

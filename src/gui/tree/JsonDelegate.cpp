@@ -1,9 +1,9 @@
-#include "gui/JsonDelegate.h"
+#include "gui/tree/JsonDelegate.h"
 
-#include "gui/AbstractJsonEditor.h"
-#include "gui/JsonDelegateFactory.h"
-#include "gui/JsonItemModel.h"
-#include "gui/JsonText.h"
+#include "gui/tree/AbstractJsonEditor.h"
+#include "gui/tree/JsonDelegateFactory.h"
+#include "gui/tree/JsonItemModel.h"
+#include "gui/tree/JsonText.h"
 
 #include <QTreeView>
 

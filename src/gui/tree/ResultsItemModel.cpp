@@ -1,4 +1,4 @@
-#include "gui/ResultsItemModel.h"
+#include "gui/tree/ResultsItemModel.h"
 
 #include "jsv/EmbeddedSchemas.h"
 

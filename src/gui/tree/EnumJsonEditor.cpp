@@ -1,4 +1,4 @@
-#include "gui/EnumJsonEditor.h"
+#include "gui/tree/EnumJsonEditor.h"
 
 namespace gui {
 

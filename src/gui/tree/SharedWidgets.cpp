@@ -1,4 +1,4 @@
-#include "gui/SharedWidgets.h"
+#include "gui/tree/SharedWidgets.h"
 
 namespace gui {
 

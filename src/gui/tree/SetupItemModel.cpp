@@ -1,4 +1,4 @@
-#include "gui/SetupItemModel.h"
+#include "gui/tree/SetupItemModel.h"
 
 #include "jsv/EmbeddedSchemas.h"
 

@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 
-#include "gui/AbstractJsonEditor.h"
+#include "gui/tree/AbstractJsonEditor.h"
 
 namespace gui {
 

@@ -3,7 +3,7 @@
 
 #include <QSpinBox>
 
-#include "gui/AbstractJsonEditor.h"
+#include "gui/tree/AbstractJsonEditor.h"
 
 namespace gui {
 

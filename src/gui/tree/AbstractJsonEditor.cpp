@@ -1,9 +1,9 @@
-#include "gui/AbstractJsonEditor.h"
+#include "gui/tree/AbstractJsonEditor.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
 
-#include "gui/SharedWidgets.h"
+#include "gui/tree/SharedWidgets.h"
 
 namespace gui {
 

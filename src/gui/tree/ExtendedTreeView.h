@@ -7,7 +7,7 @@
 #include <QTreeView>
 #include <QWidget>
 
-#include "gui/JsonItemModel.h"
+#include "gui/tree/JsonItemModel.h"
 
 namespace gui {
 

@@ -1,4 +1,4 @@
-#include "gui/FileJsonEditor.h"
+#include "gui/tree/FileJsonEditor.h"
 
 #include <QAction>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QStyle>
 
-#include "gui/StringJsonEditor.h"
+#include "gui/tree/StringJsonEditor.h"
 
 namespace gui {
 

@@ -4,7 +4,7 @@
 
 #include <QLineEdit>
 
-#include "gui/AbstractJsonEditor.h"
+#include "gui/tree/AbstractJsonEditor.h"
 
 namespace gui {
 

@@ -1,8 +1,8 @@
-#include "gui/NumberJsonEditor.h"
+#include "gui/tree/NumberJsonEditor.h"
 
 #include <limits>
 
-#include "gui/ExactDoubleSpinBox.h"
+#include "gui/tree/ExactDoubleSpinBox.h"
 
 namespace gui {
 

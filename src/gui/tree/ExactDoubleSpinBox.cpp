@@ -1,4 +1,4 @@
-#include "gui/ExactDoubleSpinBox.h"
+#include "gui/tree/ExactDoubleSpinBox.h"
 
 #include <cmath>
 

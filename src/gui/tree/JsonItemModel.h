@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gui/JsonItemType.h"
+#include "gui/tree/JsonItemType.h"
 #include "jsv/AnnotationCollection.h"
 
 namespace gui {

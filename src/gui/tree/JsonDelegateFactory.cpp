@@ -1,11 +1,11 @@
-#include "gui/JsonDelegateFactory.h"
+#include "gui/tree/JsonDelegateFactory.h"
 
-#include "gui/DefaultJsonEditor.h"
-#include "gui/EnumJsonEditor.h"
-#include "gui/FileJsonEditor.h"
-#include "gui/IntegerJsonEditor.h"
-#include "gui/NumberJsonEditor.h"
-#include "gui/StringJsonEditor.h"
+#include "gui/tree/DefaultJsonEditor.h"
+#include "gui/tree/EnumJsonEditor.h"
+#include "gui/tree/FileJsonEditor.h"
+#include "gui/tree/IntegerJsonEditor.h"
+#include "gui/tree/NumberJsonEditor.h"
+#include "gui/tree/StringJsonEditor.h"
 
 namespace gui {
 

@@ -1,4 +1,4 @@
-#include "gui/JsonText.h"
+#include "gui/tree/JsonText.h"
 
 namespace gui {
 

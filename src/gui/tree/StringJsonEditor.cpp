@@ -1,4 +1,4 @@
-#include "gui/StringJsonEditor.h"
+#include "gui/tree/StringJsonEditor.h"
 
 namespace gui {
 

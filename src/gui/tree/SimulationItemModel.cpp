@@ -1,4 +1,4 @@
-#include "gui/SimulationItemModel.h"
+#include "gui/tree/SimulationItemModel.h"
 
 #include "jsv/EmbeddedSchemas.h"
 
