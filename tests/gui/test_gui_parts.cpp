@@ -2,6 +2,7 @@
 // reading, program names, page selector, pages and console, and the messengers' texts.
 #include "GuiTestSupport.h"
 
+#include "api/ProgressLine.h"
 #include "gui/AboutTorrexDialog.h"
 #include "gui/EditView.h"
 #include "gui/JSONEditMessenger.h"
@@ -270,6 +271,11 @@ class Parts : public QObject {
     QTest::newRow("a line split across chunks") << QStringList{" -> Progr", "ess: 30/100\n"} << QList<int>{0};
     QTest::newRow("three digits pass unchanged") << QStringList{"Progress: 999/100"} << QList<int>{0, 999};
     QTest::newRow("four digits do not match") << QStringList{"Progress: 1000/100"} << QList<int>{0};
+    // The lines as the simulation program writes them.
+    QTest::newRow("the simulation's own lines")
+        << QStringList{QString::fromStdString(api::formatProgressLine({7, 100, 0.0123457, 812.5}) + "\n" +
+                                              api::formatProgressLine({100, 100, 1e-05, 3.5e+06}) + "\n")}
+        << QList<int>{0, 7, 100};
   }
 
   void progressLinesInStandardOutputBecomePercentages() {
