@@ -34,15 +34,10 @@ formatted=(
 )
 
 # Files in those folders still in their own layout: hand-kept tables that want
-# // clang-format off around them, and a few long case tables.
+# // clang-format off around them (as src/model/Definitions.cpp has).
 pending=(
   src/api/Codes.h
   src/api/ContentList.h
-  src/dataio/JSONReader.cpp
-  src/model/Definitions.cpp
-  src/model/Relations.cpp
-  tests/model/test_paths.cpp
-  tests/results/test_results.cpp
 )
 
 files=()
