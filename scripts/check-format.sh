@@ -33,12 +33,8 @@ formatted=(
   tests/safety
 )
 
-# Files in those folders still in their own layout: hand-kept tables that want
-# // clang-format off around them (as src/model/Definitions.cpp has).
-pending=(
-  src/api/Codes.h
-  src/api/ContentList.h
-)
+# Files in those folders still in an earlier layout, until they are formatted (none now).
+pending=()
 
 files=()
 while IFS= read -r file; do
