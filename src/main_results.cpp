@@ -18,8 +18,7 @@ class TorrexResults : public TorrexMain {
   }
 
   void addArguments() override {
-    m_results = new TCLAP::ValueArg<std::string>("r", "results", "h5 file with simulation results", true, "",
-                                                 "string");
+    m_results = new TCLAP::ValueArg<std::string>("r", "results", "h5 file with simulation results", true, "", "string");
     m_output = new TCLAP::ValueArg<std::string>("o", "output", "name of file for storing results", false,
                                                 "results.xdmf", "string");
     add(m_results);
@@ -33,10 +32,10 @@ class TorrexResults : public TorrexMain {
     const std::string resultsFile = m_results->getValue();
     // The restored text replaces the file's content: written over the results file, it would
     // destroy the very file it is read from.
-    TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(resultsFile, getArchive()),
-                 "results file ", resultsFile, " cannot be equal to archive ", getArchive(), " ");
-    TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(getJsonFile(), getArchive()),
-                 "command file ", getJsonFile(), " cannot be equal to archive ", getArchive(), " ");
+    TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(resultsFile, getArchive()), "results file ",
+                 resultsFile, " cannot be equal to archive ", getArchive(), " ");
+    TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(getJsonFile(), getArchive()), "command file ",
+                 getJsonFile(), " cannot be equal to archive ", getArchive(), " ");
     if (getArchive().empty()) {
       for (const std::string& output : results::Results::outputFiles(m_output->getValue())) {
         TORREX_CHECK(!H5FileNameDefinitions::sameFile(resultsFile, output), "results file ", resultsFile,

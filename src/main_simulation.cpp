@@ -50,8 +50,8 @@ class TorrexSimulation : public TorrexMain {
                  " cannot be equal to archive ", getArchive(), " ");
     TORREX_CHECK(!H5FileNameDefinitions::sameFile(getJsonFile(), output), "command file ", getJsonFile(),
                  " cannot be equal to output ", output, " ");
-    TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(getJsonFile(), getArchive()),
-                 "command file ", getJsonFile(), " cannot be equal to archive ", getArchive(), " ");
+    TORREX_CHECK(getArchive().empty() || !H5FileNameDefinitions::sameFile(getJsonFile(), getArchive()), "command file ",
+                 getJsonFile(), " cannot be equal to archive ", getArchive(), " ");
     // The results go to the file named, never to another: a name the rules would change is
     // refused before anything is read.
     if (getArchive().empty()) H5FileNameDefinitions::getResultFileName(output);
@@ -63,9 +63,9 @@ class TorrexSimulation : public TorrexMain {
       domain->setParallel(getNthreads());
       // A GPU build opens its device before any file is written.
       const std::string device = op2::Backend::open();
-      TORREX_CHECK(device.empty(), "the ", torrexBuildWord,
-                   " build runs its loops on an NVIDIA GPU with the CUDA driver, but no CUDA device can be opened: ",
-                   device);
+      TORREX_CHECK(
+          device.empty(), "the ", torrexBuildWord,
+          " build runs its loops on an NVIDIA GPU with the CUDA driver, but no CUDA device can be opened: ", device);
       domain->init(getLogLevel(), m_progress->getValue(), m_debug->getValue(), output);
       domain->run();
     }

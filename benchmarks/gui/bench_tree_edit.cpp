@@ -19,9 +19,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gui/ExtendedTreeView.h"
+#include "gui/tree/ExtendedTreeView.h"
 #include "gui/TreeTestSupport.h"
-#include "gui/SetupItemModel.h"
+#include "gui/tree/SetupItemModel.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 namespace model {
 
+// The tables below are laid out by hand, a row a line where their rows mean something.
+// clang-format off
+
 // A command-file word and the code it stands for.
 struct WordCode {
   const char* word;
@@ -212,5 +215,7 @@ static_assert(detail::hydraulicCodesFollowTypes() && countOf(hydbc::VALID) == 8 
               "hydraulic boundary codes and type words disagree");
 static_assert(detail::sedimentCodesFollowTypes() && countOf(morbc::VALID) == countOf(morbc::TYPES),
               "sediment boundary codes and type words disagree");
+
+// clang-format on
 
 }  // namespace model

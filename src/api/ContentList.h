@@ -3,6 +3,7 @@
 #pragma once
 
 // TORREX_CONTENT(id, NAME) for each of the 152 setup contents, ascending id.
+// clang-format off
 #define TORREX_CONTENT_LIST(X) \
   X(0, MESHVL) \
   X(1, MIN_ELEVATION) \
@@ -156,3 +157,4 @@
   X(150, KP_MOR_BEDGRADIENT) \
   X(151, KP_MOR_LOCALBEDSLOPE) \
   X(152, KP_MOR_SOURCE)
+// clang-format on

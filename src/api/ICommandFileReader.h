@@ -35,19 +35,17 @@ class ICommandFileReader {
   virtual int getIntFromArray(const std::string& path, const int index, const std::string key, bool& found) = 0;
   virtual int getOptionalIntFromArray(const std::string& path, const int index, const std::string key,
                                       const int def) = 0;
-  virtual double getDoubleFromArray(const std::string& path, const int index, const std::string key,
-                                    bool& found) = 0;
+  virtual double getDoubleFromArray(const std::string& path, const int index, const std::string key, bool& found) = 0;
   virtual double getOptionalDoubleFromArray(const std::string& path, const int index, const std::string key,
                                             const double def) = 0;
   virtual std::string getStringFromArray(const std::string& path, const int index, const std::string key,
                                          bool& found) = 0;
-  virtual std::string getOptionalStringFromArray(const std::string& path, const int index,
-                                                 const std::string key, const std::string def) = 0;
-  virtual std::vector<double> getValueListFromArray(const std::string& path, const int index,
-                                                    const std::string key, bool& found) = 0;
+  virtual std::string getOptionalStringFromArray(const std::string& path, const int index, const std::string key,
+                                                 const std::string def) = 0;
+  virtual std::vector<double> getValueListFromArray(const std::string& path, const int index, const std::string key,
+                                                    bool& found) = 0;
   virtual std::vector<double> getOptionalValueListFromArray(const std::string& path, const int index,
-                                                            const std::string key,
-                                                            const std::vector<double> def) = 0;
+                                                            const std::string key, const std::vector<double> def) = 0;
 };
 
 }  // namespace api

@@ -18,8 +18,7 @@ class IH5Writer : public virtual IH5Base {
   virtual void writeIntVecVec(const std::string& path, const std::vector<std::vector<int>>& rows) = 0;
   virtual void writeDoubleVecVec(const std::string& path, const std::vector<std::vector<double>>& rows) = 0;
   // `data` holds row pointers into one block of rows x columns values.
-  virtual void writeIntArray(const std::string& path, const int& rows, const int& columns,
-                             const int* const* data) = 0;
+  virtual void writeIntArray(const std::string& path, const int& rows, const int& columns, const int* const* data) = 0;
   virtual void writeDoubleArray(const std::string& path, const int& rows, const int& columns,
                                 const double* const* data) = 0;
   // The dataset takes the length of `strings`; `count` is not consulted.

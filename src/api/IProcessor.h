@@ -1,7 +1,7 @@
 #pragma once
+#include "api/ContentID.h"
 #include "api/IContent.h"
 #include "api/IH5Writer.h"
-#include "api/ContentID.h"
 
 namespace api {
 

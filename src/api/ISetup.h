@@ -2,8 +2,8 @@
 #include <map>
 #include <string>
 
-#include "api/IContent.h"
 #include "api/ContentID.h"
+#include "api/IContent.h"
 
 namespace api {
 

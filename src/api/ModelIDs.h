@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 // Element type of a component or content; 3 names no type.
 enum class DataType : std::int32_t {
@@ -235,29 +236,16 @@ enum class OutputID : std::int32_t {
   flood_tracking = 12,
 };
 
+// The identifier types of the model components.
+template <class T>
+inline constexpr bool isModelId =
+    std::is_same_v<T, AggregateID> || std::is_same_v<T, SetID> || std::is_same_v<T, KernelID> ||
+    std::is_same_v<T, DataID> || std::is_same_v<T, MapID> || std::is_same_v<T, ParameterID> ||
+    std::is_same_v<T, VariableID> || std::is_same_v<T, OutputID>;
+
 // Ids print as their decimal value, as every message of the registry shows them.
-inline std::ostream& operator<<(std::ostream& out, AggregateID const& id) {
-  return out << static_cast<std::int32_t>(id);
-}
-inline std::ostream& operator<<(std::ostream& out, SetID const& id) {
-  return out << static_cast<std::int32_t>(id);
-}
-inline std::ostream& operator<<(std::ostream& out, KernelID const& id) {
-  return out << static_cast<std::int32_t>(id);
-}
-inline std::ostream& operator<<(std::ostream& out, DataID const& id) {
-  return out << static_cast<std::int32_t>(id);
-}
-inline std::ostream& operator<<(std::ostream& out, MapID const& id) {
-  return out << static_cast<std::int32_t>(id);
-}
-inline std::ostream& operator<<(std::ostream& out, ParameterID const& id) {
-  return out << static_cast<std::int32_t>(id);
-}
-inline std::ostream& operator<<(std::ostream& out, VariableID const& id) {
-  return out << static_cast<std::int32_t>(id);
-}
-inline std::ostream& operator<<(std::ostream& out, OutputID const& id) {
+template <class Id, std::enable_if_t<isModelId<Id>, int> = 0>
+inline std::ostream& operator<<(std::ostream& out, Id const& id) {
   return out << static_cast<std::int32_t>(id);
 }
 

@@ -28,9 +28,7 @@ std::string Archive::getHash(api::IH5Reader* const& reader, const std::string& p
 
 std::string Archive::getModel(api::IH5Reader* const& reader) { return getHash(reader, ROOT + "/" + MODEL); }
 
-std::string Archive::getSimulation(api::IH5Reader* const& reader) {
-  return getHash(reader, ROOT + "/" + SIMULATION);
-}
+std::string Archive::getSimulation(api::IH5Reader* const& reader) { return getHash(reader, ROOT + "/" + SIMULATION); }
 
 void Archive::addHash(api::IH5Writer* const& writer, const std::string& text, const std::string& path) {
   writer->writeStringVec(path, 1, {text});

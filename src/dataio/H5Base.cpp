@@ -135,9 +135,7 @@ bool H5Base::linkExists(hid_t loc, const std::string& path) const {
                  "Unable to follow the path <" + path + "> in file " + m_fileName + ":") > 0;
 }
 
-void H5Base::flush() {
-  h5check(H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL), "Unable to flush file " + m_shownName + ":");
-}
+void H5Base::flush() { h5check(H5Fflush(m_file.get(), H5F_SCOPE_GLOBAL), "Unable to flush file " + m_shownName + ":"); }
 
 bool H5Base::existPath(const std::string& path) const {
   // Link by link from the root: a missing group on the way is a plain "no".
@@ -189,8 +187,7 @@ void H5Base::attachAttribute(const std::string& path, const std::string& name, c
   }
   const H5Handle dataset = openDataset(m_file.get(), path);
   const H5Handle type = memoryType<T>();
-  const bool exists =
-      h5check(H5Aexists(dataset.get(), name.c_str()), "Unable to check for attribute in group") > 0;
+  const bool exists = h5check(H5Aexists(dataset.get(), name.c_str()), "Unable to check for attribute in group") > 0;
   H5Handle attribute;
   if (exists) {
     // Written in place: the stored type and shape stay, HDF5 converts the value.
@@ -199,8 +196,8 @@ void H5Base::attachAttribute(const std::string& path, const std::string& name, c
     const H5Handle space = h5own(H5Aget_space(attribute.get()), H5Sclose, "Unable to get the attribute dataspace");
     const hssize_t n = H5Sget_simple_extent_npoints(space.get());
     if (n != 1) {
-      throw H5Exception(torrex::concat("Impossible to write buffer of dimensions 1 into attribute \"", name,
-                                       "\" of ", n, " elements"));
+      throw H5Exception(torrex::concat("Impossible to write buffer of dimensions 1 into attribute \"", name, "\" of ",
+                                       n, " elements"));
     }
   } else {
     const hsize_t one = 1;

@@ -100,10 +100,16 @@ namespace dataio {
 template <typename T>
 H5Handle memoryType();
 template <>
-inline H5Handle memoryType<int>() { return H5Handle(H5T_NATIVE_INT, nullptr); }
+inline H5Handle memoryType<int>() {
+  return H5Handle(H5T_NATIVE_INT, nullptr);
+}
 template <>
-inline H5Handle memoryType<double>() { return H5Handle(H5T_NATIVE_DOUBLE, nullptr); }
+inline H5Handle memoryType<double>() {
+  return H5Handle(H5T_NATIVE_DOUBLE, nullptr);
+}
 template <>
-inline H5Handle memoryType<std::string>() { return utf8StringType(); }
+inline H5Handle memoryType<std::string>() {
+  return utf8StringType();
+}
 
 }  // namespace dataio

@@ -90,8 +90,7 @@ T H5Reader::readScalar(const std::string& path) const {
   if (!(rows == 1 && cols == 0)) shapeError("non-scalar dataset <" + path + ">!");
   T value{};
   const H5Handle type = memoryType<T>();
-  h5check(H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, &value),
-          unableToRead(path, fileName()));
+  h5check(H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, &value), unableToRead(path, fileName()));
   return value;
 }
 
@@ -118,9 +117,7 @@ std::vector<std::vector<T>> H5Reader::readVecVec(const std::string& path) const 
 template std::vector<std::vector<int>> H5Reader::readVecVec<int>(const std::string&) const;
 template std::vector<std::vector<double>> H5Reader::readVecVec<double>(const std::string&) const;
 
-std::vector<std::vector<int>> H5Reader::readIntVecVec(const std::string& path) const {
-  return readVecVec<int>(path);
-}
+std::vector<std::vector<int>> H5Reader::readIntVecVec(const std::string& path) const { return readVecVec<int>(path); }
 
 std::vector<std::vector<double>> H5Reader::readDoubleVecVec(const std::string& path) const {
   return readVecVec<double>(path);

@@ -130,8 +130,7 @@ template <typename T>
 void H5Writer::writeDatasetArray(const std::string& path, int rows, int columns, const T* const* data) {
   const int size = valueCount(path, static_cast<long long>(rows) * columns);
   createGroup(path);
-  const H5Handle dataset =
-      getDataset<T>(path, {static_cast<hsize_t>(rows), static_cast<hsize_t>(columns)});
+  const H5Handle dataset = getDataset<T>(path, {static_cast<hsize_t>(rows), static_cast<hsize_t>(columns)});
   const H5Handle type = memoryType<T>();
   // The rows lie one after another in one block: written straight from the first row on.
   finishWrite(path, dataset, type.get(), size > 0 ? data[0] : nullptr, size);
@@ -164,7 +163,8 @@ void H5Writer::writeOutputArray(const std::string& path, int rows, int columns, 
     hsize_t stored[2] = {0, 0};
     const int rank = H5Sget_simple_extent_ndims(space.get());
     if (rank == 2) H5Sget_simple_extent_dims(space.get(), stored, nullptr);
-    const H5Handle storedType = h5own(H5Dget_type(dataset.get()), H5Tclose, "Unable to get the type of \"" + path + "\":");
+    const H5Handle storedType =
+        h5own(H5Dget_type(dataset.get()), H5Tclose, "Unable to get the type of \"" + path + "\":");
     if (rank != 2 || stored[0] != extents[0] || stored[1] != extents[1] || H5Tequal(storedType.get(), memType) <= 0)
       throw OutputMismatch(torrex::concat("writing '", path, "' to file '", fileName(),
                                           "': the existing dataset does not hold ", rows, " x ", columns,

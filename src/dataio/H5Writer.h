@@ -29,8 +29,8 @@ class H5Writer : public H5Base, public virtual api::IH5Writer {
   void writeDoubleArray(const std::string& path, const int& rows, const int& columns,
                         const double* const* data) override;
   void writeStringVec(const std::string& path, const int& count, const std::vector<std::string>& strings) override;
-  void writeOutputArray(const std::string& path, int rows, int columns, const std::string& type,
-                        const void* values, double time) override;
+  void writeOutputArray(const std::string& path, int rows, int columns, const std::string& type, const void* values,
+                        double time) override;
   void reserveSpace(long long bytes) override { H5Base::reserveSpace(bytes); }
   void close() override { H5Base::close(); }
   void abandon() override { H5Base::abandon(); }
@@ -48,8 +48,7 @@ class H5Writer : public H5Base, public virtual api::IH5Writer {
   template <typename T>
   void writeDatasetVector(const std::string& path, const int& count, const std::vector<T>& values);
   // Writes the whole dataset from `buffer` and marks it with its number of values.
-  void finishWrite(const std::string& path, const H5Handle& dataset, hid_t memType, const void* buffer,
-                   int size);
+  void finishWrite(const std::string& path, const H5Handle& dataset, hid_t memType, const void* buffer, int size);
 };
 
 }  // namespace dataio

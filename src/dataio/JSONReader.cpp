@@ -17,9 +17,7 @@ namespace {
 
 using json = nlohmann::json;
 
-bool isMissing(const json& v) {
-  return v.is_null() || (v.is_object() && v.empty()) || (v.is_array() && v.empty());
-}
+bool isMissing(const json& v) { return v.is_null() || (v.is_object() && v.empty()) || (v.is_array() && v.empty()); }
 
 std::vector<std::string> splitPath(const std::string& path) {
   std::vector<std::string> steps;
@@ -81,9 +79,12 @@ std::vector<int> readIntList(const json* v, bool& ok) {
   ok = v && v->is_array();
   if (!ok) return out;
   for (const auto& e : *v) {
-    if (e.is_boolean()) out.push_back(e.get<bool>() ? 1 : 0);
-    else if (e.is_number()) out.push_back(toInt(e));
-    else out.push_back(e.get<int>());  // the library's type error for other kinds
+    if (e.is_boolean())
+      out.push_back(e.get<bool>() ? 1 : 0);
+    else if (e.is_number())
+      out.push_back(toInt(e));
+    else
+      out.push_back(e.get<int>());  // the library's type error for other kinds
   }
   return out;
 }
@@ -206,6 +207,8 @@ std::vector<std::string> JSONReader::getGroups(const std::string& path) {
     return ok ? value : def;          \
   }
 
+// Bodies given by a macro are no declarations clang-format can lay out.
+// clang-format off
 bool JSONReader::getBool(const std::string& path, bool& found) TORREX_REQUIRED(bool, readBool, path, find(path))
 bool JSONReader::getOptionalBool(const std::string& path, const bool def) TORREX_OPTIONAL(readBool, find(path))
 int JSONReader::getInt(const std::string& path, bool& found) TORREX_REQUIRED(int, readInt, path, find(path))
@@ -270,6 +273,7 @@ std::vector<double> JSONReader::getOptionalValueListFromArray(const std::string&
                                                               const std::vector<double> def)
     TORREX_OPTIONAL(readDoubleList, findInArray(path, index, key))
 
+// clang-format on
 #undef TORREX_REQUIRED
 #undef TORREX_OPTIONAL
 

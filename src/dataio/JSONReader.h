@@ -34,25 +34,20 @@ class JSONReader : public api::ICommandFileReader {
   std::string getString(const std::string& path, bool& found) override;
   std::string getOptionalString(const std::string& path, const std::string def) override;
   std::vector<std::string> getStringList(const std::string& path, bool& found) override;
-  std::vector<std::string> getOptionalStringList(const std::string& path,
-                                                 const std::vector<std::string> def) override;
+  std::vector<std::string> getOptionalStringList(const std::string& path, const std::vector<std::string> def) override;
   int getArrayLength(const std::string& path, bool& found) override;
   int getOptionalArrayLength(const std::string& path) override;
   int getIntFromArray(const std::string& path, const int index, const std::string key, bool& found) override;
-  int getOptionalIntFromArray(const std::string& path, const int index, const std::string key,
-                              const int def) override;
-  double getDoubleFromArray(const std::string& path, const int index, const std::string key,
-                            bool& found) override;
+  int getOptionalIntFromArray(const std::string& path, const int index, const std::string key, const int def) override;
+  double getDoubleFromArray(const std::string& path, const int index, const std::string key, bool& found) override;
   double getOptionalDoubleFromArray(const std::string& path, const int index, const std::string key,
                                     const double def) override;
-  std::string getStringFromArray(const std::string& path, const int index, const std::string key,
-                                 bool& found) override;
+  std::string getStringFromArray(const std::string& path, const int index, const std::string key, bool& found) override;
   std::string getOptionalStringFromArray(const std::string& path, const int index, const std::string key,
                                          const std::string def) override;
   std::vector<double> getValueListFromArray(const std::string& path, const int index, const std::string key,
                                             bool& found) override;
-  std::vector<double> getOptionalValueListFromArray(const std::string& path, const int index,
-                                                    const std::string key,
+  std::vector<double> getOptionalValueListFromArray(const std::string& path, const int index, const std::string key,
                                                     const std::vector<double> def) override;
 
  private:

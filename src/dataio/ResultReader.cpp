@@ -102,7 +102,9 @@ int ResultReader::findTime(const std::vector<std::string>& paths, const double& 
 }
 
 void ResultReader::printValidTimes(const std::vector<std::string>& paths) {
-  for (const auto& entry : getCompleteTimes(paths)) std::cout << " -> " << "t[s]: " << entry.first << std::endl;
+  for (const auto& entry : getCompleteTimes(paths))
+    std::cout << " -> "
+              << "t[s]: " << entry.first << std::endl;
 }
 
 void ResultReader::deleteResults(const std::string& path, const int& from) { invalidateResults(this, path, from); }

@@ -11,7 +11,7 @@ namespace dataio {
 // Reads and invalidates the result series of a results file, opened read-write.
 class ResultReader : public H5Reader, public virtual api::IResultReader {
  public:
-  static const std::string RESULTPATH;   // "/RESULTS/"
+  static const std::string RESULTPATH;     // "/RESULTS/"
   static const double NONVALIDRESULTTIME;  // -1.0
 
   explicit ResultReader(const std::string& file);

@@ -60,7 +60,9 @@ bool namesOpenFile(const std::string& path, int fd) {
 // ends through exit() without unwinding (a run that the loop library stops).
 class LiveFiles {
  public:
-  LiveFiles() : m_owner(getpid()) { std::atexit([] { instance().removeAll(); }); }
+  LiveFiles() : m_owner(getpid()) {
+    std::atexit([] { instance().removeAll(); });
+  }
   static LiveFiles& instance() {
     // Never destroyed, so that it is still there when the exit handler runs.
     static LiveFiles* const files = new LiveFiles;
@@ -163,8 +165,8 @@ StagedFile::StagedFile(const std::string& target) : m_target(target) {
       m_fd = fd;
     } else {
       close(fd);
-      TORREX_CHECK(attempt < 16, "cannot create a file for <", target, "> in folder <",
-                   folder.empty() ? "." : folder, ">: its temporary files vanish as soon as they are made");
+      TORREX_CHECK(attempt < 16, "cannot create a file for <", target, "> in folder <", folder.empty() ? "." : folder,
+                   ">: its temporary files vanish as soon as they are made");
     }
   }
   LiveFiles::instance().add(m_path);

@@ -21,11 +21,20 @@ std::string escape(const std::string& text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -43,8 +52,8 @@ std::string formatTime(double time) {
 // value as a 32-bit float. The file is looked at read-only and quietly; a dataset that
 // cannot be looked at yet keeps the type its role implies (int connectivity, double data).
 std::pair<std::string, int> numberType(const std::string& file, const std::string& dataset, bool defaultInt) {
-  std::pair<std::string, int> result = defaultInt ? std::make_pair(std::string("Int"), 4)
-                                                  : std::make_pair(std::string("Float"), 8);
+  std::pair<std::string, int> result =
+      defaultInt ? std::make_pair(std::string("Int"), 4) : std::make_pair(std::string("Float"), 8);
   H5E_auto2_t func = nullptr;
   void* data = nullptr;
   H5Eget_auto2(H5E_DEFAULT, &func, &data);
@@ -153,8 +162,7 @@ void XdmfWriter::addTimeStep(double time) {
 }
 
 void XdmfWriter::beginAttribute(const std::string& name, int rows, bool isVector, const std::string& function) {
-  document.begin("Attribute",
-                 {{"AttributeType", isVector ? "Vector" : "Scalar"}, {"Name", name}, {"Center", "Cell"}});
+  document.begin("Attribute", {{"AttributeType", isVector ? "Vector" : "Scalar"}, {"Name", name}, {"Center", "Cell"}});
   if (!function.empty()) {
     // A JOIN of three components must say so, or a viewer takes a third of its tuples.
     const std::string dimensions = std::to_string(rows) + (isVector ? " 3" : "");
@@ -181,7 +189,8 @@ std::string XdmfWriter::xmlDataDescription(int rows, int rank, int column) {
 
 void XdmfWriter::dataItem(int rows, const std::string& file, const std::string& dataset, int columns, int column) {
   document.begin("DataItem", {{"ItemType", "HyperSlab"}, {"Dimensions", std::to_string(rows)}});
-  document.begin("DataItem", {{"ItemType", "Uniform"}, {"Dimensions", "3 2"}, {"Format", "XML"}, {"NumberType", "Int"}});
+  document.begin("DataItem",
+                 {{"ItemType", "Uniform"}, {"Dimensions", "3 2"}, {"Format", "XML"}, {"NumberType", "Int"}});
   document.item(xmlDataDescription(rows, 2, column));
   document.end();
   hdfItem(std::to_string(rows) + " " + std::to_string(columns), file, dataset, false);
@@ -208,9 +217,8 @@ void XdmfWriter::addVector(const std::string& name, int rows, const std::string&
 }
 
 void XdmfWriter::addFunctionScalar(const std::string& name, int rows, const std::string& function,
-                                   const std::vector<std::string>& filenames,
-                                   const std::vector<std::string>& datasets, const std::vector<int>& sizes,
-                                   const std::vector<int>& indices) {
+                                   const std::vector<std::string>& filenames, const std::vector<std::string>& datasets,
+                                   const std::vector<int>& sizes, const std::vector<int>& indices) {
   TORREX_CHECK(timeOpen, "you must add a time step before adding data!");
   TORREX_CHECK(datasets.size() == filenames.size(), "invalid dataset path descriptions provided");
   TORREX_CHECK(sizes.size() == filenames.size(), "invalid dataset size descriptions provided");

@@ -17,13 +17,13 @@ class XdmfWriter : public api::IXdmfWriter {
   ~XdmfWriter() override = default;
 
   void write(const std::string& file) override;
-  void addMesh(int cells, const std::string& topologyDataset, int topologySize,
-               const std::string& coordinatesDataset, int coordinatesSize) override;
+  void addMesh(int cells, const std::string& topologyDataset, int topologySize, const std::string& coordinatesDataset,
+               int coordinatesSize) override;
   void addTimeStep(double time) override;
-  void addScalar(const std::string& name, int rows, const std::string& file, const std::string& dataset,
-                 int columns, int column) override;
-  void addVector(const std::string& name, int rows, const std::string& file, const std::string& dataset,
-                 int columns, const std::vector<int>& columnPair) override;
+  void addScalar(const std::string& name, int rows, const std::string& file, const std::string& dataset, int columns,
+                 int column) override;
+  void addVector(const std::string& name, int rows, const std::string& file, const std::string& dataset, int columns,
+                 const std::vector<int>& columnPair) override;
   void addFunctionScalar(const std::string& name, int rows, const std::string& function,
                          const std::vector<std::string>& filenames, const std::vector<std::string>& datasets,
                          const std::vector<int>& sizes, const std::vector<int>& indices) override;
@@ -53,8 +53,7 @@ class XdmfWriter : public api::IXdmfWriter {
   void dataItem(int rows, const std::string& file, const std::string& dataset, int columns, int column);
   std::string xmlDataDescription(int rows, int rank, int column);
   // A "Uniform" HDF data item whose number type is taken from the stored dataset.
-  void hdfItem(const std::string& dimensions, const std::string& file, const std::string& dataset,
-               bool defaultInt);
+  void hdfItem(const std::string& dimensions, const std::string& file, const std::string& dataset, bool defaultInt);
 
   std::string h5File;
   std::string m_folder;

@@ -44,8 +44,8 @@ std::string notAFile(const std::string& file) {
 
 void failCheck(const std::string& message, const char* condition, const char* file, int line) {
   const std::string text = message.empty() ? std::string(condition ? condition : "") : message;
-  std::cerr << " -> " << text << ", in file: " << sourcePathOf(file) << " on line " << line
-            << ", version " << VERSION << std::endl;
+  std::cerr << " -> " << text << ", in file: " << sourcePathOf(file) << " on line " << line << ", version " << VERSION
+            << std::endl;
   throw BaseException();
 }
 

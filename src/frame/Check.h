@@ -40,8 +40,8 @@ std::string notAFile(const std::string& file);
 // TORREX_CHECK(condition, message parts...): the failed-check form. The parts are
 // streamed one after the other without separators; with none, the condition's text
 // stands in for the message.
-#define TORREX_CHECK(cond, ...)                                                        \
-  do {                                                                                 \
+#define TORREX_CHECK(cond, ...)                                                                 \
+  do {                                                                                          \
     if (!(cond)) ::torrex::failCheck(::torrex::concat(__VA_ARGS__), #cond, __FILE__, __LINE__); \
   } while (0)
 

@@ -29,12 +29,12 @@ std::string describeWaiting(const Environment& environment, const std::string& f
   if (!policy && !spin) {
     std::string text = "the OpenMP library's default (spinning)";
     if (!failure.empty())
-      text += "; the restart with " + std::string(kWaitPolicyVariable) + "=" + kDefaultWaitPolicy +
-              " failed: " + failure;
+      text +=
+          "; the restart with " + std::string(kWaitPolicyVariable) + "=" + kDefaultWaitPolicy + " failed: " + failure;
     return text;
   }
-  const bool programs = isSet(environment, kWaitDefaultMarker) && !spin && policy &&
-                        std::strcmp(policy, kDefaultWaitPolicy) == 0;
+  const bool programs =
+      isSet(environment, kWaitDefaultMarker) && !spin && policy && std::strcmp(policy, kDefaultWaitPolicy) == 0;
   std::string text;
   if (policy) text += std::string(kWaitPolicyVariable) + "=" + policy;
   if (spin) text += std::string(text.empty() ? "" : ", ") + kSpinCountVariable + "=" + spin;

@@ -5,8 +5,7 @@
 #include "frame/BuildWord.h"
 #include "frame/Version.h"
 
-TorrexCmdLine::TorrexCmdLine(const std::string& message)
-    : TCLAP::CmdLine(message, ' ', torrex::VERSION, true) {
+TorrexCmdLine::TorrexCmdLine(const std::string& message) : TCLAP::CmdLine(message, ' ', torrex::VERSION, true) {
   printHeader();
   m_file = new TCLAP::ValueArg<std::string>("f", "file", "the configuration file", true, "", "string");
   m_log = new TCLAP::ValueArg<int>("l", "log", "level of debug messages", false, 0, "int");

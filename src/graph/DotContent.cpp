@@ -11,7 +11,9 @@ namespace graph {
 DotContent::DotContent(const std::map<setup::ContentID, api::IContent*>& map) : DotBase(), contents(map) {}
 
 void DotContent::createGraph() {
-  dotfile << "rankdir=TB;\n" << "size=\"6,4\";\n" << "ratio = fill;\n";
+  dotfile << "rankdir=TB;\n"
+          << "size=\"6,4\";\n"
+          << "ratio = fill;\n";
   writeEdges(writeNodes());
 }
 

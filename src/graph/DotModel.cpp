@@ -11,7 +11,9 @@ namespace graph {
 DotModel::DotModel(api::IModel* const& m) : DotBase(), model(m) {}
 
 void DotModel::createGraph() {
-  dotfile << "rankdir=TB;\n" << "size=\"6,4\";\n" << "ratio = fill;\n";
+  dotfile << "rankdir=TB;\n"
+          << "size=\"6,4\";\n"
+          << "ratio = fill;\n";
   const auto nodes = writeNodes();
   writeEdges(nodes);
   writeKernels(nodes);
@@ -34,7 +36,9 @@ void DotModel::addEdge(const std::string& from, const std::string& to, const boo
 }
 
 namespace {
-std::string sizeAndType(int size, const std::string& type) { return " | { " + std::to_string(size) + " | " + type + " }"; }
+std::string sizeAndType(int size, const std::string& type) {
+  return " | { " + std::to_string(size) + " | " + type + " }";
+}
 }  // namespace
 
 std::map<std::string, std::string> DotModel::writeNodes() {
@@ -74,22 +78,22 @@ std::map<std::string, std::string> DotModel::writeNodes() {
   group("node [shape=record,fillcolor=" + colour.at("blue") + "];", "{rank = same", model->getDats(),
         [&](model::DataID id) {
           api::IBase* c = model->getComponent(id);
-          const bool simulationOnly = std::find(model::DataSimulation.begin(), model::DataSimulation.end(), id) !=
-                                      model::DataSimulation.end();
+          const bool simulationOnly =
+              std::find(model::DataSimulation.begin(), model::DataSimulation.end(), id) != model::DataSimulation.end();
           addNode(nodes, c->getH5Path(), c->getName() + sizeAndType(c->getSize(), model->getData(id)->getType()),
                   simulationOnly ? "fillcolor=" + colour.at("skyblue") : "", counter, rank);
         });
   group("node [shape=record,fillcolor=" + colour.at("yellow") + "];", nullptr, model->getPars(),
         [&](model::ParameterID id) {
           api::IBase* c = model->getComponent(id);
-          addNode(nodes, c->getH5Path(),
-                  c->getName() + sizeAndType(c->getSize(), model->getParameter(id)->getType()), "", counter, rank);
+          addNode(nodes, c->getH5Path(), c->getName() + sizeAndType(c->getSize(), model->getParameter(id)->getType()),
+                  "", counter, rank);
         });
   group("node [shape=record,fillcolor=" + colour.at("reddishpurple") + "];", "{rank = same", model->getVars(),
         [&](model::VariableID id) {
           api::IBase* c = model->getComponent(id);
-          addNode(nodes, c->getH5Path(),
-                  c->getName() + sizeAndType(c->getSize(), model->getVariable(id)->getType()), "", counter, rank);
+          addNode(nodes, c->getH5Path(), c->getName() + sizeAndType(c->getSize(), model->getVariable(id)->getType()),
+                  "", counter, rank);
         });
   return nodes;
 }
@@ -110,7 +114,8 @@ void DotModel::writeEdges(const std::map<std::string, std::string>& nodes) {
     addEdge(nodes.at(path(m)), nodes.at(map->getSetMapped()->getH5Path()), false, true);
   }
   dotfile << "edge [arrowhead=diamond];\n";
-  for (model::DataID d : model->getDats()) addEdge(nodes.at(path(model::Data2Set.at(d))), nodes.at(path(d)), true, true);
+  for (model::DataID d : model->getDats())
+    addEdge(nodes.at(path(model::Data2Set.at(d))), nodes.at(path(d)), true, true);
   for (model::KernelID k : model->getKernels()) {
     auto row = model::Kernel2Maps.find(k);
     if (row == model::Kernel2Maps.end()) continue;

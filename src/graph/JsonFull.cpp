@@ -16,8 +16,8 @@ bool JsonFull::isEmpty(const std::string& key) {
 }
 
 void JsonFull::addNode(const std::string& key) {
-  const json section = {{"name", ""}, {"label", ""}, {"description", ""},
-                        {"parents", json::array()}, {"children", json::array()}};
+  const json section = {
+      {"name", ""}, {"label", ""}, {"description", ""}, {"parents", json::array()}, {"children", json::array()}};
   document[key] = {{"component", section},
                    {"content", section},
                    {"properties", {{"h5path", ""}, {"datatype", ""}, {"dimension", 0}}}};

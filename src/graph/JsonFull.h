@@ -17,8 +17,8 @@ class JsonFull : public JsonBase {
 
   void createJson() override;
   void addNode(const std::string& key);
-  void setProps(const std::string& section, const std::string& key, const std::string& name,
-                const std::string& label, const std::string& description);
+  void setProps(const std::string& section, const std::string& key, const std::string& name, const std::string& label,
+                const std::string& description);
   void setNodeProps(const std::string& key, const std::string& h5path, const std::string& datatype,
                     const int& dimension);
   void addLink(const std::string& section, const std::string& from, const std::string& to);

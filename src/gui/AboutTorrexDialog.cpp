@@ -32,9 +32,8 @@ const char* const ABOUT_TEXT =
     "<b>User forum:</b><br/><a href=\"https://forum.torrex.example.org\">https://forum.torrex.example.org</a>"
     "<br/><br/><b>License:</b>";
 
-void addGap(QVBoxLayout* layout)
-{
-    layout->addSpacerItem(new QSpacerItem(0, WELCOME_GAP, QSizePolicy::Minimum, QSizePolicy::Minimum));
+void addGap(QVBoxLayout* layout) {
+  layout->addSpacerItem(new QSpacerItem(0, WELCOME_GAP, QSizePolicy::Minimum, QSizePolicy::Minimum));
 }
 
 }  // namespace
@@ -42,114 +41,106 @@ void addGap(QVBoxLayout* layout)
 AboutTorrexDialog::AboutTorrexDialog(QWidget* parent, std::unique_ptr<QLabel> logoLabel,
                                      std::unique_ptr<QLabel> textLabel, std::unique_ptr<QTextBrowser> licenceBrowser,
                                      std::unique_ptr<QPushButton> okButton)
-    : QDialog(parent)
-{
-    connect(okButton.get(), &QPushButton::clicked, this, &QDialog::close);
-    setWindowTitle("About TORREX");
+    : QDialog(parent) {
+  connect(okButton.get(), &QPushButton::clicked, this, &QDialog::close);
+  setWindowTitle("About TORREX");
 
-    auto text = std::make_unique<ZeroMarginVerticalLayout>();
-    textLabel->setTextFormat(Qt::RichText);
-    textLabel->setText(ABOUT_TEXT);
-    textLabel->setOpenExternalLinks(true);
-    textLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    text->addWidget(textLabel.release());
-    QFile licence(LICENCE_RESOURCE);
-    if (licence.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream stream(&licence);
-        stream.setCodec("UTF-8");
-        licenceBrowser->setPlainText(stream.readAll());
-    }
-    text->addWidget(licenceBrowser.release());
-    auto buttons = std::make_unique<ZeroMarginHorizontalLayout>();
-    buttons->addSpacerItem(new HorizontalSpacer);
-    okButton->setText(tr("OK"));
-    okButton->setDefault(true);
-    buttons->addWidget(okButton.release());
-    text->addLayout(buttons.release());
+  auto text = std::make_unique<ZeroMarginVerticalLayout>();
+  textLabel->setTextFormat(Qt::RichText);
+  textLabel->setText(ABOUT_TEXT);
+  textLabel->setOpenExternalLinks(true);
+  textLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  text->addWidget(textLabel.release());
+  QFile licence(LICENCE_RESOURCE);
+  if (licence.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QTextStream stream(&licence);
+    stream.setCodec("UTF-8");
+    licenceBrowser->setPlainText(stream.readAll());
+  }
+  text->addWidget(licenceBrowser.release());
+  auto buttons = std::make_unique<ZeroMarginHorizontalLayout>();
+  buttons->addSpacerItem(new HorizontalSpacer);
+  okButton->setText(tr("OK"));
+  okButton->setDefault(true);
+  buttons->addWidget(okButton.release());
+  text->addLayout(buttons.release());
 
-    logoLabel->setPixmap(QPixmap::fromImage(QImage(SMALL_LOGO_RESOURCE))
-                             .scaledToWidth(ABOUT_LOGO_WIDTH, Qt::SmoothTransformation));
-    auto logo = std::make_unique<ZeroMarginVerticalLayout>();
-    logo->addWidget(logoLabel.release());
-    logo->addSpacerItem(new VerticalSpacer);
+  logoLabel->setPixmap(
+      QPixmap::fromImage(QImage(SMALL_LOGO_RESOURCE)).scaledToWidth(ABOUT_LOGO_WIDTH, Qt::SmoothTransformation));
+  auto logo = std::make_unique<ZeroMarginVerticalLayout>();
+  logo->addWidget(logoLabel.release());
+  logo->addSpacerItem(new VerticalSpacer);
 
-    auto layout = std::make_unique<QHBoxLayout>();
-    layout->addLayout(logo.release());
-    layout->addLayout(text.release());
-    setLayout(layout.release());
+  auto layout = std::make_unique<QHBoxLayout>();
+  layout->addLayout(logo.release());
+  layout->addLayout(text.release());
+  setLayout(layout.release());
 }
 
 AboutTorrexDialog::AboutTorrexDialog(QWidget* parent)
     : AboutTorrexDialog(parent, std::make_unique<QLabel>(), std::make_unique<QLabel>(),
-                        std::make_unique<QTextBrowser>(), std::make_unique<QPushButton>())
-{
-}
+                        std::make_unique<QTextBrowser>(), std::make_unique<QPushButton>()) {}
 
 WelcomeScreen::WelcomeScreen(QWidget* parent, std::unique_ptr<CenteredLabel> tagLine,
                              std::unique_ptr<CenteredLabel> version, std::unique_ptr<CenteredLabel> notice,
                              std::unique_ptr<CenteredLabel> link)
-    : QWidget(parent)
-{
-    auto layout = std::make_unique<QVBoxLayout>();
-    layout->addSpacerItem(new VerticalSpacer);
-    auto logo = std::make_unique<CenteredLabel>();
-    logo->setPixmap(QPixmap::fromImage(
-        QImage(LARGE_LOGO_RESOURCE).scaledToWidth(WELCOME_LOGO_WIDTH, Qt::SmoothTransformation)));
-    layout->addWidget(logo.release());
-    addGap(layout.get());
-    tagLine->setTextFormat(Qt::PlainText);
-    tagLine->setText(tr("Two-dimensional river flow and river-bed evolution\n"
-                        "on unstructured triangle meshes,\n"
-                        "from the scenario files to the viewer."));
-    layout->addWidget(tagLine.release());
-    addGap(layout.get());
-    version->setText(tr("<h3>Version 3.0.1 / October 2019</h3>"));
-    layout->addWidget(version.release());
-    addGap(layout.get());
-    notice->setText(tr("\u00a9 2019 The TORREX developers"));
-    layout->addWidget(notice.release());
-    addGap(layout.get());
-    link->setTextFormat(Qt::RichText);
-    link->setText("<a href=\"https://torrex.example.org\">https://torrex.example.org</a>");
-    link->setOpenExternalLinks(true);
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    layout->addWidget(link.release());
-    layout->addSpacerItem(new VerticalSpacer);
-    setLayout(layout.release());
+    : QWidget(parent) {
+  auto layout = std::make_unique<QVBoxLayout>();
+  layout->addSpacerItem(new VerticalSpacer);
+  auto logo = std::make_unique<CenteredLabel>();
+  logo->setPixmap(
+      QPixmap::fromImage(QImage(LARGE_LOGO_RESOURCE).scaledToWidth(WELCOME_LOGO_WIDTH, Qt::SmoothTransformation)));
+  layout->addWidget(logo.release());
+  addGap(layout.get());
+  tagLine->setTextFormat(Qt::PlainText);
+  tagLine->setText(
+      tr("Two-dimensional river flow and river-bed evolution\n"
+         "on unstructured triangle meshes,\n"
+         "from the scenario files to the viewer."));
+  layout->addWidget(tagLine.release());
+  addGap(layout.get());
+  version->setText(tr("<h3>Version 3.0.1 / October 2019</h3>"));
+  layout->addWidget(version.release());
+  addGap(layout.get());
+  notice->setText(tr("\u00a9 2019 The TORREX developers"));
+  layout->addWidget(notice.release());
+  addGap(layout.get());
+  link->setTextFormat(Qt::RichText);
+  link->setText("<a href=\"https://torrex.example.org\">https://torrex.example.org</a>");
+  link->setOpenExternalLinks(true);
+  link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  layout->addWidget(link.release());
+  layout->addSpacerItem(new VerticalSpacer);
+  setLayout(layout.release());
 }
 
 WelcomeScreen::WelcomeScreen(QWidget* parent)
     : WelcomeScreen(parent, std::make_unique<CenteredLabel>(), std::make_unique<CenteredLabel>(),
-                    std::make_unique<CenteredLabel>(), std::make_unique<CenteredLabel>())
-{
-}
+                    std::make_unique<CenteredLabel>(), std::make_unique<CenteredLabel>()) {}
 
 LogoToolbarWidget::LogoToolbarWidget(QWidget* parent, std::unique_ptr<QToolButton> logoButton)
-    : QToolBar(parent), logoButton_(logoButton.get())
-{
-    addSpacer();
-    addLogo(std::move(logoButton));
-    addSpacer();
-    setMovable(false);
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-    setIconSize(QSize(TOOLBAR_ICON_SIZE, TOOLBAR_ICON_SIZE));
-    connect(logoButton_, &QToolButton::clicked, this, &LogoToolbarWidget::clicked);
+    : QToolBar(parent), m_logoButton(logoButton.get()) {
+  addSpacer();
+  addLogo(std::move(logoButton));
+  addSpacer();
+  setMovable(false);
+  setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+  setIconSize(QSize(TOOLBAR_ICON_SIZE, TOOLBAR_ICON_SIZE));
+  connect(m_logoButton, &QToolButton::clicked, this, &LogoToolbarWidget::clicked);
 }
 
 LogoToolbarWidget::LogoToolbarWidget(QWidget* parent) : LogoToolbarWidget(parent, std::make_unique<QToolButton>()) {}
 
-void LogoToolbarWidget::addSpacer()
-{
-    auto* spacer = new QFrame(this);
-    spacer->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
-    addWidget(spacer);
+void LogoToolbarWidget::addSpacer() {
+  auto* spacer = new QFrame(this);
+  spacer->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+  addWidget(spacer);
 }
 
-void LogoToolbarWidget::addLogo(std::unique_ptr<QToolButton> button)
-{
-    button->setIcon(QIcon(SMALL_LOGO_RESOURCE));
-    button->setToolTip(tr("Show the welcome page"));
-    addWidget(button.release());
+void LogoToolbarWidget::addLogo(std::unique_ptr<QToolButton> button) {
+  button->setIcon(QIcon(SMALL_LOGO_RESOURCE));
+  button->setToolTip(tr("Show the welcome page"));
+  addWidget(button.release());
 }
 
 }  // namespace gui

@@ -1,5 +1,4 @@
-#ifndef TORREX_GUI_CONSOLEVIEW_H
-#define TORREX_GUI_CONSOLEVIEW_H
+#pragma once
 
 #include <QLabel>
 #include <QTextBrowser>
@@ -11,41 +10,39 @@ namespace gui {
 
 // A titled pane of program output.
 class TitledTextBrowser : public QWidget {
-    Q_OBJECT
-public:
-    TitledTextBrowser(QWidget* parent, std::unique_ptr<QTextBrowser> browser, std::unique_ptr<QLabel> title);
-    explicit TitledTextBrowser(QWidget* parent);
+  Q_OBJECT
+ public:
+  TitledTextBrowser(QWidget* parent, std::unique_ptr<QTextBrowser> browser, std::unique_ptr<QLabel> title);
+  explicit TitledTextBrowser(QWidget* parent);
 
-    virtual void clear() const;
-    // Appends the text unchanged at the end of the pane, whatever the user has placed
-    // the cursor on or selected; the pane follows the output while it is scrolled to
-    // the bottom.
-    virtual void appendText(const QString& text) const;
+  virtual void clear() const;
+  // Appends the text unchanged at the end of the pane, whatever the user has placed
+  // the cursor on or selected; the pane follows the output while it is scrolled to
+  // the bottom.
+  virtual void appendText(const QString& text) const;
 
-    void setTitle(const QString& title);
-    QString title() const;
+  void setTitle(const QString& title);
+  QString title() const;
 
-private:
-    QTextBrowser* browser_;
-    QLabel* title_;
+ private:
+  QTextBrowser* m_browser;
+  QLabel* m_title;
 };
 
 // Standard output on the left, standard error on the right.
 class ConsoleView : public QWidget {
-    Q_OBJECT
-public:
-    ConsoleView(QWidget* parent, std::unique_ptr<TitledTextBrowser> stdOut, std::unique_ptr<TitledTextBrowser> stdErr);
-    explicit ConsoleView(QWidget* parent);
+  Q_OBJECT
+ public:
+  ConsoleView(QWidget* parent, std::unique_ptr<TitledTextBrowser> stdOut, std::unique_ptr<TitledTextBrowser> stdErr);
+  explicit ConsoleView(QWidget* parent);
 
-    virtual void showAppendedConsoleText(const QString& text) const;
-    virtual void showAppendedErrorText(const QString& text) const;
-    virtual void clear() const;
+  virtual void showAppendedConsoleText(const QString& text) const;
+  virtual void showAppendedErrorText(const QString& text) const;
+  virtual void clear() const;
 
-private:
-    TitledTextBrowser* stdOut_;
-    TitledTextBrowser* stdErr_;
+ private:
+  TitledTextBrowser* m_stdOut;
+  TitledTextBrowser* m_stdErr;
 };
 
 }  // namespace gui
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef TORREX_GUI_DIALOGFUNCTIONS_H
-#define TORREX_GUI_DIALOGFUNCTIONS_H
+#pragma once
 
 #include "gui/Types.h"
 
@@ -24,20 +23,17 @@ bool holdsBaseItem(const nlohmann::json& document, FileType type);
 QString fileTypeName(FileType type);
 
 // Runs a modal message box and returns the value of the button pressed.
-int displayMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                      const QString& informativeText, QMessageBox::StandardButtons buttons,
-                      QMessageBox::StandardButton defaultButton);
+int displayMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& informativeText,
+                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
 
 // Asks for an existing directory; the empty string when the user cancels.
 QString showFolderDialog(QWidget* parent, const QString& caption);
 
 // The signatures through which the messengers reach the two dialogs, so that tests
 // and other front ends can answer without opening a window.
-using MessageBoxFunction = std::function<int(QWidget* parent, QMessageBox::Icon icon, QString text,
-                                             QString informativeText, QMessageBox::StandardButtons buttons,
-                                             QMessageBox::StandardButton defaultButton)>;
+using MessageBoxFunction =
+    std::function<int(QWidget* parent, QMessageBox::Icon icon, QString text, QString informativeText,
+                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)>;
 using FolderFunction = std::function<QString(QWidget* parent, const QString& caption)>;
 
 }  // namespace gui
-
-#endif

@@ -13,23 +13,22 @@ const char* const RESULTS_OUTPUT = "results.xdmf";
 
 FilePathGeneratorModel::FilePathGeneratorModel(QObject* parent) : QObject(parent) {}
 
-void FilePathGeneratorModel::setLock(std::function<bool(const QDir&)> lock) { lock_ = std::move(lock); }
+void FilePathGeneratorModel::setLock(std::function<bool(const QDir&)> lock) { m_lock = std::move(lock); }
 
-void FilePathGeneratorModel::setScenarioDirectory(const QString& directory)
-{
-    if (directory == directory_) {
-        return;
-    }
-    if (lock_ && !lock_(QDir(directory))) {
-        return;
-    }
-    directory_ = directory;
-    emit directoryChanged(directory);
-    emit setupOutputPathChanged(setupOutputFilePath());
-    emit simulationOutputPathChanged(simulationOutputFilePath());
+void FilePathGeneratorModel::setScenarioDirectory(const QString& directory) {
+  if (directory == m_directory) {
+    return;
+  }
+  if (m_lock && !m_lock(QDir(directory))) {
+    return;
+  }
+  m_directory = directory;
+  emit directoryChanged(directory);
+  emit setupOutputPathChanged(setupOutputFilePath());
+  emit simulationOutputPathChanged(simulationOutputFilePath());
 }
 
-QString FilePathGeneratorModel::path(const char* name) const { return QDir(directory_).absoluteFilePath(name); }
+QString FilePathGeneratorModel::path(const char* name) const { return QDir(m_directory).absoluteFilePath(name); }
 
 QString FilePathGeneratorModel::setupConfigurationFilePath() const { return path(SETUP_CONFIGURATION); }
 QString FilePathGeneratorModel::setupOutputFilePath() const { return path(SETUP_OUTPUT); }
@@ -39,24 +38,28 @@ QString FilePathGeneratorModel::resultsConfigurationFilePath() const { return pa
 QString FilePathGeneratorModel::resultsOutputFilePath() const { return path(RESULTS_OUTPUT); }
 QString FilePathGeneratorModel::relativeSimulationOutputFilePath() const { return SIMULATION_OUTPUT; }
 
-QString FilePathGeneratorModel::configurationFilePath(FileType type) const
-{
-    switch (type) {
-    case FileType::Setup: return setupConfigurationFilePath();
-    case FileType::Simulation: return simulationConfigurationFilePath();
-    case FileType::Results: return resultsConfigurationFilePath();
-    }
-    return QString();
+QString FilePathGeneratorModel::configurationFilePath(FileType type) const {
+  switch (type) {
+    case FileType::Setup:
+      return setupConfigurationFilePath();
+    case FileType::Simulation:
+      return simulationConfigurationFilePath();
+    case FileType::Results:
+      return resultsConfigurationFilePath();
+  }
+  return QString();
 }
 
-QString FilePathGeneratorModel::outputFilePath(FileType type) const
-{
-    switch (type) {
-    case FileType::Setup: return setupOutputFilePath();
-    case FileType::Simulation: return simulationOutputFilePath();
-    case FileType::Results: return resultsOutputFilePath();
-    }
-    return QString();
+QString FilePathGeneratorModel::outputFilePath(FileType type) const {
+  switch (type) {
+    case FileType::Setup:
+      return setupOutputFilePath();
+    case FileType::Simulation:
+      return simulationOutputFilePath();
+    case FileType::Results:
+      return resultsOutputFilePath();
+  }
+  return QString();
 }
 
 }  // namespace gui

@@ -1,5 +1,4 @@
-#ifndef TORREX_GUI_MAINWINDOW_H
-#define TORREX_GUI_MAINWINDOW_H
+#pragma once
 
 #include "gui/AboutTorrexDialog.h"
 #include "gui/DialogFunctions.h"
@@ -22,33 +21,33 @@ namespace gui {
 // editor below. It only wires its parts together and turns a run request into
 // "save the command file, then start the program".
 class MainWindow : public QMainWindow {
-    Q_OBJECT
-public:
-    MainWindow(QWidget* parent, std::unique_ptr<LogoToolbarWidget> logo,
-               std::unique_ptr<ScenarioDirectoryWidget> scenarioDirectory,
-               std::unique_ptr<TypeSelectorWidget> typeSelector, std::unique_ptr<JSONEditWidget> editor);
-    explicit MainWindow(QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  MainWindow(QWidget* parent, std::unique_ptr<LogoToolbarWidget> logo,
+             std::unique_ptr<ScenarioDirectoryWidget> scenarioDirectory,
+             std::unique_ptr<TypeSelectorWidget> typeSelector, std::unique_ptr<JSONEditWidget> editor);
+  explicit MainWindow(QWidget* parent = nullptr);
 
-    // How Help -> Open Manual reaches the desktop's viewer (true when one was started)
-    // and how it says that none was: tests answer without a desktop.
-    void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
-    void setMessageBoxFunction(MessageBoxFunction messageBox) { messageBox_ = std::move(messageBox); }
+  // How Help -> Open Manual reaches the desktop's viewer (true when one was started)
+  // and how it says that none was: tests answer without a desktop.
+  void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
+  void setMessageBoxFunction(MessageBoxFunction messageBox) { m_messageBox = std::move(messageBox); }
 
-protected:
-    // Unsaved edits are discarded only when the user agrees.
-    void closeEvent(QCloseEvent* event) override;
+ protected:
+  // Unsaved edits are discarded only when the user agrees.
+  void closeEvent(QCloseEvent* event) override;
 
-private:
-    void createAboutMenu();
-    void createHelpMenu();
-    void openManual(const QString& manual);
+ private:
+  void createAboutMenu();
+  void createHelpMenu();
+  void openManual(const QString& manual);
 
-    LogoToolbarWidget* logo_;
-    ScenarioDirectoryWidget* scenarioDirectory_;
-    TypeSelectorWidget* typeSelector_;
-    JSONEditWidget* editor_;
-    std::function<bool(const QUrl&)> urlOpener_;
-    MessageBoxFunction messageBox_;
+  LogoToolbarWidget* m_logo;
+  ScenarioDirectoryWidget* m_scenarioDirectory;
+  TypeSelectorWidget* m_typeSelector;
+  JSONEditWidget* m_editor;
+  std::function<bool(const QUrl&)> m_urlOpener;
+  MessageBoxFunction m_messageBox;
 };
 
 // Where the manual of a front end installed in applicationDirectory lies: beside it
@@ -60,5 +59,3 @@ QString manualPath(const QString& applicationDirectory);
 QSize initialWindowSize(const QSize& availableArea);
 
 }  // namespace gui
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef TORREX_GUI_SCENARIODIRECTORYLOCK_H
-#define TORREX_GUI_SCENARIODIRECTORYLOCK_H
+#pragma once
 
 #include <QDir>
 #include <QLockFile>
@@ -19,25 +18,23 @@ LockHolderState lockHolderState(qint64 pid, const QString& hostname);
 // that two front ends never work in one directory. The user is reached only through
 // the two callbacks: whether another holder's lock may be removed, and that it failed.
 class ScenarioDirectoryLock {
-public:
-    using OverrideRequester = std::function<bool(qint64 pid, const QString& hostname, const QString& appname)>;
+ public:
+  using OverrideRequester = std::function<bool(qint64 pid, const QString& hostname, const QString& appname)>;
 
-    void setOverrideRequester(OverrideRequester requester);
-    void setLockFailedHandler(std::function<void()> handler);
+  void setOverrideRequester(OverrideRequester requester);
+  void setLockFailedHandler(std::function<void()> handler);
 
-    // True when the directory is now locked by this object; the earlier lock is
-    // released only after the new one is held.
-    bool tryLock(const QDir& directory);
-    bool removeAndTryLock(QLockFile* lockFile);
+  // True when the directory is now locked by this object; the earlier lock is
+  // released only after the new one is held.
+  bool tryLock(const QDir& directory);
+  bool removeAndTryLock(QLockFile* lockFile);
 
-    static const char* const LOCK_FILE_NAME;
+  static const char* const LOCK_FILE_NAME;
 
-private:
-    std::unique_ptr<QLockFile> lockFile_;
-    OverrideRequester overrideRequester_;
-    std::function<void()> lockFailedHandler_;
+ private:
+  std::unique_ptr<QLockFile> m_lockFile;
+  OverrideRequester m_overrideRequester;
+  std::function<void()> m_lockFailedHandler;
 };
 
 }  // namespace gui
-
-#endif

@@ -2,24 +2,22 @@
 
 namespace gui {
 
-const HardwareBuild& hardwareBuild(HardwareType type)
-{
-    for (const HardwareBuild& build : HARDWARE_BUILDS) {
-        if (build.type == type) {
-            return build;
-        }
+const HardwareBuild& hardwareBuild(HardwareType type) {
+  for (const HardwareBuild& build : HARDWARE_BUILDS) {
+    if (build.type == type) {
+      return build;
     }
-    return HARDWARE_BUILDS[static_cast<std::size_t>(HardwareType::seq)];
+  }
+  return HARDWARE_BUILDS[static_cast<std::size_t>(HardwareType::seq)];
 }
 
-const PrecisionBuild& precisionBuild(PrecisionType precision)
-{
-    for (const PrecisionBuild& build : PRECISION_BUILDS) {
-        if (build.precision == precision) {
-            return build;
-        }
+const PrecisionBuild& precisionBuild(PrecisionType precision) {
+  for (const PrecisionBuild& build : PRECISION_BUILDS) {
+    if (build.precision == precision) {
+      return build;
     }
-    return PRECISION_BUILDS[static_cast<std::size_t>(PrecisionType::Double)];
+  }
+  return PRECISION_BUILDS[static_cast<std::size_t>(PrecisionType::Double)];
 }
 
 }  // namespace gui

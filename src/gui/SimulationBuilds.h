@@ -1,5 +1,4 @@
-#ifndef TORREX_GUI_SIMULATIONBUILDS_H
-#define TORREX_GUI_SIMULATIONBUILDS_H
+#pragma once
 
 // The simulation builds the window can start, in one table: the program name, the
 // button that chooses a build and whether the core count reaches its threads all come
@@ -17,15 +16,15 @@
 namespace gui {
 
 struct HardwareBuild {
-    HardwareType type;
-    // The program is "QZv3_Velmaro_" followed by this word.
-    const char* word;
-    // The text of the build's button, translated in the context of its view.
-    const char* label;
-    // The build runs its host loops on OpenMP threads, so --nthreads matters.
-    bool usesCores;
-    // Shown among the GPU builds rather than the CPU ones.
-    bool onGpu;
+  HardwareType type;
+  // The program is "QZv3_Velmaro_" followed by this word.
+  const char* word;
+  // The text of the build's button, translated in the context of its view.
+  const char* label;
+  // The build runs its host loops on OpenMP threads, so --nthreads matters.
+  bool usesCores;
+  // Shown among the GPU builds rather than the CPU ones.
+  bool onGpu;
 };
 
 // In the order of the buttons; row i is the build of HardwareType i.
@@ -34,17 +33,18 @@ inline constexpr std::array<HardwareBuild, 5> HARDWARE_BUILDS = {{
     {HardwareType::omp, "omp", QT_TRANSLATE_NOOP("gui::HardwareTypeView", "Multi-threaded on CPU (recommended)"), true,
      false},
     {HardwareType::cuda, "cuda", QT_TRANSLATE_NOOP("gui::HardwareTypeView", "GPU only"), false, true},
-    {HardwareType::cudaC, "cudaC", QT_TRANSLATE_NOOP("gui::HardwareTypeView", "GPU, single-threaded on CPU (recommended)"),
-     false, true},
-    {HardwareType::cudaO, "cudaO", QT_TRANSLATE_NOOP("gui::HardwareTypeView", "GPU, multi-threaded on CPU"), true, true},
+    {HardwareType::cudaC, "cudaC",
+     QT_TRANSLATE_NOOP("gui::HardwareTypeView", "GPU, single-threaded on CPU (recommended)"), false, true},
+    {HardwareType::cudaO, "cudaO", QT_TRANSLATE_NOOP("gui::HardwareTypeView", "GPU, multi-threaded on CPU"), true,
+     true},
 }};
 
 struct PrecisionBuild {
-    PrecisionType precision;
-    // The entry of the precision's choice, translated in the context of its view.
-    const char* label;
-    // Appended to the program name.
-    const char* suffix;
+  PrecisionType precision;
+  // The entry of the precision's choice, translated in the context of its view.
+  const char* label;
+  // Appended to the program name.
+  const char* suffix;
 };
 
 // In the order of the choice's entries; entry i is PrecisionType i.
@@ -54,19 +54,18 @@ inline constexpr std::array<PrecisionBuild, 2> PRECISION_BUILDS = {{
 }};
 
 // The buttons and the choice's entries are found by position.
-constexpr bool rowsFollowTheirValues()
-{
-    for (std::size_t i = 0; i < HARDWARE_BUILDS.size(); ++i) {
-        if (static_cast<std::size_t>(HARDWARE_BUILDS[i].type) != i) {
-            return false;
-        }
+constexpr bool rowsFollowTheirValues() {
+  for (std::size_t i = 0; i < HARDWARE_BUILDS.size(); ++i) {
+    if (static_cast<std::size_t>(HARDWARE_BUILDS[i].type) != i) {
+      return false;
     }
-    for (std::size_t i = 0; i < PRECISION_BUILDS.size(); ++i) {
-        if (static_cast<std::size_t>(PRECISION_BUILDS[i].precision) != i) {
-            return false;
-        }
+  }
+  for (std::size_t i = 0; i < PRECISION_BUILDS.size(); ++i) {
+    if (static_cast<std::size_t>(PRECISION_BUILDS[i].precision) != i) {
+      return false;
     }
-    return true;
+  }
+  return true;
 }
 static_assert(rowsFollowTheirValues(), "row i of each table is value i of its enumeration");
 
@@ -76,5 +75,3 @@ const HardwareBuild& hardwareBuild(HardwareType type);
 const PrecisionBuild& precisionBuild(PrecisionType precision);
 
 }  // namespace gui
-
-#endif

@@ -6,37 +6,34 @@ namespace gui {
 
 SimulationHardwareModel::SimulationHardwareModel(QObject* parent) : QObject(parent) { registerMetaTypes(); }
 
-bool SimulationHardwareModel::maxCoresUsed() const { return hardwareBuild(type_).usesCores; }
+bool SimulationHardwareModel::maxCoresUsed() const { return hardwareBuild(m_type).usesCores; }
 
-void SimulationHardwareModel::setType(HardwareType type)
-{
-    if (type == type_) {
-        return;
-    }
-    const bool usedBefore = maxCoresUsed();
-    type_ = type;
-    emit newType(type);
-    if (maxCoresUsed() != usedBefore) {
-        emit newMaxCoresUsedStatus(maxCoresUsed());
-    }
+void SimulationHardwareModel::setType(HardwareType type) {
+  if (type == m_type) {
+    return;
+  }
+  const bool usedBefore = maxCoresUsed();
+  m_type = type;
+  emit newType(type);
+  if (maxCoresUsed() != usedBefore) {
+    emit newMaxCoresUsedStatus(maxCoresUsed());
+  }
 }
 
-void SimulationHardwareModel::setPrecision(PrecisionType precision)
-{
-    if (precision == precision_) {
-        return;
-    }
-    precision_ = precision;
-    emit newPrecision(precision);
+void SimulationHardwareModel::setPrecision(PrecisionType precision) {
+  if (precision == m_precision) {
+    return;
+  }
+  m_precision = precision;
+  emit newPrecision(precision);
 }
 
-void SimulationHardwareModel::setMaxCores(int cores)
-{
-    if (cores == maxCores_ || cores <= 0) {
-        return;
-    }
-    maxCores_ = cores;
-    emit newMaxCores(cores);
+void SimulationHardwareModel::setMaxCores(int cores) {
+  if (cores == m_maxCores || cores <= 0) {
+    return;
+  }
+  m_maxCores = cores;
+  emit newMaxCores(cores);
 }
 
 }  // namespace gui

@@ -1,5 +1,4 @@
-#ifndef TORREX_GUI_SIMULATIONHARDWAREMODEL_H
-#define TORREX_GUI_SIMULATIONHARDWAREMODEL_H
+#pragma once
 
 #include "gui/Types.h"
 
@@ -11,33 +10,31 @@ namespace gui {
 // between runs of the window: every start begins with the OpenMP double-precision build
 // on one core. The machine is not examined; the program reports what it cannot do.
 class SimulationHardwareModel : public QObject {
-    Q_OBJECT
-public:
-    explicit SimulationHardwareModel(QObject* parent = nullptr);
+  Q_OBJECT
+ public:
+  explicit SimulationHardwareModel(QObject* parent = nullptr);
 
-    virtual void setType(HardwareType type);
-    virtual void setPrecision(PrecisionType precision);
-    // Counts below 1 are ignored.
-    virtual void setMaxCores(int cores);
+  virtual void setType(HardwareType type);
+  virtual void setPrecision(PrecisionType precision);
+  // Counts below 1 are ignored.
+  virtual void setMaxCores(int cores);
 
-    PrecisionType precision() const { return precision_; }
-    HardwareType type() const { return type_; }
-    int maxCores() const { return maxCores_; }
-    // Whether the chosen build runs threads on the CPU, so that the core count matters.
-    bool maxCoresUsed() const;
+  PrecisionType precision() const { return m_precision; }
+  HardwareType type() const { return m_type; }
+  int maxCores() const { return m_maxCores; }
+  // Whether the chosen build runs threads on the CPU, so that the core count matters.
+  bool maxCoresUsed() const;
 
-signals:
-    void newType(gui::HardwareType type) const;
-    void newPrecision(gui::PrecisionType precision) const;
-    void newMaxCores(int cores) const;
-    void newMaxCoresUsedStatus(bool status);
+ signals:
+  void newType(gui::HardwareType type) const;
+  void newPrecision(gui::PrecisionType precision) const;
+  void newMaxCores(int cores) const;
+  void newMaxCoresUsedStatus(bool status);
 
-private:
-    PrecisionType precision_ = PrecisionType::Double;
-    HardwareType type_ = HardwareType::omp;
-    int maxCores_ = 1;
+ private:
+  PrecisionType m_precision = PrecisionType::Double;
+  HardwareType m_type = HardwareType::omp;
+  int m_maxCores = 1;
 };
 
 }  // namespace gui
-
-#endif

@@ -11,12 +11,11 @@ namespace gui {
 namespace {
 
 // A titled box whose rows gather at its top.
-std::unique_ptr<QGroupBox> topAlignedBox(const QString& title, std::unique_ptr<QVBoxLayout> layout)
-{
-    auto box = std::make_unique<QGroupBox>(title);
-    layout->setAlignment(Qt::AlignTop);
-    box->setLayout(layout.release());
-    return box;
+std::unique_ptr<QGroupBox> topAlignedBox(const QString& title, std::unique_ptr<QVBoxLayout> layout) {
+  auto box = std::make_unique<QGroupBox>(title);
+  layout->setAlignment(Qt::AlignTop);
+  box->setLayout(layout.release());
+  return box;
 }
 
 }  // namespace
@@ -26,182 +25,163 @@ HardwareTypeView::HardwareTypeView(QWidget* parent, std::unique_ptr<NonExclusive
                                    std::unique_ptr<NonExclusiveRadioButton> cuda,
                                    std::unique_ptr<NonExclusiveRadioButton> cudaC,
                                    std::unique_ptr<NonExclusiveRadioButton> cudaO)
-    : QWidget(parent), buttons_{seq.get(), omp.get(), cuda.get(), cudaC.get(), cudaO.get()}
-{
-    registerMetaTypes();
-    configureSignals();
+    : QWidget(parent), m_buttons{seq.get(), omp.get(), cuda.get(), cudaC.get(), cudaO.get()} {
+  registerMetaTypes();
+  configureSignals();
 
-    auto standard = std::make_unique<QVBoxLayout>();
-    auto highPerformance = std::make_unique<QVBoxLayout>();
-    std::unique_ptr<NonExclusiveRadioButton> owned[] = {std::move(seq), std::move(omp), std::move(cuda),
-                                                        std::move(cudaC), std::move(cudaO)};
-    for (const HardwareBuild& build : HARDWARE_BUILDS) {
-        auto& button = owned[static_cast<std::size_t>(build.type)];
-        button->setText(tr(build.label));
-        (build.onGpu ? highPerformance : standard)->addWidget(button.release());
-    }
-    auto layout = std::make_unique<ZeroMarginHorizontalLayout>();
-    layout->addWidget(topAlignedBox(tr("Standard Hardware"), std::move(standard)).release());
-    layout->addWidget(topAlignedBox(tr("High-performance Hardware"), std::move(highPerformance)).release());
-    setLayout(layout.release());
-    updateDisplay();
+  auto standard = std::make_unique<QVBoxLayout>();
+  auto highPerformance = std::make_unique<QVBoxLayout>();
+  std::unique_ptr<NonExclusiveRadioButton> owned[] = {std::move(seq), std::move(omp), std::move(cuda), std::move(cudaC),
+                                                      std::move(cudaO)};
+  for (const HardwareBuild& build : HARDWARE_BUILDS) {
+    auto& button = owned[static_cast<std::size_t>(build.type)];
+    button->setText(tr(build.label));
+    (build.onGpu ? highPerformance : standard)->addWidget(button.release());
+  }
+  auto layout = std::make_unique<ZeroMarginHorizontalLayout>();
+  layout->addWidget(topAlignedBox(tr("Standard Hardware"), std::move(standard)).release());
+  layout->addWidget(topAlignedBox(tr("High-performance Hardware"), std::move(highPerformance)).release());
+  setLayout(layout.release());
+  updateDisplay();
 }
 
 HardwareTypeView::HardwareTypeView(QWidget* parent)
-    : HardwareTypeView(parent, std::make_unique<NonExclusiveRadioButton>(nullptr),
-                       std::make_unique<NonExclusiveRadioButton>(nullptr),
-                       std::make_unique<NonExclusiveRadioButton>(nullptr),
-                       std::make_unique<NonExclusiveRadioButton>(nullptr),
-                       std::make_unique<NonExclusiveRadioButton>(nullptr))
-{
+    : HardwareTypeView(
+          parent, std::make_unique<NonExclusiveRadioButton>(nullptr),
+          std::make_unique<NonExclusiveRadioButton>(nullptr), std::make_unique<NonExclusiveRadioButton>(nullptr),
+          std::make_unique<NonExclusiveRadioButton>(nullptr), std::make_unique<NonExclusiveRadioButton>(nullptr)) {}
+
+void HardwareTypeView::configureSignals() {
+  for (const HardwareBuild& build : HARDWARE_BUILDS) {
+    connectRadioButton(m_buttons[static_cast<std::size_t>(build.type)], build.type);
+  }
 }
 
-void HardwareTypeView::configureSignals()
-{
-    for (const HardwareBuild& build : HARDWARE_BUILDS) {
-        connectRadioButton(buttons_[static_cast<std::size_t>(build.type)], build.type);
-    }
-}
-
-void HardwareTypeView::connectRadioButton(QRadioButton* button, HardwareType type)
-{
-    // The buttons are not auto-exclusive: clicking the marked one unmarks it, and the
-    // restored display marks it again without a request.
-    connect(button, &QRadioButton::clicked, this, [this, type](bool checked) {
-        updateDisplay();
-        if (checked && type != shownType_) {
-            emit typeSelected(type);
-        }
-    });
-}
-
-void HardwareTypeView::updateDisplay() const
-{
-    for (const HardwareBuild& build : HARDWARE_BUILDS) {
-        buttons_[static_cast<std::size_t>(build.type)]->setChecked(build.type == shownType_);
-    }
-}
-
-void HardwareTypeView::showType(HardwareType type)
-{
-    shownType_ = type;
+void HardwareTypeView::connectRadioButton(QRadioButton* button, HardwareType type) {
+  // The buttons are not auto-exclusive: clicking the marked one unmarks it, and the
+  // restored display marks it again without a request.
+  connect(button, &QRadioButton::clicked, this, [this, type](bool checked) {
     updateDisplay();
+    if (checked && type != m_shownType) {
+      emit typeSelected(type);
+    }
+  });
+}
+
+void HardwareTypeView::updateDisplay() const {
+  for (const HardwareBuild& build : HARDWARE_BUILDS) {
+    m_buttons[static_cast<std::size_t>(build.type)]->setChecked(build.type == m_shownType);
+  }
+}
+
+void HardwareTypeView::showType(HardwareType type) {
+  m_shownType = type;
+  updateDisplay();
 }
 
 HardwareOptionsView::HardwareOptionsView(QWidget* parent, std::unique_ptr<QLabel> coresLabel,
                                          std::unique_ptr<QSpinBox> cores, std::unique_ptr<QLabel> precisionLabel,
                                          std::unique_ptr<QComboBox> precision)
-    : QWidget(parent), cores_(cores.get()), precision_(precision.get())
-{
-    registerMetaTypes();
-    coresLabel->setText(tr("Number of CPU cores:"));
-    // The maximum stays the spin box's own, 99.
-    cores_->setMinimum(1);
-    cores_->setValue(1);
-    precisionLabel->setText(tr("Precision:"));
-    for (const PrecisionBuild& build : PRECISION_BUILDS) {
-        precision_->addItem(tr(build.label));
-    }
+    : QWidget(parent), m_cores(cores.get()), m_precision(precision.get()) {
+  registerMetaTypes();
+  coresLabel->setText(tr("Number of CPU cores:"));
+  // The maximum stays the spin box's own, 99.
+  m_cores->setMinimum(1);
+  m_cores->setValue(1);
+  precisionLabel->setText(tr("Precision:"));
+  for (const PrecisionBuild& build : PRECISION_BUILDS) {
+    m_precision->addItem(tr(build.label));
+  }
 
-    auto rows = std::make_unique<QVBoxLayout>();
-    auto coresRow = std::make_unique<QHBoxLayout>();
-    coresRow->addWidget(coresLabel.release());
-    coresRow->addWidget(cores.release());
-    rows->addLayout(coresRow.release());
-    auto precisionRow = std::make_unique<QHBoxLayout>();
-    precisionRow->addWidget(precisionLabel.release());
-    precisionRow->addWidget(precision.release());
-    rows->addLayout(precisionRow.release());
-    auto box = std::make_unique<QGroupBox>(tr("Options"));
-    box->setLayout(rows.release());
-    auto layout = std::make_unique<ZeroMarginVerticalLayout>();
-    layout->setAlignment(Qt::AlignTop);
-    layout->addWidget(box.release());
-    setLayout(layout.release());
-    configureSignals();
+  auto rows = std::make_unique<QVBoxLayout>();
+  auto coresRow = std::make_unique<QHBoxLayout>();
+  coresRow->addWidget(coresLabel.release());
+  coresRow->addWidget(cores.release());
+  rows->addLayout(coresRow.release());
+  auto precisionRow = std::make_unique<QHBoxLayout>();
+  precisionRow->addWidget(precisionLabel.release());
+  precisionRow->addWidget(precision.release());
+  rows->addLayout(precisionRow.release());
+  auto box = std::make_unique<QGroupBox>(tr("Options"));
+  box->setLayout(rows.release());
+  auto layout = std::make_unique<ZeroMarginVerticalLayout>();
+  layout->setAlignment(Qt::AlignTop);
+  layout->addWidget(box.release());
+  setLayout(layout.release());
+  configureSignals();
 }
 
 HardwareOptionsView::HardwareOptionsView(QWidget* parent)
     : HardwareOptionsView(parent, std::make_unique<QLabel>(), std::make_unique<QSpinBox>(), std::make_unique<QLabel>(),
-                          std::make_unique<QComboBox>())
-{
-}
+                          std::make_unique<QComboBox>()) {}
 
-void HardwareOptionsView::configureSignals()
-{
-    // Restoring the display raises the change signal again with the shown value, which
-    // the comparisons pass over.
-    connect(cores_, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
-        if (value != shownCores_) {
-            updateDisplay();
-            emit maxCoresSet(value);
-        }
-    });
-    connect(precision_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= PRECISION_BUILDS.size()) {
-            return;
-        }
-        const PrecisionType chosen = PRECISION_BUILDS[static_cast<std::size_t>(index)].precision;
-        if (chosen != shownPrecision_) {
-            updateDisplay();
-            emit precisionSet(chosen);
-        }
-    });
-}
-
-void HardwareOptionsView::updateDisplay() const
-{
-    cores_->setValue(shownCores_);
-    precision_->setCurrentIndex(static_cast<int>(shownPrecision_));
-}
-
-void HardwareOptionsView::showMaxCores(int cores)
-{
-    if (cores != shownCores_) {
-        shownCores_ = cores;
-        updateDisplay();
+void HardwareOptionsView::configureSignals() {
+  // Restoring the display raises the change signal again with the shown value, which
+  // the comparisons pass over.
+  connect(m_cores, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
+    if (value != m_shownCores) {
+      updateDisplay();
+      emit maxCoresSet(value);
     }
-}
-
-void HardwareOptionsView::showPrecision(PrecisionType precision)
-{
-    if (precision != shownPrecision_) {
-        shownPrecision_ = precision;
-        updateDisplay();
+  });
+  connect(m_precision, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= PRECISION_BUILDS.size()) {
+      return;
     }
+    const PrecisionType chosen = PRECISION_BUILDS[static_cast<std::size_t>(index)].precision;
+    if (chosen != m_shownPrecision) {
+      updateDisplay();
+      emit precisionSet(chosen);
+    }
+  });
 }
 
-void HardwareOptionsView::showMaxCoresUsed(bool used) const { cores_->setEnabled(used); }
+void HardwareOptionsView::updateDisplay() const {
+  m_cores->setValue(m_shownCores);
+  m_precision->setCurrentIndex(static_cast<int>(m_shownPrecision));
+}
+
+void HardwareOptionsView::showMaxCores(int cores) {
+  if (cores != m_shownCores) {
+    m_shownCores = cores;
+    updateDisplay();
+  }
+}
+
+void HardwareOptionsView::showPrecision(PrecisionType precision) {
+  if (precision != m_shownPrecision) {
+    m_shownPrecision = precision;
+    updateDisplay();
+  }
+}
+
+void HardwareOptionsView::showMaxCoresUsed(bool used) const { m_cores->setEnabled(used); }
 
 SimulationHardwareView::SimulationHardwareView(QWidget* parent, std::unique_ptr<HardwareTypeView> typeView,
                                                std::unique_ptr<HardwareOptionsView> optionsView)
-    : QWidget(parent), typeView_(typeView.get()), optionsView_(optionsView.get())
-{
-    registerMetaTypes();
-    // The extra width goes to the builds.
-    auto layout = std::make_unique<ZeroMarginHorizontalLayout>();
-    layout->addWidget(typeView.release(), 1);
-    layout->addWidget(optionsView.release(), 0);
-    setLayout(layout.release());
-    configureConnections();
+    : QWidget(parent), m_typeView(typeView.get()), m_optionsView(optionsView.get()) {
+  registerMetaTypes();
+  // The extra width goes to the builds.
+  auto layout = std::make_unique<ZeroMarginHorizontalLayout>();
+  layout->addWidget(typeView.release(), 1);
+  layout->addWidget(optionsView.release(), 0);
+  setLayout(layout.release());
+  configureConnections();
 }
 
 SimulationHardwareView::SimulationHardwareView(QWidget* parent)
     : SimulationHardwareView(parent, std::make_unique<HardwareTypeView>(nullptr),
-                             std::make_unique<HardwareOptionsView>(nullptr))
-{
+                             std::make_unique<HardwareOptionsView>(nullptr)) {}
+
+void SimulationHardwareView::configureConnections() {
+  connect(m_typeView, &HardwareTypeView::typeSelected, this, &SimulationHardwareView::hardwareTypeSet);
+  connect(m_optionsView, &HardwareOptionsView::maxCoresSet, this, &SimulationHardwareView::maxCoresSet);
+  connect(m_optionsView, &HardwareOptionsView::precisionSet, this, &SimulationHardwareView::precisionSet);
 }
 
-void SimulationHardwareView::configureConnections()
-{
-    connect(typeView_, &HardwareTypeView::typeSelected, this, &SimulationHardwareView::hardwareTypeSet);
-    connect(optionsView_, &HardwareOptionsView::maxCoresSet, this, &SimulationHardwareView::maxCoresSet);
-    connect(optionsView_, &HardwareOptionsView::precisionSet, this, &SimulationHardwareView::precisionSet);
-}
-
-void SimulationHardwareView::showMaxCores(int cores) const { optionsView_->showMaxCores(cores); }
-void SimulationHardwareView::showHardwareType(HardwareType type) const { typeView_->showType(type); }
-void SimulationHardwareView::showPrecision(PrecisionType precision) const { optionsView_->showPrecision(precision); }
-void SimulationHardwareView::showMaxCoresUsed(bool used) const { optionsView_->showMaxCoresUsed(used); }
+void SimulationHardwareView::showMaxCores(int cores) const { m_optionsView->showMaxCores(cores); }
+void SimulationHardwareView::showHardwareType(HardwareType type) const { m_typeView->showType(type); }
+void SimulationHardwareView::showPrecision(PrecisionType precision) const { m_optionsView->showPrecision(precision); }
+void SimulationHardwareView::showMaxCoresUsed(bool used) const { m_optionsView->showMaxCoresUsed(used); }
 
 }  // namespace gui

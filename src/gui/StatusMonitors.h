@@ -1,5 +1,4 @@
-#ifndef TORREX_GUI_STATUSMONITORS_H
-#define TORREX_GUI_STATUSMONITORS_H
+#pragma once
 
 #include <QObject>
 #include <QString>
@@ -12,52 +11,50 @@ namespace gui {
 
 // Polls a yes/no condition and reports when the answer changes.
 class PeriodicStatusMonitor : public QObject {
-    Q_OBJECT
-public:
-    enum Status { NOT_CHECKED = 0, TRUE_STATUS = 1, FALSE_STATUS = 2 };
-    static const int DEFAULT_REFRESH_MS = 10000;
+  Q_OBJECT
+ public:
+  enum Status { NOT_CHECKED = 0, TRUE_STATUS = 1, FALSE_STATUS = 2 };
+  static const int DEFAULT_REFRESH_MS = 10000;
 
-    PeriodicStatusMonitor(QObject* parent, std::unique_ptr<QTimer> timer);
-    explicit PeriodicStatusMonitor(QObject* parent);
-    ~PeriodicStatusMonitor() override;
+  PeriodicStatusMonitor(QObject* parent, std::unique_ptr<QTimer> timer);
+  explicit PeriodicStatusMonitor(QObject* parent);
+  ~PeriodicStatusMonitor() override;
 
-    // Checks at once with a non-empty checker and from then on periodically.
-    void setChecker(std::function<bool()> checker);
-    void setRefreshInMs(int ms);
-    int status() const { return status_; }
+  // Checks at once with a non-empty checker and from then on periodically.
+  void setChecker(std::function<bool()> checker);
+  void setRefreshInMs(int ms);
+  int status() const { return m_status; }
 
-    virtual void reCheck();
+  virtual void reCheck();
 
-signals:
-    void newStatus(bool status);
+ signals:
+  void newStatus(bool status);
 
-private:
-    std::function<bool()> checker_;
-    int status_ = NOT_CHECKED;
-    std::unique_ptr<QTimer> timer_;
+ private:
+  std::function<bool()> m_checker;
+  int m_status = NOT_CHECKED;
+  std::unique_ptr<QTimer> m_timer;
 };
 
 // Watches whether a path exists as a directory or as a file.
 class PathValidityMonitor : public QObject {
-    Q_OBJECT
-public:
-    enum class PathType { Directory = 0, File = 1 };
+  Q_OBJECT
+ public:
+  enum class PathType { Directory = 0, File = 1 };
 
-    PathValidityMonitor(QObject* parent, std::unique_ptr<PeriodicStatusMonitor> monitor);
-    explicit PathValidityMonitor(QObject* parent);
-    ~PathValidityMonitor() override;
+  PathValidityMonitor(QObject* parent, std::unique_ptr<PeriodicStatusMonitor> monitor);
+  explicit PathValidityMonitor(QObject* parent);
+  ~PathValidityMonitor() override;
 
-    virtual void setPath(const QString& path, PathType type) const;
-    virtual void reCheck() const;
-    bool isValid() const;
+  virtual void setPath(const QString& path, PathType type) const;
+  virtual void reCheck() const;
+  bool isValid() const;
 
-signals:
-    void validityChanged(bool isValid);
+ signals:
+  void validityChanged(bool isValid);
 
-private:
-    std::unique_ptr<PeriodicStatusMonitor> monitor_;
+ private:
+  std::unique_ptr<PeriodicStatusMonitor> m_monitor;
 };
 
 }  // namespace gui
-
-#endif

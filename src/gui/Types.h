@@ -1,5 +1,4 @@
-#ifndef TORREX_GUI_TYPES_H
-#define TORREX_GUI_TYPES_H
+#pragma once
 
 #include <QMetaType>
 #include <QString>
@@ -24,13 +23,13 @@ enum class PrecisionType { Double = 0, Single = 1 };
 // files cannot be swapped by accident where they travel side by side.
 template <class Tag, class T>
 class TaggedValue {
-public:
-    TaggedValue() = default;
-    explicit TaggedValue(T value) : value_(std::move(value)) {}
-    const T& value() const { return value_; }
+ public:
+  TaggedValue() = default;
+  explicit TaggedValue(T value) : m_value(std::move(value)) {}
+  const T& value() const { return m_value; }
 
-private:
-    T value_{};
+ private:
+  T m_value{};
 };
 
 struct SetupFileTypeTag {};
@@ -44,12 +43,12 @@ using ResultsJson = TaggedValue<ResultsFileTypeTag, nlohmann::json>;
 // Why each command file could not be read or parsed ("line 3, column 7: ..."); empty
 // for a file that was read, or that does not exist.
 struct ReadErrors {
-    QString setup;
-    QString simulation;
-    QString results;
+  QString setup;
+  QString simulation;
+  QString results;
 
-    QString& of(FileType type);
-    const QString& of(FileType type) const;
+  QString& of(FileType type);
+  const QString& of(FileType type) const;
 };
 
 // Registers the types above under their full names, so that they can travel in
@@ -67,5 +66,3 @@ Q_DECLARE_METATYPE(gui::SetupJson)
 Q_DECLARE_METATYPE(gui::SimulationJson)
 Q_DECLARE_METATYPE(gui::ResultsJson)
 Q_DECLARE_METATYPE(gui::ReadErrors)
-
-#endif

@@ -23,13 +23,9 @@ AnnotationType annotationType(const Annotation& annotation) {
   return AnnotationType::Info;
 }
 
-bool IssueFilter::filter(const Annotation& annotation) {
-  return annotationType(annotation) != AnnotationType::Info;
-}
+bool IssueFilter::filter(const Annotation& annotation) { return annotationType(annotation) != AnnotationType::Info; }
 
-bool InfoFilter::filter(const Annotation& annotation) {
-  return annotationType(annotation) == AnnotationType::Info;
-}
+bool InfoFilter::filter(const Annotation& annotation) { return annotationType(annotation) == AnnotationType::Info; }
 
 namespace {
 

@@ -21,10 +21,10 @@ enum class ExtremumType : std::int32_t { Minimum = 0, ExclusiveMinimum = 1, Maxi
 using StringList = SortableWrappedVector<std::string>;
 
 // Kinds without data are all equal among themselves.
-#define JSV_EMPTY_ANNOTATION(Name)                           \
-  struct Name {                                              \
-    bool operator<(const Name&) const { return false; }      \
-    bool operator==(const Name&) const { return true; }      \
+#define JSV_EMPTY_ANNOTATION(Name)                      \
+  struct Name {                                         \
+    bool operator<(const Name&) const { return false; } \
+    bool operator==(const Name&) const { return true; } \
   }
 
 struct ConstConstraintViolation {
@@ -142,26 +142,26 @@ struct ValidAdditionalKeyAnnotation {
 #undef JSV_EMPTY_ANNOTATION
 
 // Alternative index = kind number; the order of the alternatives must not change.
-using Annotation = absl::variant<ConstConstraintViolation,                                  // 0
-                                 EnumConstraintViolation,                                   // 1
-                                 ExclusiveItemViolation,                                    // 2
-                                 ExtremumConstraintViolation<ExtremumType::Minimum>,        // 3
+using Annotation = absl::variant<ConstConstraintViolation,                                     // 0
+                                 EnumConstraintViolation,                                      // 1
+                                 ExclusiveItemViolation,                                       // 2
+                                 ExtremumConstraintViolation<ExtremumType::Minimum>,           // 3
                                  ExtremumConstraintViolation<ExtremumType::ExclusiveMinimum>,  // 4
-                                 ExtremumConstraintViolation<ExtremumType::Maximum>,        // 5
+                                 ExtremumConstraintViolation<ExtremumType::Maximum>,           // 5
                                  ExtremumConstraintViolation<ExtremumType::ExclusiveMaximum>,  // 6
-                                 IncorrectType,                                             // 7
-                                 MissingItem,                                               // 8
-                                 MissingExclusiveItemsViolation,                            // 9
-                                 RequiredInViolation,                                       // 10
-                                 UnusedItem,                                                // 11
-                                 InvalidItem,                                               // 12
-                                 RequiredTypeAnnotation,                                    // 13
-                                 EnumRequiredAnnotation,                                    // 14
-                                 OptionalItemAnnotation,                                    // 15
-                                 StringIsURIAnnotation,                                     // 16
-                                 DescriptionAnnotation,                                     // 17
-                                 DefaultValueAnnotation,                                    // 18
-                                 ValidAdditionalKeyAnnotation>;                             // 19
+                                 IncorrectType,                                                // 7
+                                 MissingItem,                                                  // 8
+                                 MissingExclusiveItemsViolation,                               // 9
+                                 RequiredInViolation,                                          // 10
+                                 UnusedItem,                                                   // 11
+                                 InvalidItem,                                                  // 12
+                                 RequiredTypeAnnotation,                                       // 13
+                                 EnumRequiredAnnotation,                                       // 14
+                                 OptionalItemAnnotation,                                       // 15
+                                 StringIsURIAnnotation,                                        // 16
+                                 DescriptionAnnotation,                                        // 17
+                                 DefaultValueAnnotation,                                       // 18
+                                 ValidAdditionalKeyAnnotation>;                                // 19
 
 // Kind order first, then the kind's own data.
 bool annotationLess(const Annotation& a, const Annotation& b);

@@ -22,14 +22,7 @@ enum class JsonType : std::int32_t {
 };
 
 // The type names a schema may require; an integer also counts as a number.
-enum class JsonTypeClass : std::int32_t {
-  Unknown = 0,
-  Integer = 1,
-  Number = 2,
-  String = 3,
-  Object = 4,
-  Array = 5
-};
+enum class JsonTypeClass : std::int32_t { Unknown = 0, Integer = 1, Number = 2, String = 3, Object = 4, Array = 5 };
 
 JsonType jsonType(const nlohmann::json& value);
 std::string toString(const JsonType& type);

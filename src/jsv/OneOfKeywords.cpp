@@ -18,8 +18,8 @@ UsedMembers OneOfSchemaValidator::check(const json_pointer& data, const json_poi
   const bool switchForm = validSchemaPath(appendToPointer(keyword, "0", "properties"));
   for (std::size_t i = 1; i < count; ++i) {
     if (validSchemaPath(appendToPointer(keyword, std::to_string(i), "properties")) != switchForm)
-      throw InvalidSchemaException(
-          keyword, "The 'properties' keyword must be present in either all or none of the subschemas.");
+      throw InvalidSchemaException(keyword,
+                                   "The 'properties' keyword must be present in either all or none of the subschemas.");
   }
   if (switchForm) {
     SwitchOneOfSchemaValidator validator(m_document, m_schema);
@@ -100,7 +100,7 @@ const std::string& SwitchOneOfSchemaValidator::caseValue(const json_pointer& sch
 }
 
 SortableWrappedVector<std::string> SwitchOneOfSchemaValidator::sortedCases(const json_pointer& schemaPointer,
-                                                                          const std::string& variable) const {
+                                                                           const std::string& variable) const {
   std::vector<std::string> values;
   const std::size_t count = schema(schemaPointer).size();
   for (std::size_t i = 0; i < count; ++i) values.push_back(caseValue(schemaPointer, i, variable));
@@ -145,7 +145,8 @@ UsedMembers NonSwitchOneOfSchemaValidator::check(const json_pointer& data, const
   const nlohmann::json& cases = schema(keyword);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     // Each case is {"required": [name]}; the pointers are formed to say what is not.
-    const nlohmann::json* names = cases[i].is_object() && cases[i].contains("required") ? &cases[i]["required"] : nullptr;
+    const nlohmann::json* names =
+        cases[i].is_object() && cases[i].contains("required") ? &cases[i]["required"] : nullptr;
     if (names == nullptr || !names->is_array() || names->size() != 1 || !(*names)[0].is_string()) {
       const json_pointer required = appendToPointer(keyword, std::to_string(i), "required");
       throwIfTypeIsNot<JsonTypeClass::Array>(required);

@@ -67,12 +67,12 @@ class BaseSchemaValidator : public SchemaValidatorBase {
   std::unordered_set<std::string> readOptionalItems(const json_pointer& schema) const;
 };
 
-#define JSV_KEYWORD_VALIDATOR(Name, Result)                                                        \
-  class Name : public SchemaValidatorBase {                                                        \
-   public:                                                                                         \
-    using SchemaValidatorBase::SchemaValidatorBase;                                                \
-    Result check(const json_pointer& data, const json_pointer& keyword,                            \
-                 AbstractAnnotationCollection* collection) const;                                  \
+#define JSV_KEYWORD_VALIDATOR(Name, Result)                             \
+  class Name : public SchemaValidatorBase {                             \
+   public:                                                              \
+    using SchemaValidatorBase::SchemaValidatorBase;                     \
+    Result check(const json_pointer& data, const json_pointer& keyword, \
+                 AbstractAnnotationCollection* collection) const;       \
   }
 
 JSV_KEYWORD_VALIDATOR(ConstSchemaValidator, void);
@@ -113,7 +113,8 @@ class ExtremumSchemaValidator : public SchemaValidatorBase {
 class SwitchOneOfSchemaValidator : public SchemaValidatorBase {
  public:
   using SchemaValidatorBase::SchemaValidatorBase;
-  UsedMembers check(const json_pointer& data, const json_pointer& schema, AbstractAnnotationCollection* collection) const;
+  UsedMembers check(const json_pointer& data, const json_pointer& schema,
+                    AbstractAnnotationCollection* collection) const;
   static std::unordered_set<std::string> keys(const nlohmann::json& object);
   static bool hasDuplicateCases(const SortableWrappedVector<std::string>& cases);
   void checkIfSingleItemSchemaObject(const json_pointer& schema) const;
@@ -130,24 +131,24 @@ class SwitchOneOfSchemaValidator : public SchemaValidatorBase {
 };
 
 // Alternative index = keyword code of the keyword table; the order must not change.
-using SchemaValidatorVariant = absl::variant<BaseSchemaValidator,                              // 0
-                                             ConstSchemaValidator,                             // 1
-                                             EnumSchemaValidator,                              // 2
-                                             ExtremumSchemaValidator<ExtremumType::Minimum>,   // 3
-                                             ExtremumSchemaValidator<ExtremumType::Maximum>,   // 4
+using SchemaValidatorVariant = absl::variant<BaseSchemaValidator,                                      // 0
+                                             ConstSchemaValidator,                                     // 1
+                                             EnumSchemaValidator,                                      // 2
+                                             ExtremumSchemaValidator<ExtremumType::Minimum>,           // 3
+                                             ExtremumSchemaValidator<ExtremumType::Maximum>,           // 4
                                              ExtremumSchemaValidator<ExtremumType::ExclusiveMinimum>,  // 5
                                              ExtremumSchemaValidator<ExtremumType::ExclusiveMaximum>,  // 6
-                                             ItemsSchemaValidator,                             // 7
-                                             NoCheckSchemaValidator,                           // 8
-                                             OneOfSchemaValidator,                             // 9
-                                             PropertiesSchemaValidator,                        // 10
-                                             RequiredInSchemaValidator,                        // 11
-                                             RequiredSchemaValidator,                          // 12
-                                             TypeSchemaValidator,                              // 13
-                                             OptionalSchemaValidator,                          // 14
-                                             FormatSchemaValidator,                            // 15
-                                             DescriptionSchemaValidator,                       // 16
-                                             DefaultValueSchemaValidator>;                     // 17
+                                             ItemsSchemaValidator,                                     // 7
+                                             NoCheckSchemaValidator,                                   // 8
+                                             OneOfSchemaValidator,                                     // 9
+                                             PropertiesSchemaValidator,                                // 10
+                                             RequiredInSchemaValidator,                                // 11
+                                             RequiredSchemaValidator,                                  // 12
+                                             TypeSchemaValidator,                                      // 13
+                                             OptionalSchemaValidator,                                  // 14
+                                             FormatSchemaValidator,                                    // 15
+                                             DescriptionSchemaValidator,                               // 16
+                                             DefaultValueSchemaValidator>;                             // 17
 
 class SchemaValidatorFactory {
  public:

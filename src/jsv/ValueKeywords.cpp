@@ -35,8 +35,8 @@ void EnumSchemaValidator::check(const json_pointer& data, const json_pointer& ke
     if (!list[i].is_string()) throwIfTypeIsNot<JsonTypeClass::String>(appendToPointer(keyword, std::to_string(i)));
     options.push_back(list[i].get<std::string>());
   }
-  const bool allowed = value.is_string() && std::find(options.begin(), options.end(),
-                                                      value.get_ref<const std::string&>()) != options.end();
+  const bool allowed = value.is_string() &&
+                       std::find(options.begin(), options.end(), value.get_ref<const std::string&>()) != options.end();
   const StringList sorted = makeSortable(std::move(options));
   if (!allowed) collection->addAnnotation(data, EnumConstraintViolation{sorted});
   collection->addAnnotation(data, EnumRequiredAnnotation{sorted});

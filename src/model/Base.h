@@ -66,8 +66,7 @@ class BaseData : public virtual Base<ID>, public api::IBaseData {
 template <typename ID>
 class BaseSet : public virtual Base<ID>, public api::IBaseSet {
  public:
-  BaseSet(ID const& id, std::string const& name, int const& size, std::string const& description,
-          api::ISet* set)
+  BaseSet(ID const& id, std::string const& name, int const& size, std::string const& description, api::ISet* set)
       : Base<ID>(id, name, size, description, false, false), set(set) {}
   ~BaseSet() override = default;
 

@@ -62,8 +62,8 @@ void Kernel::setOptionalData(std::vector<DataID> const& data) { optionalData = d
 std::vector<DataID> Kernel::getOptionalData() { return optionalData; }
 
 // --- Map
-Map::Map(MapID const& id, std::string const& name, std::string const& description, api::ISet* set,
-         api::ISet* setMapped, int const& size)
+Map::Map(MapID const& id, std::string const& name, std::string const& description, api::ISet* set, api::ISet* setMapped,
+         int const& size)
     : Base<MapID>(id, name, size, description, false, false),
       BaseSet<MapID>(id, name, size, description, set),
       setMapped(setMapped) {}

@@ -4,6 +4,8 @@
 
 namespace model {
 
+// clang-format off
+
 const std::map<AggregateID, std::string> AggregateDescription = {
     {AggregateID::hydraulics_aggr,
      "This Aggregate is the basis and is required for all simulations. A circular dam break simulation is possible,        invoking DT calculation, flux calculation of type 'WALL' and 'SWE', and cell update."},
@@ -630,5 +632,7 @@ const std::map<OutputID, std::vector<OutputOperation>> Output2Operations = {
     {OutputID::flow_radius,
      {{"1.0/$0", opReciprocalColumn0}}},
 };
+
+// clang-format on
 
 }  // namespace model

@@ -146,8 +146,8 @@ api::IData* Factory::createData(DataID const& id, api::ISet* set, bool const& so
   TORREX_CHECK(DataProps.count(id) == 1, "data property definition not found");
   TORREX_CHECK(DataDescription.count(id) == 1, "data description not found (id = ", id, ")");
   Property const& row = DataProps.at(id);
-  return new Data(id, row.name, DataDescription.at(id), contains(DataSimulation, id), contains(DataSetup, id),
-                  row.type, set, row.size, solution);
+  return new Data(id, row.name, DataDescription.at(id), contains(DataSimulation, id), contains(DataSetup, id), row.type,
+                  set, row.size, solution);
 }
 
 api::IMap* Factory::createMap(MapID const& id, api::ISet* from, api::ISet* to) {
@@ -169,8 +169,7 @@ api::IVariable* Factory::createVariable(VariableID const& id) {
   TORREX_CHECK(VariableProps.count(id) == 1, "variable property definition not found");
   TORREX_CHECK(VariableDescription.count(id) == 1, "variable description not found (id = ", id, ")");
   Property const& row = VariableProps.at(id);
-  return new Variable(id, row.name, VariableDescription.at(id), contains(VariableSimulation, id), row.type,
-                      row.size);
+  return new Variable(id, row.name, VariableDescription.at(id), contains(VariableSimulation, id), row.type, row.size);
 }
 
 api::IOutput* Factory::createOutput(OutputID const& id, api::ISet* set) {

@@ -6,8 +6,8 @@ namespace model {
 
 class Map : public BaseSet<MapID>, public api::IMap {
  public:
-  Map(MapID const& id, std::string const& name, std::string const& description, api::ISet* set,
-      api::ISet* setMapped, int const& size);
+  Map(MapID const& id, std::string const& name, std::string const& description, api::ISet* set, api::ISet* setMapped,
+      int const& size);
   ~Map() override = default;
   std::string getH5Path() override;
   void print() override;

@@ -193,12 +193,12 @@ std::vector<VariableID> Model::getVars() { return vars; }
 std::vector<OutputID> Model::getOuts() { return outs; }
 
 // Look-ups: the kind's word, the id and "> not found" when the model lacks the component.
-#define TORREX_MODEL_GETTER(Interface, Getter, ID, table, word)                              \
-  api::Interface* Model::Getter(ID const& id) {                                              \
-    auto const entry = table.find(id);                                                       \
+#define TORREX_MODEL_GETTER(Interface, Getter, ID, table, word)                                   \
+  api::Interface* Model::Getter(ID const& id) {                                                   \
+    auto const entry = table.find(id);                                                            \
     TORREX_CHECK(entry != table.end() && entry->second != nullptr, word " <", id, "> not found"); \
-    return entry->second;                                                                    \
-  }                                                                                          \
+    return entry->second;                                                                         \
+  }                                                                                               \
   api::IBase* Model::getComponent(ID const& id) { return this->Getter(id); }
 
 TORREX_MODEL_GETTER(IAggregate, getAggregate, AggregateID, aMap, "aggregate")

@@ -6,8 +6,8 @@ namespace model {
 
 class Parameter : public BaseData<ParameterID>, public api::IParameter {
  public:
-  Parameter(ParameterID const& id, std::string const& name, std::string const& description,
-            bool const& simulationOnly, bool const& setupOnly, DataType const& type, int const& size);
+  Parameter(ParameterID const& id, std::string const& name, std::string const& description, bool const& simulationOnly,
+            bool const& setupOnly, DataType const& type, int const& size);
   ~Parameter() override = default;
   std::string getH5Path() override;
   void print() override;

@@ -4,6 +4,8 @@
 
 namespace model {
 
+// clang-format off
+
 const std::map<AggregateID, std::vector<KernelID>> Aggregate2Kernels = {
     {AggregateID::hydraulics_aggr,
      {KernelID::InitCellHydFeatures, KernelID::TimeStepCalculation, KernelID::HydWallBFluxes, KernelID::HydInternalFluxes, KernelID::Update}},
@@ -347,5 +349,7 @@ const std::map<OutputID, std::vector<std::pair<DataID, int>>> Output2DataColumns
     {OutputID::flood_tracking,
      {{DataID::CellsAll_FloodVar, 0}, {DataID::CellsAll_FloodVar, 1}, {DataID::CellsAll_FloodVar, 2}, {DataID::CellsAll_FloodVar, 3}}},
 };
+
+// clang-format on
 
 }  // namespace model

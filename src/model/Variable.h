@@ -6,8 +6,8 @@ namespace model {
 
 class Variable : public BaseData<VariableID>, public api::IVariable {
  public:
-  Variable(VariableID const& id, std::string const& name, std::string const& description,
-           bool const& simulationOnly, DataType const& type, int const& size);
+  Variable(VariableID const& id, std::string const& name, std::string const& description, bool const& simulationOnly,
+           DataType const& type, int const& size);
   ~Variable() override = default;
   std::string getH5Path() override;
   void print() override;

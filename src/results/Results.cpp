@@ -77,7 +77,8 @@ void Results::runPostProcess(const int& logLevel, const std::string& outputName)
   const int n = m_commandFile->getArrayLength(Root + "/EXPORT", found);
   const std::string baseName = baseNameOf(outputName);
   if (!found || n == 0) {
-    std::cerr << " -> " << "no outputs defined" << std::endl;
+    std::cerr << " -> "
+              << "no outputs defined" << std::endl;
     throw BaseException();
   }
   for (int i = 0; i < n; ++i) {
@@ -89,7 +90,8 @@ void Results::runPostProcess(const int& logLevel, const std::string& outputName)
 void Results::addFormat(const std::string& format, const std::string& baseName) {
   const auto entry = String2Format.find(format);
   if (entry == String2Format.end()) {
-    std::cerr << " -> " << "output format <" << format << "> not valid" << std::endl;
+    std::cerr << " -> "
+              << "output format <" << format << "> not valid" << std::endl;
     throw BaseException();
   }
   switch (entry->second) {

@@ -84,8 +84,8 @@ std::vector<model::OutputID> XdmfFormat::cellOutputs() const {
     if (onCells) {
       cells.push_back(id);
     } else {
-      std::cout << " -> output " << out->getName()
-                << " holds no value per cell and is left out of the XDMF cell grid" << std::endl;
+      std::cout << " -> output " << out->getName() << " holds no value per cell and is left out of the XDMF cell grid"
+                << std::endl;
     }
   }
   return cells;

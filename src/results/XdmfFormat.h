@@ -8,9 +8,9 @@
 #include "api/IFormat.h"
 #include "api/IH5Writer.h"
 #include "api/IXdmfWriter.h"
+#include "api/ModelIDs.h"
 #include "dataio/StagedFile.h"
 #include "results/BaseFormat.h"
-#include "api/ModelIDs.h"
 
 namespace api {
 class IOutput;

@@ -20,12 +20,23 @@
 
 namespace testmesh {
 
-template <class V> struct TypeName;
-template <> struct TypeName<int> { static constexpr const char* value = "int"; };
-template <> struct TypeName<double> { static constexpr const char* value = "double"; };
-template <> struct TypeName<float> { static constexpr const char* value = "float"; };
+template <class V>
+struct TypeName;
+template <>
+struct TypeName<int> {
+  static constexpr const char* value = "int";
+};
+template <>
+struct TypeName<double> {
+  static constexpr const char* value = "double";
+};
+template <>
+struct TypeName<float> {
+  static constexpr const char* value = "float";
+};
 
-template <class T> class DeclaredMesh {
+template <class T>
+class DeclaredMesh {
  public:
   using D = model::DataID;
   using M = model::MapID;
@@ -64,7 +75,8 @@ template <class T> class DeclaredMesh {
 
   // Declares data `id` on its set with the model's values per element and element type:
   // the values given (element by element), or zeros.
-  template <class V = double> void data(D id, const std::vector<V>& values = {}) {
+  template <class V = double>
+  void data(D id, const std::vector<V>& values = {}) {
     if (model::DataProps.at(id).type == DataType::INTEGER)
       declare(id, values, m_int[id]);
     else
@@ -78,7 +90,8 @@ template <class T> class DeclaredMesh {
   simulation::Declared declared;
 
  private:
-  template <class V, class Stored> void declare(D id, const std::vector<V>& values, std::vector<Stored>& v) {
+  template <class V, class Stored>
+  void declare(D id, const std::vector<V>& values, std::vector<Stored>& v) {
     const S set = model::Data2Set.at(id);
     const int dim = model::DataProps.at(id).size;
     v.assign(static_cast<std::size_t>(declared.set(set)->size) * static_cast<std::size_t>(dim), Stored(0));

@@ -48,7 +48,9 @@ class TempDir {
   // forked child shares none of them.
   class Live {
    public:
-    Live() : m_owner(getpid()) { std::atexit([] { live().removeAll(); }); }
+    Live() : m_owner(getpid()) {
+      std::atexit([] { live().removeAll(); });
+    }
     void add(const std::string& path) {
       std::lock_guard<std::mutex> lock(m_mutex);
       if (!path.empty()) m_paths.insert(path);

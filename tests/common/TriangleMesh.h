@@ -20,10 +20,10 @@ struct TriangleMesh {
   std::vector<int> cellEdges;  // CellsAll/EdgesAll, 3 per cell
   std::vector<int> edgeSign;   // EdgeSign, 3 per cell
   // Edges.
-  std::vector<int> edgeCells;     // EdgesAll/CellsAll, [left, right]
-  std::vector<double> normal;     // NormVect, 2 per edge
-  std::vector<double> length;     // GeomLeng
-  std::vector<double> charSize;   // CharSize, 2 per edge
+  std::vector<int> edgeCells;    // EdgesAll/CellsAll, [left, right]
+  std::vector<double> normal;    // NormVect, 2 per edge
+  std::vector<double> length;    // GeomLeng
+  std::vector<double> charSize;  // CharSize, 2 per edge
   // Subsets: internal edges and wall edges, each with its maps.
   std::vector<int> sweEdges, sweCells;    // EdgesSWE/EdgesAll, EdgesSWE/CellsAll (2)
   std::vector<int> wallEdges, wallCells;  // EdgHydWL/EdgesAll, EdgHydWL/CellsAll (1)

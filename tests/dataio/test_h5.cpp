@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "dataio/Archive.h"
+#include "dataio/DataioTestUtil.h"
 #include "dataio/Factory.h"
 #include "dataio/H5Base.h"
 #include "dataio/H5FileNameDefinitions.h"
 #include "dataio/H5Reader.h"
 #include "dataio/H5Writer.h"
-#include "dataio/DataioTestUtil.h"
 
 using dataio::H5Exception;
 using namespace dataiotest;
@@ -102,7 +102,8 @@ TEST_F(H5Test, AttributesOverwrittenInPlaceAndDefaults) {
   }
   const std::string dump = h5dump(file(), "RESULTS/t0");
   size_t count = 0;
-  for (size_t p = dump.find("ATTRIBUTE \"t\""); p != std::string::npos; p = dump.find("ATTRIBUTE \"t\"", p + 1)) ++count;
+  for (size_t p = dump.find("ATTRIBUTE \"t\""); p != std::string::npos; p = dump.find("ATTRIBUTE \"t\"", p + 1))
+    ++count;
   EXPECT_EQ(count, 1u) << dump;
   EXPECT_NE(dump.find("(0): -1\n"), std::string::npos) << dump;
 }
@@ -112,7 +113,10 @@ TEST_F(H5Test, AttributeAtMissingPathOrGroupFails) {
   w.writeIntScalar("G/d", 1);
   std::string err = stderrOfFailure([&] { w.attachAttributeDouble("G/none", "t", 1.0); });
   EXPECT_EQ(err.rfind(" -> cannot attach attribute to dataset <G/none> in file <" + file() +
-                          ">, in file: src/dataio/H5Base on line ", 0), 0u) << err;
+                          ">, in file: src/dataio/H5Base on line ",
+                      0),
+            0u)
+      << err;
   err = stderrOfFailure([&] { w.readAttributeInt("G/none", "size"); });
   EXPECT_EQ(err.rfind(" -> cannot read attribute to dataset <G/none> in file <" + file() + ">", 0), 0u) << err;
   const std::string text = exceptionText<H5Exception>([&] { w.attachAttributeInt("G", "size", 1); });
@@ -139,7 +143,8 @@ TEST_F(H5Test, WrittenShapesTypesAndSizeAttributes) {
   const Case cases[] = {
       {"Parameters/MinWaterDepth", {"H5T_IEEE_F64LE", "SIMPLE { ( 1 ) / ( 1 ) }", "(0): 0.05"}},
       {"model", {"H5T_STD_I32LE", "SIMPLE { ( 1 ) / ( 1 ) }", "(0): 3"}},
-      {"CellsAll/Geometry", {"H5T_IEEE_F64LE", "SIMPLE { ( 3, 4 ) / ( 3, 4 ) }", "(0,0): 0, 1, 2, 3,", "(2,0): 8, 9, 10, 11"}},
+      {"CellsAll/Geometry",
+       {"H5T_IEEE_F64LE", "SIMPLE { ( 3, 4 ) / ( 3, 4 ) }", "(0,0): 0, 1, 2, 3,", "(2,0): 8, 9, 10, 11"}},
       {"CellsAll/Topology", {"H5T_STD_I32LE", "SIMPLE { ( 2, 3 ) / ( 2, 3 ) }", "(1,0): 4, 5, 6"}},
       {"NodeStrs/Names",
        {"STRSIZE H5T_VARIABLE;", "CSET H5T_CSET_UTF8;", "SIMPLE { ( 3 ) / ( 3 ) }", "(0): \"in\", \"out\", \"wall\""}},
@@ -179,7 +184,8 @@ TEST_F(H5Test, RewritesKeepShapeOrEndTheRun) {
       << err;
   EXPECT_EQ(r.readDoubleVecVec("A/m")[3], (std::vector<double>{10, 11, 12}));
   err = stderrOfFailure([&] { w.writeDoubleScalar("A/m", 1.0); });  // rank differs
-  EXPECT_NE(err.find("dimensions do not match: dataset <A/m> in file <" + file() + "> holds 4 x 3 values, the values "
+  EXPECT_NE(err.find("dimensions do not match: dataset <A/m> in file <" + file() +
+                     "> holds 4 x 3 values, the values "
                      "written to it 1"),
             std::string::npos)
       << err;
@@ -202,7 +208,8 @@ TEST_F(H5Test, BadRowListsLeaveNoTrace) {
 // Datasets of shapes the writer never makes, written through the C API.
 void writeRaw(const std::string& file, const std::string& path, const std::vector<hsize_t>& dims) {
   const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-  const hid_t s = dims.empty() ? H5Screate(H5S_SCALAR) : H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
+  const hid_t s =
+      dims.empty() ? H5Screate(H5S_SCALAR) : H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
   const hid_t d = H5Dcreate2(f, path.c_str(), H5T_NATIVE_DOUBLE, s, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
   H5Dclose(d);
   H5Sclose(s);
@@ -232,7 +239,8 @@ TEST_F(H5Test, ReaderShapesAndMessages) {
   EXPECT_EQ(r->readDoubleVecVec("m"), (std::vector<std::vector<double>>{{1, 2}, {3, 4}, {5, 6}}));
   EXPECT_EQ(r->readIntVecVec("m")[2], (std::vector<int>{5, 6}));
   for (const char* p : {"v2", "e02"}) {
-    EXPECT_EQ(stderrOfFailure([&] { r->readIntVecVec(p); }), std::string(" -> dataset <") + p + "> not 2-dimensional!\n");
+    EXPECT_EQ(stderrOfFailure([&] { r->readIntVecVec(p); }),
+              std::string(" -> dataset <") + p + "> not 2-dimensional!\n");
   }
   EXPECT_EQ(r->readDoubleVecFrom2dDataset("m", 1), (std::vector<double>{2, 4, 6}));
   for (int c : {2, -1}) {
@@ -316,8 +324,9 @@ TEST(H5FileNames, RunFromResult) {
 TEST_F(H5Test, FactoryPassesConstructorErrors) {
   EXPECT_NE(exceptionText<H5Exception>([&] { delete dataio::Factory::createResultReader(file("none.h5")); }),
             "<nothing thrown>");
-  EXPECT_NE(stderrOfFailure([&] { delete dataio::Factory::createCommandFileReader(file("none.json")); })
-                .find(" -> input file <"),
+  EXPECT_NE(stderrOfFailure([&] {
+              delete dataio::Factory::createCommandFileReader(file("none.json"));
+            }).find(" -> input file <"),
             std::string::npos);
   std::unique_ptr<api::ICommandFileReader> json(dataio::Factory::createCommandFileReader("{\"SIMULATION\":{\"a\":1}}"));
   EXPECT_EQ(json->getHash(), "{\"SIMULATION\":{\"a\":1}}");

@@ -21,10 +21,13 @@ const char* DOC = R"({"A": {"B": null, "C": {}, "D": [], "E": 0, "F": "", "G": f
 
 TEST(JSONReader, MissingVersusFound) {
   JSONReader r(DOC);
-  struct Case { const char* path; bool found; };
-  for (const auto& c : {Case{"A/B", false}, Case{"A/C", false}, Case{"A/D", false}, Case{"A/E", true},
-                        Case{"A/F", true}, Case{"A/G", true}, Case{"A/X", false}, Case{"A", true},
-                        Case{"", true}, Case{"A/E/", true}})
+  struct Case {
+    const char* path;
+    bool found;
+  };
+  for (const auto& c :
+       {Case{"A/B", false}, Case{"A/C", false}, Case{"A/D", false}, Case{"A/E", true}, Case{"A/F", true},
+        Case{"A/G", true}, Case{"A/X", false}, Case{"A", true}, Case{"", true}, Case{"A/E/", true}})
     EXPECT_EQ(r.checkPaths({c.path}), c.found) << c.path;
   EXPECT_FALSE(r.checkPaths({}));
   EXPECT_FALSE(r.checkPaths({"A", "A/X"}));
@@ -63,10 +66,13 @@ TEST(JSONReader, IntConversionTruncatesAndSaturates) {
   bool found = false;
   constexpr int MAX = std::numeric_limits<int>::max();
   constexpr int MIN = std::numeric_limits<int>::min();
-  struct Case { const char* path; int value; };
+  struct Case {
+    const char* path;
+    int value;
+  };
   // Numbers beyond the int range, integral or not, stop at its bounds instead of wrapping.
-  for (const auto& c : {Case{"A/I", 2}, Case{"A/J", -2}, Case{"A/Big", MAX}, Case{"A/Neg", MIN},
-                        Case{"A/BigI", MAX}, Case{"A/NegI", MIN}, Case{"A/Top", MAX}, Case{"A/Max", MAX}}) {
+  for (const auto& c : {Case{"A/I", 2}, Case{"A/J", -2}, Case{"A/Big", MAX}, Case{"A/Neg", MIN}, Case{"A/BigI", MAX},
+                        Case{"A/NegI", MIN}, Case{"A/Top", MAX}, Case{"A/Max", MAX}}) {
     EXPECT_EQ(r.getInt(c.path, found), c.value) << c.path;
     EXPECT_EQ(r.getOptionalInt(c.path, 0), c.value) << c.path;
   }

@@ -95,11 +95,11 @@ TEST_F(ResultReaderTest, PrecisionRules) {
     int expected;
   };
   const Case cases[] = {
-      {36.0, 2, 1},     {36.006, 2, -1},   // two decimals
-      {36.0, 1, 1},     {36.004, 9, 1},    // ties go to stored values within the grid
-      {0.3, 100, 2},    {0.3 + 1e-8, 100, -1},  // beyond nine decimals: the nanosecond grid
-      {36.004, 12, 1},  {7200.0, 100, 3},  // 1e-10 s apart rounds together on that grid
-      {0.4, -3, 0},     {0.6, -3, -1},      // negative precisions count as 0
+      {36.0, 2, 1},    {36.006, 2, -1},        // two decimals
+      {36.0, 1, 1},    {36.004, 9, 1},         // ties go to stored values within the grid
+      {0.3, 100, 2},   {0.3 + 1e-8, 100, -1},  // beyond nine decimals: the nanosecond grid
+      {36.004, 12, 1}, {7200.0, 100, 3},       // 1e-10 s apart rounds together on that grid
+      {0.4, -3, 0},    {0.6, -3, -1},          // negative precisions count as 0
   };
   for (const auto& c : cases) {
     EXPECT_EQ(r->findTime({HYD}, c.request, c.precision), c.expected) << c.request << " p=" << c.precision;
@@ -110,7 +110,8 @@ TEST_F(ResultReaderTest, MissingTimeInOneOutput) {
   makeResults({{HYD, {0.0, 10.0, 20.0}}, {BED, {0.0, 10.0}}});
   auto r = open();
   const std::string err = stderrOfFailure([&] { r->getTimesWithPosition({HYD, BED}, true); });
-  EXPECT_EQ(err.rfind(" -> not all needed results are found for t=20s, in file: src/dataio/ResultReader on line ", 0), 0u)
+  EXPECT_EQ(err.rfind(" -> not all needed results are found for t=20s, in file: src/dataio/ResultReader on line ", 0),
+            0u)
       << err;
   const auto index = r->getTimesWithPosition({HYD, BED}, false);
   EXPECT_EQ(index.at(20.0), 2);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "dataio/DataioTestUtil.h"
@@ -33,7 +33,8 @@ std::string documentOf(dataio::XdmfWriter& writer, const std::string& dir) {
   return testutil::readFile(dir + "/doc.xdmf");
 }
 
-const char* HEADER = "<?xml version=\"1.0\" ?>\n<!DOCTYPE Xdmf SYSTEM \"Xdmf.dtd\" []>\n<Xdmf Version=\"2.0\">\n    <Domain>\n";
+const char* HEADER =
+    "<?xml version=\"1.0\" ?>\n<!DOCTYPE Xdmf SYSTEM \"Xdmf.dtd\" []>\n<Xdmf Version=\"2.0\">\n    <Domain>\n";
 const char* FOOTER = "    </Domain>\n</Xdmf>\n";
 
 // A two-cell mesh with two output times of the hydraulic state and one bed elevation.
@@ -49,8 +50,8 @@ class XdmfCase : public testing::Test {
     createGroups(h5, {"RESULTS/" + HYD, "RESULTS/" + BED});
     dataio::H5Writer w(h5, "rw");
     // Values that a 32-bit reading would change.
-    const std::vector<std::vector<std::vector<double>>> states = {
-        {{0.123456789012, 1.5, -2.25}, {2.0, 0.5, 0.75}}, {{0.3, 1.25, -2.5}, {2.5, 0.25, 0.125}}};
+    const std::vector<std::vector<std::vector<double>>> states = {{{0.123456789012, 1.5, -2.25}, {2.0, 0.5, 0.75}},
+                                                                  {{0.3, 1.25, -2.5}, {2.5, 0.25, 0.125}}};
     for (int i = 0; i < 2; ++i) {
       w.writeDoubleVecVec(ResultReader::getOutputPath(HYD, i), states[i]);
       w.attachAttributeDouble(ResultReader::getOutputPath(HYD, i), "t", times[i]);
@@ -148,7 +149,8 @@ TEST_F(XdmfCase, NumberTypesComeFromTheStoredData) {
   const std::string doc = documentOf(x, dir);
   const std::string item = "<DataItem ItemType=\"Uniform\" Dimensions=\"2 1\" Format=\"HDF\" ";
   EXPECT_NE(doc.find(item + "NumberType=\"Float\" Precision=\"4\">\n" + std::string(28, ' ') + h5 + ":CellsAll/Single"),
-            std::string::npos) << doc;
+            std::string::npos)
+      << doc;
   EXPECT_NE(doc.find(item + "NumberType=\"Int\">\n" + std::string(28, ' ') + h5 + ":CellsAll/Wet"), std::string::npos);
   EXPECT_NE(doc.find(item + "NumberType=\"Float\" Precision=\"8\">\n" + std::string(28, ' ') + dir + "/not_yet.h5:d"),
             std::string::npos);
@@ -200,22 +202,33 @@ TEST(XdmfWriter, EmptyNamesAreLeftOutAndTextIsEscaped) {
 TEST(XdmfWriter, GuardsInCallingOrder) {
   dataio::XdmfWriter x("r.h5");
   const std::string noMesh = stderrOfFailure([&] { x.addTimeStep(0.0); });
-  EXPECT_EQ(noMesh.rfind(" -> you must define a mesh before adding a time step!, in file: src/dataio/XdmfWriter on line ",
-                         0), 0u) << noMesh;
+  EXPECT_EQ(
+      noMesh.rfind(" -> you must define a mesh before adding a time step!, in file: src/dataio/XdmfWriter on line ", 0),
+      0u)
+      << noMesh;
   x.addMesh(1, "T", 3, "C", 9);
   const std::vector<std::function<void()>> beforeStep = {
-      [&] { x.addScalar("a", 1, "f", "d", 1, 0); }, [&] { x.addVector("a", 1, "f", "d", 2, {0, 1}); },
+      [&] { x.addScalar("a", 1, "f", "d", 1, 0); },
+      [&] {
+        x.addVector("a", 1, "f", "d", 2, {0, 1});
+      },
       [&] { x.addFunctionScalar("a", 1, "$0", {"f"}, {"d"}, {1}, {0}); }};
   for (const auto& call : beforeStep) {
     EXPECT_NE(stderrOfFailure(call).find(" -> you must add a time step before adding data!"), std::string::npos);
   }
   x.addTimeStep(1.0);
   const std::pair<std::function<void()>, const char*> lists[] = {
-      {[&] { x.addFunctionScalar("a", 1, "$0", {"f", "g"}, {"d"}, {1, 1}, {0, 0}); },
+      {[&] {
+         x.addFunctionScalar("a", 1, "$0", {"f", "g"}, {"d"}, {1, 1}, {0, 0});
+       },
        "invalid dataset path descriptions provided"},
-      {[&] { x.addFunctionScalar("a", 1, "$0", {"f", "g"}, {"d", "e"}, {1}, {0, 0}); },
+      {[&] {
+         x.addFunctionScalar("a", 1, "$0", {"f", "g"}, {"d", "e"}, {1}, {0, 0});
+       },
        "invalid dataset size descriptions provided"},
-      {[&] { x.addFunctionScalar("a", 1, "$0", {"f", "g"}, {"d", "e"}, {1, 1}, {0}); },
+      {[&] {
+         x.addFunctionScalar("a", 1, "$0", {"f", "g"}, {"d", "e"}, {1, 1}, {0});
+       },
        "invalid dataset column descriptions provided"}};
   for (const auto& l : lists) EXPECT_NE(stderrOfFailure(l.first).find(l.second), std::string::npos) << l.second;
   EXPECT_THROW(x.addVector("a", 1, "f", "d", 2, {0}), std::out_of_range);
@@ -226,7 +239,8 @@ TEST(XdmfWriter, UncreatableFileEndsTheRun) {
   const std::string target = dir + "/missing/dir/out.xdmf";
   dataio::XdmfWriter x("r.h5");
   const std::string err = stderrOfFailure([&] { x.write(target); });
-  EXPECT_EQ(err.rfind(" -> cannot create the XDMF file <" + target + ">, in file: src/dataio/XdmfWriter", 0), 0u) << err;
+  EXPECT_EQ(err.rfind(" -> cannot create the XDMF file <" + target + ">, in file: src/dataio/XdmfWriter", 0), 0u)
+      << err;
   EXPECT_FALSE(fileExists(target));
 }
 

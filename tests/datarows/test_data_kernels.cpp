@@ -28,9 +28,13 @@ void setConstants(double ref = 0.0) {
   G_REAL[static_cast<int>(ParameterID::RefBottomEl)] = ref;
 }
 
-template <class T> std::vector<T> asReal(const std::vector<double>& v) { return std::vector<T>(v.begin(), v.end()); }
+template <class T>
+std::vector<T> asReal(const std::vector<double>& v) {
+  return std::vector<T>(v.begin(), v.end());
+}
 
-template <class T> class BothPrecisions : public ::testing::Test {};
+template <class T>
+class BothPrecisions : public ::testing::Test {};
 using Reals = ::testing::Types<double, float>;
 TYPED_TEST_SUITE(BothPrecisions, Reals);
 
@@ -93,7 +97,8 @@ TEST(SeriesLookup, KeysCloserThanEpsGiveTheEarlierValue) {
 // ---------------------------------------------------------------- interpolation entries
 
 // A wet line: mean surface 3.5, discharge 12, mean bed 2 (internal frame).
-template <class T> std::vector<T> wetLine() {
+template <class T>
+std::vector<T> wetLine() {
   std::vector<T> s(ns::SLOTS, T(0));
   s[ns::MEAN_SURFACE] = T(3.5);
   s[ns::DISCHARGE] = T(12);
@@ -105,7 +110,8 @@ template <class T> std::vector<T> wetLine() {
   s[ns::TRANSPORT_CAPACITY] = T(0.3);
   return s;
 }
-template <class T> std::vector<T> dryLine() {
+template <class T>
+std::vector<T> dryLine() {
   std::vector<T> s(ns::SLOTS, T(0));
   s[ns::MEAN_SURFACE] = Guard<T>::UNSET;
   s[ns::MEAN_BED] = Guard<T>::UNSET;
@@ -184,7 +190,8 @@ TYPED_TEST(BothPrecisions, CellInterpolationKeysByTimeOnly) {
 
 // Three edges, each with its attached cell: lengths, signs, mass fluxes, surfaces, beds,
 // areas, Chezy values.
-template <class T> struct Line {
+template <class T>
+struct Line {
   int size = 3;
   std::vector<int> sign = {1, -1, 1};
   std::vector<T> length = asReal<T>({2.0, 3.0, 5.0});
@@ -224,8 +231,8 @@ template <class T> struct Line {
     }
     std::vector<T> out(ns::SLOTS, T(-99));
     kernel_TOPOLOGY_NodeStringStates<T>(&morph, &friction, &size, signs.data(), pl, pf, morph ? pm : nullptr,
-                                        friction ? pc : nullptr, morph ? pt : nullptr, morph ? pg : nullptr, ps, pb,
-                                        pa, out.data());
+                                        friction ? pc : nullptr, morph ? pt : nullptr, morph ? pg : nullptr, ps, pb, pa,
+                                        out.data());
     return out;
   }
 };
@@ -265,10 +272,18 @@ TYPED_TEST(BothPrecisions, NodeStringStateEdgeCases) {
   const StateCase cases[] = {
       {"no edges", 0, 1, 1, 0.5, {U, 0, 0, U, big, 0, 0, 0, 0, 0}},
       {"all cells dry", 3, 1, 1, -1.0, {U, 0, 0, U, 0.5, 0, 0, 0, 0, 0}},
-      {"before the morphology start slots 7 to 9 are 0", 3, 0, 0, 0.25,
+      {"before the morphology start slots 7 to 9 are 0",
+       3,
+       0,
+       0,
+       0.25,
        {(3.0 * 2 + 2.5 * 3 + 0.75 * 5) / 10, 2 - 1.5 + 1.25, 4 + 3 + 1.25, (2 + 4.5 + 2.5) / 10, 0.5, 10, 20 + 20 + 7.5,
         0, 0, 0}},
-      {"without friction slot 7 is 0", 3, 1, 0, 0.25,
+      {"without friction slot 7 is 0",
+       3,
+       1,
+       0,
+       0.25,
        {(3.0 * 2 + 2.5 * 3 + 0.75 * 5) / 10, 2 - 1.5 + 1.25, 4 + 3 + 1.25, (2 + 4.5 + 2.5) / 10, 0.5, 10, 20 + 20 + 7.5,
         0, (0.02 - 0.06 + 0.2) * 0.6, 0}},
   };
@@ -352,8 +367,8 @@ const ModCase MOD_CASES[] = {
 };
 
 template <class T>
-std::vector<T> modify(int type, const std::vector<T>& line, double t, std::vector<T> row, std::vector<T>* state = nullptr,
-                      std::vector<int> reads = {0, 1, 2, 3, 4}) {
+std::vector<T> modify(int type, const std::vector<T>& line, double t, std::vector<T> row,
+                      std::vector<T>* state = nullptr, std::vector<int> reads = {0, 1, 2, 3, 4}) {
   std::vector<int> info = {type, 6};
   info.insert(info.end(), reads.begin(), reads.end());
   const T l1 = T(L1), l2 = T(L2);
@@ -387,7 +402,8 @@ TYPED_TEST(BothPrecisions, EdgeModificationOfOtherTypesWritesNothing) {
 }
 
 // Weir on the wet line (mean surface 3.5, lowest bed 1.5): crest, a, b.
-template <class T> T weir(double crest, double a, double b, double ref = 0.0, double surface = 3.5) {
+template <class T>
+T weir(double crest, double a, double b, double ref = 0.0, double surface = 3.5) {
   setConstants(ref);
   std::vector<T> line = wetLine<T>();
   line[ns::MEAN_SURFACE] = static_cast<T>(surface);
@@ -430,7 +446,8 @@ TEST(WeirModification, HeadEqualToMinWaterDepthDischarges) {
 
 // Row: 0 value on, 1 value off, 2 upper level, 3 delay, 4 lower level. The line's wetted
 // area is 6, so the written value is the chosen one over 6.
-template <class T> struct Switch {
+template <class T>
+struct Switch {
   std::vector<T> state = {T(0), T(0)};
   std::vector<T> row;
   Switch(double delay, double lower, double upper = 5.0) {
@@ -478,7 +495,7 @@ TYPED_TEST(BothPrecisions, TwoStateSwitchWithDelayStaysOnUntilTheDelayHasPassed)
   EXPECT_NEAR(s.at(8.0, 5.0), 60.0, 1e-4);   // reaches it again at t = 8: due at 18
   EXPECT_NEAR(s.at(18.0, 5.2), 60.0, 1e-4);  // t = 18 is not after the due time
   EXPECT_TRUE(s.on());
-  EXPECT_NEAR(s.at(18.5, 5.2), 6.0, 1e-4);   // first step after it
+  EXPECT_NEAR(s.at(18.5, 5.2), 6.0, 1e-4);  // first step after it
   EXPECT_FALSE(s.on());
 }
 

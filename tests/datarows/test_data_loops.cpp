@@ -16,7 +16,6 @@
 #include "simulation/Vandrel.h"
 #include "simulation/kernels/DataRows.h"
 
-
 namespace {
 
 using D = model::DataID;
@@ -136,7 +135,8 @@ TEST(DataRowLoops, UnsetRowValuesStayRecognisableAndGivenZerosStayZero) {
                                         {model::UNSET_VALUE, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}};
   Domain d(file);
   const real* row = d.values(D::EdgeData_NumValue);
-  const bool unset[14] = {false, true, false, true, false, false, false, true, false, false, false, false, false, false};
+  const bool unset[14] = {false, true,  false, true,  false, false, false,
+                          true,  false, false, false, false, false, false};
   for (int k = 0; k < 14; ++k) EXPECT_EQ(kernels::isUnset(row[k]), unset[k]) << "value " << k;
   EXPECT_EQ(row[0], real(0));
   EXPECT_EQ(row[2], real(1.5));

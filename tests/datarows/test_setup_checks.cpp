@@ -25,8 +25,15 @@ const char* const MODEL =
 simtest::SetupFile validFile() {
   simtest::SetupFile f;
   f.modelText = MODEL;
-  f.setSizes.insert({{"NodeStrg", 2}, {"EdgeData", 2}, {"CellData", 2}, {"InSeries", 2}, {"EdInterp", 2},
-                     {"ClInterp", 2}, {"EdModDat", 2}, {"ClModDat", 2}, {"MatIDRgn", 1}});
+  f.setSizes.insert({{"NodeStrg", 2},
+                     {"EdgeData", 2},
+                     {"CellData", 2},
+                     {"InSeries", 2},
+                     {"EdInterp", 2},
+                     {"ClInterp", 2},
+                     {"EdModDat", 2},
+                     {"ClModDat", 2},
+                     {"MatIDRgn", 1}});
   f.intRows["InSeries/ListSize"] = {{4}, {12000}};
   f.intRows["EdInterp/KeyPostn"] = {{0, 0}, {3, 6}};
   f.intRows["ClInterp/KeyPostn"] = {{0, 0}, {0, 1}};
@@ -43,24 +50,12 @@ struct BadValue {
 };
 
 const BadValue CASES[] = {
-    {"InSeries/ListSize", 0, 0, 3},
-    {"InSeries/ListSize", 1, 0, 12002},
-    {"InSeries/ListSize", 0, 0, -2},
-    {"EdInterp/KeyPostn", 1, 0, 4},
-    {"EdInterp/KeyPostn", 0, 1, 7},
-    {"EdInterp/KeyPostn", 1, 1, -1},
-    {"ClInterp/KeyPostn", 1, 0, 1},
-    {"ClInterp/KeyPostn", 0, 1, 2},
-    {"EdModDat/ModfInfo", 1, 0, 7},
-    {"EdModDat/ModfInfo", 0, 0, 17},
-    {"EdModDat/ModfInfo", 0, 1, 7},
-    {"EdModDat/ModfInfo", 1, 6, -1},
-    {"ClModDat/ModfInfo", 0, 0, 1},
-    {"ClModDat/ModfInfo", 1, 1, 2},
-    {"ClModDat/ModfInfo", 1, 2, -1},
-    {"NodeStrg/ListSize", 1, 0, 41},
-    {"NodeStrg/ListSize", 0, 0, -1},
-    {"NodeStrg/EdgeSign", 0, 1, 0},
+    {"InSeries/ListSize", 0, 0, 3},  {"InSeries/ListSize", 1, 0, 12002}, {"InSeries/ListSize", 0, 0, -2},
+    {"EdInterp/KeyPostn", 1, 0, 4},  {"EdInterp/KeyPostn", 0, 1, 7},     {"EdInterp/KeyPostn", 1, 1, -1},
+    {"ClInterp/KeyPostn", 1, 0, 1},  {"ClInterp/KeyPostn", 0, 1, 2},     {"EdModDat/ModfInfo", 1, 0, 7},
+    {"EdModDat/ModfInfo", 0, 0, 17}, {"EdModDat/ModfInfo", 0, 1, 7},     {"EdModDat/ModfInfo", 1, 6, -1},
+    {"ClModDat/ModfInfo", 0, 0, 1},  {"ClModDat/ModfInfo", 1, 1, 2},     {"ClModDat/ModfInfo", 1, 2, -1},
+    {"NodeStrg/ListSize", 1, 0, 41}, {"NodeStrg/ListSize", 0, 0, -1},    {"NodeStrg/EdgeSign", 0, 1, 0},
     {"NodeStrg/EdgeSign", 1, 39, 2},
 };
 
@@ -68,10 +63,10 @@ struct Scenario {
   testutil::TempDir dir{"datarows_checks"};
   testutil::ProcessResult simulate(const simtest::SetupFile& file) const {
     file.write(dir + "/setup.h5", dir);
-    testutil::writeFile(dir + "/simulation.json", R"({"SIMULATION":{"TIME":{"start":0,"end":0,"out":0},"OUTPUT":["water_depth"]}})");
-    return testutil::runProcess({PROGRAM, "--file", "simulation.json", "--runfile", "setup.h5", "--output",
-                                 "results.h5"},
-                                dir);
+    testutil::writeFile(dir + "/simulation.json",
+                        R"({"SIMULATION":{"TIME":{"start":0,"end":0,"out":0},"OUTPUT":["water_depth"]}})");
+    return testutil::runProcess(
+        {PROGRAM, "--file", "simulation.json", "--runfile", "setup.h5", "--output", "results.h5"}, dir);
   }
 };
 
@@ -92,8 +87,8 @@ TEST(SetupChecks, ABadIndexCountOrCodeStopsTheRunBeforeTheResultsFileIsTouched) 
     const testutil::ProcessResult r = run.simulate(file);
     const std::string dataset = c.dataset;
     const std::string named = "the setup file holds the value " + std::to_string(c.value) + " at element " +
-                              std::to_string(c.element) + " of the set " + dataset.substr(0, dataset.find('/')) +
-                              " (" + dataset + ", column " + std::to_string(c.column) + "), which is not ";
+                              std::to_string(c.element) + " of the set " + dataset.substr(0, dataset.find('/')) + " (" +
+                              dataset + ", column " + std::to_string(c.column) + "), which is not ";
     EXPECT_EQ(r.status, 2) << named << "\n" << r.err;
     EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
     EXPECT_EQ(testutil::readFile(run.dir + "/results.h5"), earlier) << named;

@@ -11,8 +11,7 @@ using testutil::runProcess;
 
 namespace {
 
-const std::string BANNER =
-    "TORREX v3.0.1\nVelmaro driver-test binary\nv3.0.1\n";
+const std::string BANNER = "TORREX v3.0.1\nVelmaro driver-test binary\nv3.0.1\n";
 const std::string FOOTER_TAIL =
     "\n" + std::string(60, '-') + "\n TORREX successfully processed all necessary jobs!\n\n";
 const std::string KILLED = " -> ... unfortunately TORREX is killed!\n";
@@ -61,9 +60,9 @@ TEST(Frame, ArgumentDefinitionErrorEndsTheRun) {
   // The program defines "-l" again while adding its options: caught before any parsing.
   const auto r = drive({"-f", "m.json", "--define-twice"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            " -> error: Argument with same flag/name already exists! for arg Argument: -l <int>,  --level <int>\n" +
-                KILLED);
+  EXPECT_EQ(
+      r.err,
+      " -> error: Argument with same flag/name already exists! for arg Argument: -l <int>,  --level <int>\n" + KILLED);
   EXPECT_EQ(r.out.find("successfully"), std::string::npos);
 }
 
@@ -71,8 +70,8 @@ TEST(Frame, HelpShowsUsageMessageAndCommonOptions) {
   const auto r = drive({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("This is the 'driver' binary of the TORREX framework."), std::string::npos) << r.out;
-  for (const char* d : {"the configuration file", "level of debug messages", "number of threads",
-                        "restore the archive"})
+  for (const char* d :
+       {"the configuration file", "level of debug messages", "number of threads", "restore the archive"})
     EXPECT_NE(r.out.find(d), std::string::npos) << d;
   EXPECT_EQ(r.out.find("successfully"), std::string::npos);
 }
@@ -88,16 +87,14 @@ TEST(Frame, SuccessfulRunEndsWithFooterAndDefaults) {
 TEST(Frame, FailedCheckPrintsExactFormAndNoFooter) {
   const auto r = drive({"-f", "m.json", "-m", "check"});
   EXPECT_EQ(r.status, 1);
-  const std::string expected =
-      " -> one plus one is 2!, in file: tests/frame/driver on line ";
+  const std::string expected = " -> one plus one is 2!, in file: tests/frame/driver on line ";
   ASSERT_EQ(r.err.rfind(expected, 0), 0u) << r.err;
   EXPECT_TRUE(endsWith(r.err, ", version v3.0.1\n" + KILLED)) << r.err;
   EXPECT_EQ(r.out.find("successfully"), std::string::npos);
 
   const auto empty = drive({"-f", "m.json", "-m", "emptycheck"});
   EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(empty.err.rfind(" -> getLogLevel() > 100, in file: tests/frame/driver on line ", 0), 0u)
-      << empty.err;
+  EXPECT_EQ(empty.err.rfind(" -> getLogLevel() > 100, in file: tests/frame/driver on line ", 0), 0u) << empty.err;
 }
 
 TEST(Frame, UnexpectedExceptionPrintsThreeLines) {
@@ -120,7 +117,9 @@ TEST(Frame, SourcePathDropsOnlyTheFileExtension) {
 }
 
 TEST(SortVector, SortsAndRemovesDuplicates) {
-  struct Case { std::vector<int> in, out; };
+  struct Case {
+    std::vector<int> in, out;
+  };
   for (const auto& c : std::vector<Case>{{{3, 1, 3, 2}, {1, 2, 3}}, {{}, {}}, {{5, 5, 5}, {5}}}) {
     auto v = c.in;
     const auto cap = v.capacity();

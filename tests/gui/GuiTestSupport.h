@@ -1,5 +1,4 @@
-#ifndef TORREX_TESTS_GUITESTSUPPORT_H
-#define TORREX_TESTS_GUITESTSUPPORT_H
+#pragma once
 
 // What the front end's tests share: dialogs that answer from a script and record what
 // they were asked, a process controller that records each start and runs the fake
@@ -23,72 +22,72 @@
 namespace guitest {
 
 struct MessageBoxCall {
-    QWidget* parent;
-    QMessageBox::Icon icon;
-    QString text;
-    QString informativeText;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton;
+  QWidget* parent;
+  QMessageBox::Icon icon;
+  QString text;
+  QString informativeText;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton defaultButton;
 };
 
 // Answers message boxes and folder dialogs from queues: a box without a queued answer
 // gets its default button, a folder dialog without one is cancelled.
 class DialogRecorder {
-public:
-    gui::MessageBoxFunction messageBox();
-    gui::FolderFunction folderDialog();
+ public:
+  gui::MessageBoxFunction messageBox();
+  gui::FolderFunction folderDialog();
 
-    std::vector<MessageBoxCall> boxes;
-    std::deque<int> answers;
-    std::deque<QString> folders;
+  std::vector<MessageBoxCall> boxes;
+  std::deque<int> answers;
+  std::deque<QString> folders;
 };
 
 struct ProgramStart {
-    QString program;
-    QStringList arguments;
+  QString program;
+  QStringList arguments;
 };
 
 // Records every start, then runs the fake program (or a missing one) with the same
 // arguments.
 class RecordingProcessController : public gui::ProcessController {
-public:
-    explicit RecordingProcessController(std::vector<ProgramStart>* starts);
-    void start(const QString& program, const QStringList& arguments) override;
+ public:
+  explicit RecordingProcessController(std::vector<ProgramStart>* starts);
+  void start(const QString& program, const QStringList& arguments) override;
 
-    // The program run in place of the one asked for: the fake, or (when the file name
-    // of the program asked for is found here) a real program.
-    QString substitute;
-    std::map<QString, QString> realPrograms;
+  // The program run in place of the one asked for: the fake, or (when the file name
+  // of the program asked for is found here) a real program.
+  QString substitute;
+  std::map<QString, QString> realPrograms;
 
-private:
-    std::vector<ProgramStart>* starts_;
+ private:
+  std::vector<ProgramStart>* m_starts;
 };
 
 // A main window whose dialogs, programs and monitor period the test controls.
 class TestWindow {
-public:
-    explicit TestWindow(int monitorPeriodMs = 10000);
+ public:
+  explicit TestWindow(int monitorPeriodMs = 10000);
 
-    gui::MainWindow& window() { return *window_; }
-    void chooseDirectory(const QString& directory);
-    void clickSave();
-    gui::EditView* page(gui::ViewType type);
-    QPushButton* startButton(gui::ViewType type);
-    QProgressBar* progressBar(gui::ViewType type);
-    QString consoleText(gui::ViewType type);
-    QString errorText(gui::ViewType type);
-    QPushButton* selectorButton(gui::ViewType type);
-    int shownPage();
-    QString shownDirectory();
-    // Waits until no program runs (the start button of the page reads its own text).
-    bool waitForStop(gui::ViewType type, int timeoutMs = 20000);
+  gui::MainWindow& window() { return *m_window; }
+  void chooseDirectory(const QString& directory);
+  void clickSave();
+  gui::EditView* page(gui::ViewType type);
+  QPushButton* startButton(gui::ViewType type);
+  QProgressBar* progressBar(gui::ViewType type);
+  QString consoleText(gui::ViewType type);
+  QString errorText(gui::ViewType type);
+  QPushButton* selectorButton(gui::ViewType type);
+  int shownPage();
+  QString shownDirectory();
+  // Waits until no program runs (the start button of the page reads its own text).
+  bool waitForStop(gui::ViewType type, int timeoutMs = 20000);
 
-    DialogRecorder dialogs;
-    std::vector<ProgramStart> starts;
-    RecordingProcessController* controller = nullptr;
+  DialogRecorder dialogs;
+  std::vector<ProgramStart> starts;
+  RecordingProcessController* controller = nullptr;
 
-private:
-    std::unique_ptr<gui::MainWindow> window_;
+ private:
+  std::unique_ptr<gui::MainWindow> m_window;
 };
 
 QString fakeProgram();
@@ -99,5 +98,3 @@ std::unique_ptr<gui::JSONEditWidget> makeEditor(
     std::unique_ptr<gui::SimulationHardwareModel> hardware = std::make_unique<gui::SimulationHardwareModel>());
 
 }  // namespace guitest
-
-#endif

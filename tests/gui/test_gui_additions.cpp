@@ -7,12 +7,12 @@
 #include <QtTest>
 
 #include "TreeTestSupport.h"
-#include "gui/ResultsItemModel.h"
-#include "gui/SetupItemModel.h"
-#include "gui/SimulationItemModel.h"
+#include "gui/tree/ResultsItemModel.h"
+#include "gui/tree/SetupItemModel.h"
+#include "gui/tree/SimulationItemModel.h"
 
-using nlohmann::json;
 using guitest::itemAt;
+using nlohmann::json;
 
 namespace {
 
@@ -149,7 +149,8 @@ class AdditionsTest : public QObject {
     model.setJSON(json::parse(R"({"RESULTS": {"EXPORT": [{"a": 1, "b": 2, "c": 3, "format": "xdmf"}]}})"));
     const QModelIndex element = itemAt(model, "RESULTS/EXPORT/[0]");
     QList<QPersistentModelIndex> following;
-    for (int column = 0; column < 3; ++column) following << QPersistentModelIndex(itemAt(model, "RESULTS/EXPORT/[0]/c", column));
+    for (int column = 0; column < 3; ++column)
+      following << QPersistentModelIndex(itemAt(model, "RESULTS/EXPORT/[0]/c", column));
     QVERIFY(model.removeRows(1, 1, element));
     QCOMPARE(childNames(model, element), QStringList({"a", "c", "format"}));
     for (int column = 0; column < 3; ++column) {
@@ -176,7 +177,7 @@ class AdditionsTest : public QObject {
     QVERIFY(model.consistentValidationKeys());
 
     QVERIFY(model.removeRows(1, 1, itemAt(model, "RESULTS/EXPORT")));  // empty object: no question
-    QVERIFY(model.removeRows(1, 1, model.root(0)));                     // a scalar: no question
+    QVERIFY(model.removeRows(1, 1, model.root(0)));                    // a scalar: no question
     QCOMPARE(asked, 1);
     answer = true;
     QVERIFY(model.removeRows(0, 1, model.root(0)));

@@ -13,18 +13,18 @@
 #include <QtTest>
 
 #include "TreeTestSupport.h"
-#include "gui/DefaultJsonEditor.h"
-#include "gui/EnumJsonEditor.h"
-#include "gui/FileJsonEditor.h"
-#include "gui/IntegerJsonEditor.h"
-#include "gui/JsonDelegate.h"
-#include "gui/NumberJsonEditor.h"
-#include "gui/SetupItemModel.h"
-#include "gui/SimulationItemModel.h"
-#include "gui/StringJsonEditor.h"
+#include "gui/tree/DefaultJsonEditor.h"
+#include "gui/tree/EnumJsonEditor.h"
+#include "gui/tree/FileJsonEditor.h"
+#include "gui/tree/IntegerJsonEditor.h"
+#include "gui/tree/JsonDelegate.h"
+#include "gui/tree/NumberJsonEditor.h"
+#include "gui/tree/SetupItemModel.h"
+#include "gui/tree/SimulationItemModel.h"
+#include "gui/tree/StringJsonEditor.h"
 
-using nlohmann::json;
 using guitest::itemAt;
+using nlohmann::json;
 
 Q_DECLARE_METATYPE(json)
 
@@ -42,7 +42,8 @@ json exampleSetup() {
 // One edit as a view makes it: an editor from the delegate, filled from the model,
 // changed by `change`, and written back.
 template <class Editor>
-json editThroughDelegate(gui::JsonItemModel& model, const QModelIndex& value, const std::function<void(Editor&)>& change) {
+json editThroughDelegate(gui::JsonItemModel& model, const QModelIndex& value,
+                         const std::function<void(Editor&)>& change) {
   gui::JsonDelegate delegate(nullptr);
   QWidget parent;
   std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, QStyleOptionViewItem(), value));
@@ -70,12 +71,18 @@ class EditorsTest : public QObject {
   void delegateOpensTheEditorOfTheItemsSchemaType_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("editor");
-    QTest::newRow("string") << "SETUP/simulation_name" << "gui::StringJsonEditor";
-    QTest::newRow("file") << GEOMETRY + "/mesh_file" << "gui::FileJsonEditor";
-    QTest::newRow("enum") << GEOMETRY + "/STRINGDEF/[0]/upstream_direction" << "gui::EnumJsonEditor";
-    QTest::newRow("integer") << GEOMETRY + "/REGIONDEF/[0]/index/[0]" << "gui::IntegerJsonEditor";
-    QTest::newRow("number") << "SETUP/DOMAIN/PHYSICAL_PROPERTIES/gravity" << "gui::NumberJsonEditor";
-    QTest::newRow("no schema") << GEOMETRY + "/note" << "gui::DefaultJsonEditor";
+    QTest::newRow("string") << "SETUP/simulation_name"
+                            << "gui::StringJsonEditor";
+    QTest::newRow("file") << GEOMETRY + "/mesh_file"
+                          << "gui::FileJsonEditor";
+    QTest::newRow("enum") << GEOMETRY + "/STRINGDEF/[0]/upstream_direction"
+                          << "gui::EnumJsonEditor";
+    QTest::newRow("integer") << GEOMETRY + "/REGIONDEF/[0]/index/[0]"
+                             << "gui::IntegerJsonEditor";
+    QTest::newRow("number") << "SETUP/DOMAIN/PHYSICAL_PROPERTIES/gravity"
+                            << "gui::NumberJsonEditor";
+    QTest::newRow("no schema") << GEOMETRY + "/note"
+                               << "gui::DefaultJsonEditor";
   }
   void delegateOpensTheEditorOfTheItemsSchemaType() {
     QFETCH(QString, path);
@@ -142,12 +149,18 @@ class EditorsTest : public QObject {
   void numberKeepsEveryDigitTyped_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("small") << "0.0002" << "0.0002";
-    QTest::newRow("exponent") << "1e-12" << "1e-12";
-    QTest::newRow("five digits") << "0.12345" << "0.12345";
-    QTest::newRow("long") << "9.806650000000001" << "9.806650000000001";
-    QTest::newRow("negative large") << "-6.02214076E23" << "-6.02214076e+23";
-    QTest::newRow("whole") << "5" << "5.0";
+    QTest::newRow("small") << "0.0002"
+                           << "0.0002";
+    QTest::newRow("exponent") << "1e-12"
+                              << "1e-12";
+    QTest::newRow("five digits") << "0.12345"
+                                 << "0.12345";
+    QTest::newRow("long") << "9.806650000000001"
+                          << "9.806650000000001";
+    QTest::newRow("negative large") << "-6.02214076E23"
+                                    << "-6.02214076e+23";
+    QTest::newRow("whole") << "5"
+                           << "5.0";
   }
   void numberKeepsEveryDigitTyped() {
     QFETCH(QString, typed);
@@ -190,14 +203,12 @@ class EditorsTest : public QObject {
     model.setJSON(exampleSetup());
     const QModelIndex value = itemAt(model, GEOMETRY + "/note", 1);
     QString shown;
-    const json unchanged = editThroughDelegate<gui::DefaultJsonEditor>(model, value, [&](gui::DefaultJsonEditor& editor) {
-      shown = editor.findChild<QLineEdit*>()->text();
-    });
+    const json unchanged = editThroughDelegate<gui::DefaultJsonEditor>(
+        model, value, [&](gui::DefaultJsonEditor& editor) { shown = editor.findChild<QLineEdit*>()->text(); });
     QCOMPARE(shown, QString("\"free text\""));
     QCOMPARE(unchanged, json("free text"));
-    const json unquoted = editThroughDelegate<gui::DefaultJsonEditor>(model, value, [](gui::DefaultJsonEditor& editor) {
-      typeInto(editor.findChild<QLineEdit*>(), "free text");
-    });
+    const json unquoted = editThroughDelegate<gui::DefaultJsonEditor>(
+        model, value, [](gui::DefaultJsonEditor& editor) { typeInto(editor.findChild<QLineEdit*>(), "free text"); });
     QCOMPARE(unquoted, json());
   }
 

@@ -7,12 +7,12 @@
 #include <QtTest>
 
 #include "TreeTestSupport.h"
-#include "gui/ResultsItemModel.h"
-#include "gui/SetupItemModel.h"
-#include "gui/SimulationItemModel.h"
+#include "gui/tree/ResultsItemModel.h"
+#include "gui/tree/SetupItemModel.h"
+#include "gui/tree/SimulationItemModel.h"
 
-using nlohmann::json;
 using guitest::itemAt;
+using nlohmann::json;
 
 Q_DECLARE_METATYPE(json)
 

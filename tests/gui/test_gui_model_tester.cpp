@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "TreeTestSupport.h"
-#include "gui/ResultsItemModel.h"
-#include "gui/SetupItemModel.h"
-#include "gui/SimulationItemModel.h"
+#include "gui/tree/ResultsItemModel.h"
+#include "gui/tree/SetupItemModel.h"
+#include "gui/tree/SimulationItemModel.h"
 
 using nlohmann::json;
 
@@ -22,7 +22,8 @@ std::unique_ptr<gui::JsonItemModel> modelFor(const QString& base) {
   return std::make_unique<gui::ResultsItemModel>(nullptr);
 }
 
-std::vector<QPersistentModelIndex> allItems(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex()) {
+std::vector<QPersistentModelIndex> allItems(const QAbstractItemModel& model,
+                                            const QModelIndex& parent = QModelIndex()) {
   std::vector<QPersistentModelIndex> items;
   for (int row = 0; row < model.rowCount(parent); ++row) {
     const QModelIndex item = model.index(row, 0, parent);
@@ -42,9 +43,12 @@ class ModelTesterTest : public QObject {
   void testerFindsNothingWhileTheTreeIsEdited_data() {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("file");
-    QTest::newRow("setup, the full example") << "SETUP" << "model.json";
-    QTest::newRow("simulation") << "SIMULATION" << "simulation.json";
-    QTest::newRow("results") << "RESULTS" << "results.json";
+    QTest::newRow("setup, the full example") << "SETUP"
+                                             << "model.json";
+    QTest::newRow("simulation") << "SIMULATION"
+                                << "simulation.json";
+    QTest::newRow("results") << "RESULTS"
+                             << "results.json";
   }
   void testerFindsNothingWhileTheTreeIsEdited() {
     QFETCH(QString, base);

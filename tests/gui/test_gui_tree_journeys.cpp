@@ -18,12 +18,12 @@
 
 #include "GuiTestSupport.h"
 #include "TreeTestSupport.h"
-#include "gui/AbstractJsonEditor.h"
 #include "gui/EditView.h"
-#include "gui/EnumJsonEditor.h"
-#include "gui/ExtendedTreeView.h"
-#include "gui/IntegerJsonEditor.h"
-#include "gui/NumberJsonEditor.h"
+#include "gui/tree/AbstractJsonEditor.h"
+#include "gui/tree/EnumJsonEditor.h"
+#include "gui/tree/ExtendedTreeView.h"
+#include "gui/tree/IntegerJsonEditor.h"
+#include "gui/tree/NumberJsonEditor.h"
 
 using gui::ViewType;
 using guitest::itemAt;
@@ -202,8 +202,10 @@ class TreeJourneys : public QObject {
 
     w.clickSave();
     QVERIFY(w.dialogs.boxes.empty());
-    QCOMPARE(readAll(scenario.file("results.json")),
-             QString("{\n  \"RESULTS\": {\n    \"EXPORT\": [\n      {\n        \"format\": \"xdmf\"\n      }\n    ]\n  }\n}"));
+    QCOMPARE(
+        readAll(scenario.file("results.json")),
+        QString(
+            "{\n  \"RESULTS\": {\n    \"EXPORT\": [\n      {\n        \"format\": \"xdmf\"\n      }\n    ]\n  }\n}"));
   }
 
   void newElementsComeFilledAndDeletingAnItemWithChildrenAsksFirst() {
@@ -294,8 +296,7 @@ class TreeJourneys : public QObject {
     QCOMPARE(runSetup(edited.dir.path()), 0);
     QCOMPARE(runSetup(handWritten.path()), 0);
     QProcess diff;
-    diff.start("h5diff", {edited.file("setup.h5"),
-                          QDir(handWritten.path()).absoluteFilePath("setup.h5")});
+    diff.start("h5diff", {edited.file("setup.h5"), QDir(handWritten.path()).absoluteFilePath("setup.h5")});
     QVERIFY(diff.waitForFinished(60000));
     QVERIFY2(diff.exitCode() == 0, diff.readAllStandardOutput().constData());
   }

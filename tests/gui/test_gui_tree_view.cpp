@@ -5,21 +5,21 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLineEdit>
-#include <QVBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "TreeTestSupport.h"
-#include "gui/ExtendedTreeView.h"
-#include "gui/JsonDelegate.h"
-#include "gui/ResultsItemModel.h"
-#include "gui/SimulationItemModel.h"
+#include "gui/tree/ExtendedTreeView.h"
+#include "gui/tree/JsonDelegate.h"
+#include "gui/tree/ResultsItemModel.h"
+#include "gui/tree/SimulationItemModel.h"
 
-using nlohmann::json;
 using guitest::itemAt;
+using nlohmann::json;
 
 namespace {
 

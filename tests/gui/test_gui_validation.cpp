@@ -9,12 +9,12 @@
 #include <QtTest>
 
 #include "TreeTestSupport.h"
-#include "gui/ResultsItemModel.h"
-#include "gui/SetupItemModel.h"
-#include "gui/SimulationItemModel.h"
+#include "gui/tree/ResultsItemModel.h"
+#include "gui/tree/SetupItemModel.h"
+#include "gui/tree/SimulationItemModel.h"
 
-using nlohmann::json;
 using guitest::itemAt;
+using nlohmann::json;
 
 namespace {
 
@@ -123,9 +123,12 @@ class ValidationTest : public QObject {
   void everyParameterTooltipIsItsSchemaDescription_data() {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("file");
-    QTest::newRow("setup") << "SETUP" << "model.json";
-    QTest::newRow("simulation") << "SIMULATION" << "simulation.json";
-    QTest::newRow("results") << "RESULTS" << "results.json";
+    QTest::newRow("setup") << "SETUP"
+                           << "model.json";
+    QTest::newRow("simulation") << "SIMULATION"
+                                << "simulation.json";
+    QTest::newRow("results") << "RESULTS"
+                             << "results.json";
   }
   void everyParameterTooltipIsItsSchemaDescription() {
     QFETCH(QString, base);
@@ -211,7 +214,8 @@ class ValidationTest : public QObject {
     QCOMPARE(model.data(cell, Qt::ToolTipRole).toString(), QString("1 error in the items below."));
     bool markRefreshed = false;
     for (const auto& signal : changed)
-      markRefreshed |= signal.at(0).value<QModelIndex>() == cell && signal.at(2).value<QVector<int>>().contains(Qt::DecorationRole);
+      markRefreshed |=
+          signal.at(0).value<QModelIndex>() == cell && signal.at(2).value<QVector<int>>().contains(Qt::DecorationRole);
     QVERIFY(markRefreshed);
     QVERIFY(model.removeRows(0, 1, exports));
     QCOMPARE(model.errorCountBelow(model.root(0)), 0);

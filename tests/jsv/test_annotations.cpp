@@ -35,15 +35,26 @@ AnnotationCollection collect(const json& document, const json& schema) {
 
 TEST(Annotations, KindNumbersAndSeverities) {
   const std::vector<std::pair<Annotation, std::size_t>> kinds = {
-      {ConstConstraintViolation{"x"}, 0}, {EnumConstraintViolation{}, 1}, {ExclusiveItemViolation{}, 2},
+      {ConstConstraintViolation{"x"}, 0},
+      {EnumConstraintViolation{}, 1},
+      {ExclusiveItemViolation{}, 2},
       {ExtremumConstraintViolation<ExtremumType::Minimum>{0}, 3},
       {ExtremumConstraintViolation<ExtremumType::ExclusiveMinimum>{0}, 4},
       {ExtremumConstraintViolation<ExtremumType::Maximum>{0}, 5},
-      {ExtremumConstraintViolation<ExtremumType::ExclusiveMaximum>{0}, 6}, {IncorrectType{JsonTypeClass::Array}, 7},
-      {MissingItem{}, 8}, {MissingExclusiveItemsViolation{}, 9}, {RequiredInViolation{"n", "/p"}, 10},
-      {UnusedItem{}, 11}, {InvalidItem{}, 12}, {RequiredTypeAnnotation{JsonTypeClass::String}, 13},
-      {EnumRequiredAnnotation{}, 14}, {OptionalItemAnnotation{}, 15}, {StringIsURIAnnotation{}, 16},
-      {DescriptionAnnotation{"d"}, 17}, {DefaultValueAnnotation{json(1)}, 18}, {ValidAdditionalKeyAnnotation{"k"}, 19}};
+      {ExtremumConstraintViolation<ExtremumType::ExclusiveMaximum>{0}, 6},
+      {IncorrectType{JsonTypeClass::Array}, 7},
+      {MissingItem{}, 8},
+      {MissingExclusiveItemsViolation{}, 9},
+      {RequiredInViolation{"n", "/p"}, 10},
+      {UnusedItem{}, 11},
+      {InvalidItem{}, 12},
+      {RequiredTypeAnnotation{JsonTypeClass::String}, 13},
+      {EnumRequiredAnnotation{}, 14},
+      {OptionalItemAnnotation{}, 15},
+      {StringIsURIAnnotation{}, 16},
+      {DescriptionAnnotation{"d"}, 17},
+      {DefaultValueAnnotation{json(1)}, 18},
+      {ValidAdditionalKeyAnnotation{"k"}, 19}};
   for (const auto& [a, kind] : kinds) {
     EXPECT_EQ(a.index(), kind);
     const AnnotationType expected =
@@ -85,7 +96,8 @@ TEST(Annotations, MessageDetails) {
   AnnotationCollection c;
   c.addAnnotation(P("/B"), DescriptionAnnotation{"d"});
   c.addAnnotation(P("/A"), MissingItem{});
-  EXPECT_EQ(DefaultAnnotationCollectionToMessageConverter::toMessage(c), "/A: Error: This item is required but missing.");
+  EXPECT_EQ(DefaultAnnotationCollectionToMessageConverter::toMessage(c),
+            "/A: Error: This item is required but missing.");
   c.addAnnotation(P("/C"), UnusedItem{});
   EXPECT_EQ(DefaultAnnotationCollectionToMessageConverter::toMessage(c),
             "/A: Error: This item is required but missing.\n/C: Warning: The value of this item will not be used.");
@@ -106,8 +118,8 @@ TEST(Collections, OrderAndUniqueness) {
   c.addAnnotation(P("/A"), RequiredInViolation{"b", "/x"});
   c.addAnnotation(P("/A"), RequiredInViolation{"a", "/y"});
   const std::vector<std::pair<std::string, std::size_t>> expected = {
-      {"", 12}, {"/A", 8}, {"/A", 10}, {"/A", 10}, {"/A", 11}, {"/A", 17}, {"/A", 17},
-      {"/A.B", 8}, {"/A/C", 8}, {"/L/10", 12}, {"/L/2", 12}};
+      {"", 12},   {"/A", 8},   {"/A", 10},  {"/A", 10},    {"/A", 11},  {"/A", 17},
+      {"/A", 17}, {"/A.B", 8}, {"/A/C", 8}, {"/L/10", 12}, {"/L/2", 12}};
   EXPECT_EQ(entries(c), expected);
   auto it = c.begin();
   std::advance(it, 2);
@@ -147,13 +159,14 @@ TEST(Collections, TypeRangeHoldsOneKindAtExactlyOnePointerInCollectionOrder) {
 TEST(Collections, FilteredKeepsOnlyItsSeverities) {
   FilteredAnnotationCollection<IssueFilter> issues;
   FilteredAnnotationCollection<InfoFilter> infos;
-  for (AbstractAnnotationCollection* sink : {static_cast<AbstractAnnotationCollection*>(&issues),
-                                             static_cast<AbstractAnnotationCollection*>(&infos)}) {
+  for (AbstractAnnotationCollection* sink :
+       {static_cast<AbstractAnnotationCollection*>(&issues), static_cast<AbstractAnnotationCollection*>(&infos)}) {
     sink->addAnnotation(P("/a"), DescriptionAnnotation{"d"});
     sink->addAnnotation(P("/a"), OptionalItemAnnotation{});
   }
   EXPECT_TRUE(issues.empty());
-  for (auto t : {AnnotationType::Error, AnnotationType::Warning, AnnotationType::Info}) EXPECT_EQ(numberOf(t, issues), 0);
+  for (auto t : {AnnotationType::Error, AnnotationType::Warning, AnnotationType::Info})
+    EXPECT_EQ(numberOf(t, issues), 0);
   EXPECT_EQ(infos.size(), 2u);
   issues.addAnnotation(P("/a"), UnusedItem{});
   EXPECT_EQ(numberOf(AnnotationType::Warning, issues), 1);
@@ -177,7 +190,8 @@ TEST(Helpers, TypesPointersAndExceptionTexts) {
   EXPECT_EQ(generateEmpty(JsonTypeClass::Array), json::array());
   EXPECT_EQ(InvalidTypeSchemaException::createMessage(JsonTypeClass::Object),
             "This keyword requires an object parameter.");
-  EXPECT_EQ(InvalidTypeSchemaException::createMessage(JsonTypeClass::Number), "This keyword requires a number parameter.");
+  EXPECT_EQ(InvalidTypeSchemaException::createMessage(JsonTypeClass::Number),
+            "This keyword requires a number parameter.");
   EXPECT_EQ(InvalidTypeSchemaException::createMessage(JsonTypeClass::Integer),
             "This keyword requires an integer parameter.");
   EXPECT_STREQ(InvalidSchemaException(P(""), "m").what(), "/: m");

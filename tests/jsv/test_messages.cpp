@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "jsv/JsonTypes.h"
 #include "JsvTestUtil.h"
+#include "jsv/JsonTypes.h"
 
 using jsvtest::faultReport;
 using jsvtest::schemaFault;
@@ -66,7 +66,8 @@ TEST(Messages, ValueKeywords) {
       {"maximum passes", R"({"maximum": 10})", "10", "", 0},
       {"exclusive maximum", R"({"maximum": 1.5, "exclusiveMaximum": true})", "1.5",
        "/: Error: This value must be less than 1.500000.", 2},
-      {"negative bound", R"({"minimum": -2.25})", "-3", "/: Error: This value must be greater than or equal to -2.250000.", 2},
+      {"negative bound", R"({"minimum": -2.25})", "-3",
+       "/: Error: This value must be greater than or equal to -2.250000.", 2},
       {"exclusive alone", R"({"exclusiveMinimum": 5})", "0", "", 0},
       {"bound ignores strings", R"({"minimum": 0})", R"("x")", "", 0},
       {"beyond double precision", R"({"maximum": 9007199254740992})", "9007199254740993", "", 0},
@@ -78,8 +79,7 @@ TEST(Messages, ValueKeywords) {
 TEST(Messages, ObjectKeywordsAndUsedMembers) {
   runTable({
       {"required missing", R"({"required": ["TIME"]})", R"({"Time": 1})",
-       "/TIME: Error: This item is required but missing.\n/Time: Warning: The value of this item will not be used.",
-       2},
+       "/TIME: Error: This item is required but missing.\n/Time: Warning: The value of this item will not be used.", 2},
       {"required twice", R"({"required": ["a", "a"]})", "{}", "/a: Error: This item is required but missing.", 2},
       {"required with default", R"({"required": ["start"], "properties": {"start": {"default": 0.0}}})", "{}",
        "/start: Error: This item is required but missing.", 2},
@@ -162,8 +162,8 @@ TEST(Messages, OneOfBothForms) {
       {"exclusive one", EXCLUSIVE_SCHEMA, R"({"h": 1})", "", 0},
       {"exclusive both", EXCLUSIVE_SCHEMA, R"({"h": 1, "wse": 2})",
        "/: Error: Only one of the following two items is allowed: 'h', 'wse'.", 2},
-      {"exclusive none", EXCLUSIVE_SCHEMA, R"({})", "/: Error: One of the following items must be provided: 'h', 'wse'.",
-       2},
+      {"exclusive none", EXCLUSIVE_SCHEMA, R"({})",
+       "/: Error: One of the following items must be provided: 'h', 'wse'.", 2},
       {"exclusive sorted", R"({"oneOf": [{"required": ["discharge_file"]}, {"required": ["discharge"]}]})", "{}",
        "/: Error: One of the following items must be provided: 'discharge', 'discharge_file'.", 2},
       {"exclusive three present", R"({"oneOf": [{"required": ["c"]}, {"required": ["a"]}, {"required": ["b"]}]})",
@@ -180,8 +180,8 @@ TEST(Messages, OneOfBothForms) {
       {"switch letter case", SWITCH_SCHEMA, R"({"type": "Dry", "file": "f"})",
        "/type: Error: This value must be equal to one of the following: 'continue', 'dry', 'region_defined'.", 2},
       {"switch missing", SWITCH_SCHEMA, R"({"file": "f"})", "/type: Error: This item is required but missing.", 2},
-      {"switch not a string", SWITCH_SCHEMA, R"({"type": 1, "file": "f"})", "/type: Error: This value must be a string.",
-       2},
+      {"switch not a string", SWITCH_SCHEMA, R"({"type": 1, "file": "f"})",
+       "/type: Error: This value must be a string.", 2},
       {"switch nested exclusive", SWITCH_SCHEMA, R"({"type": "region_defined", "regions": [], "h": 1, "wse": 1})",
        "/: Error: Only one of the following two items is allowed: 'h', 'wse'.", 2},
       {"switch on a string", SWITCH_SCHEMA, R"("x")", "/: Error: This value must be an object.", 2},
@@ -209,19 +209,25 @@ TEST(Messages, SchemaFaults) {
       fault("enum element", R"({"enum": ["a", 1]})", "1", "/enum/1: This keyword requires a string parameter."),
       fault("enum before type", R"({"type": 5, "enum": 5})", "1", "/enum: This keyword requires an array parameter."),
       fault("minimum text", R"({"minimum": "0"})", "1", "/minimum: This keyword requires a number parameter."),
-      fault("properties array", R"({"properties": []})", "1", "/properties: This keyword requires an object parameter."),
+      fault("properties array", R"({"properties": []})", "1",
+            "/properties: This keyword requires an object parameter."),
       fault("property schema", R"({"properties": {"a": 1}})", R"({"a": 1})",
             "/properties/a: A schema must be defined by either an object or a boolean."),
-      fault("required element", R"({"required": ["n", 1]})", "{}", "/required/1: This keyword requires a string parameter."),
-      fault("items schema", R"({"items": "x"})", "[1]", "/items: A schema must be defined by either an object or a boolean."),
+      fault("required element", R"({"required": ["n", 1]})", "{}",
+            "/required/1: This keyword requires a string parameter."),
+      fault("items schema", R"({"items": "x"})", "[1]",
+            "/items: A schema must be defined by either an object or a boolean."),
       fault("description", R"({"description": 5})", "1", "/description: This keyword requires a string parameter."),
-      fault("default bool", R"({"default": true})", "1", "/default: Only string and numeric default values are supported."),
-      fault("default object", R"({"default": {}})", "1", "/default: Only string and numeric default values are supported."),
+      fault("default bool", R"({"default": true})", "1",
+            "/default: Only string and numeric default values are supported."),
+      fault("default object", R"({"default": {}})", "1",
+            "/default: Only string and numeric default values are supported."),
       fault("format", R"({"format": "URI"})", "1", "/format: Only the 'uri' format is currently supported."),
       fault("format number", R"({"format": 7})", "1", "/format: This keyword requires a string parameter."),
       fault("oneOf object", R"({"oneOf": {}})", "{}", "/oneOf: This keyword requires an array parameter."),
-      fault("oneOf mixed", R"({"oneOf": [{"required": ["a"]}, {"required": ["b"]}, {"properties": {"t": {"const": "x"}}}]})",
-            "1", "/oneOf: The 'properties' keyword must be present in either all or none of the subschemas."),
+      fault("oneOf mixed",
+            R"({"oneOf": [{"required": ["a"]}, {"required": ["b"]}, {"properties": {"t": {"const": "x"}}}]})", "1",
+            "/oneOf: The 'properties' keyword must be present in either all or none of the subschemas."),
       fault("exclusive no required", R"({"oneOf": [{"required": ["a"]}, {}]})", "{}",
             "/oneOf/1/required: This item is required."),
       fault("exclusive two names", R"({"oneOf": [{"required": ["a", "b"]}]})", "{}",
@@ -230,9 +236,11 @@ TEST(Messages, SchemaFaults) {
             "/oneOf/0/required: This keyword requires an array parameter."),
       fault("exclusive element", R"({"oneOf": [{"required": [1]}]})", "{}",
             "/oneOf/0/required/0: This keyword requires a string parameter."),
-      fault("switch duplicates", R"({"oneOf": [{"properties": {"t": {"const": "x"}}}, {"properties": {"t": {"const": "x"}}}]})",
-            "{}", "/oneOf: The cases must be distinct."),
-      fault("switch other variable", R"({"oneOf": [{"properties": {"t": {"const": "x"}}}, {"properties": {"u": {"const": "y"}}}]})",
+      fault("switch duplicates",
+            R"({"oneOf": [{"properties": {"t": {"const": "x"}}}, {"properties": {"t": {"const": "x"}}}]})", "{}",
+            "/oneOf: The cases must be distinct."),
+      fault("switch other variable",
+            R"({"oneOf": [{"properties": {"t": {"const": "x"}}}, {"properties": {"u": {"const": "y"}}}]})",
             R"({"t": "x"})", "/oneOf/1/properties/t: This item is required."),
       fault("switch two variables", R"({"oneOf": [{"properties": {"t": {"const": "x"}, "u": {}}}]})", "{}",
             "/oneOf/0/properties: Only single items are supported."),
@@ -243,7 +251,8 @@ TEST(Messages, SchemaFaults) {
       fault("switch const number", R"({"oneOf": [{"properties": {"t": {"const": 1}}}]})", "{}",
             "/oneOf/0/properties/t/const: This keyword requires a string parameter."),
       fault("switch selected keyword", R"({"oneOf": [{"properties": {"t": {"const": "x"}}, "type": "object"}]})",
-            R"({"t": "x"})", "/oneOf/0/type: Only the keywords 'properties', 'required' and 'oneOf' are supported here."),
+            R"({"t": "x"})",
+            "/oneOf/0/type: Only the keywords 'properties', 'required' and 'oneOf' are supported here."),
   });
   // faults in parts that the walk does not reach stay unnoticed
   runTable({

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "JsvTestUtil.h"
 #include "common/RunProcess.h"
 #include "jsv/EmbeddedSchemas.h"
 #include "jsv/SchemaValidator.h"
-#include "JsvTestUtil.h"
 
 using nlohmann::json;
 
@@ -41,8 +41,7 @@ TEST(Robustness, MutatedCommandFilesGiveAnOutcome) {
     }
     for (int i = 0; i < 300; ++i) {
       std::string flipped = text;
-      for (int j = 0; j < 1 + i % 3; ++j)
-        flipped[random() % flipped.size()] = static_cast<char>(random() % 256);
+      for (int j = 0; j < 1 + i % 3; ++j) flipped[random() % flipped.size()] = static_cast<char>(random() % 256);
       const auto r = jsvtest::validateTexts(flipped, schema);
       EXPECT_GE(r.outcome, 0);
       EXPECT_LE(r.outcome, 2);
@@ -62,8 +61,7 @@ TEST(Robustness, DeepNestingIsRefusedBeforeParsing) {
   for (const auto& deep : {nested(100000, "[", "]", "1"), nested(100000, "{\"a\":", "}", "1"),
                            "{\"SETUP\": " + nested(100000, "[", "]", "") + "}", nested(100000, "[", "", "")}) {
     const auto doc = jsvtest::validateTexts(deep, setupSchema);
-    EXPECT_EQ(doc.out,
-              "Parsing the JSON data file failed: arrays and objects are nested deeper than 256 levels\n");
+    EXPECT_EQ(doc.out, "Parsing the JSON data file failed: arrays and objects are nested deeper than 256 levels\n");
     EXPECT_EQ(doc.outcome, 2);
     const auto sch = jsvtest::validateTexts("{}", deep);
     EXPECT_EQ(sch.out.rfind("Parsing the JSON schema file failed: ", 0), 0u);

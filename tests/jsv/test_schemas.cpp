@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
+#include "JsvTestUtil.h"
 #include "common/RunProcess.h"
 #include "jsv/EmbeddedSchemas.h"
 #include "jsv/SchemaValidator.h"
-#include "JsvTestUtil.h"
 
 using nlohmann::json;
 
@@ -97,8 +97,8 @@ TEST(Schemas, EveryDeclaredMemberRaisesNoSchemaFault) {
     for (std::size_t k = 0; k < 8; ++k) {
       const json document = everyMember(schema, k, &selected);
       jsv::AnnotationCollection collection;
-      EXPECT_NO_THROW(jsv::BaseSchemaValidator(&document, &schema)
-                          .check(jsv::json_pointer(""), jsv::json_pointer(""), &collection))
+      EXPECT_NO_THROW(
+          jsv::BaseSchemaValidator(&document, &schema).check(jsv::json_pointer(""), jsv::json_pointer(""), &collection))
           << document.dump();
       EXPECT_FALSE(collection.empty());
     }
@@ -115,8 +115,7 @@ TEST(Schemas, SetupMistakesGiveLocatedMessages) {
   const std::vector<Mistake> mistakes = {
       {"missing CFL", [](json& d) { d[json::json_pointer(H + "/PARAMETER")].erase("CFL"); },
        H + "/PARAMETER/CFL: Error: This item is required but missing.\n"},
-      {"both discharges",
-       [](json& d) { d[json::json_pointer(H + "/BOUNDARY/STANDARD/0/discharge")] = 12.0; },
+      {"both discharges", [](json& d) { d[json::json_pointer(H + "/BOUNDARY/STANDARD/0/discharge")] = 12.0; },
        H + "/BOUNDARY/STANDARD/0: Error: Only one of the following two items is allowed: 'discharge', "
            "'discharge_file'.\n"},
       {"unknown string", [](json& d) { d[json::json_pointer(H + "/BOUNDARY/STANDARD/1/string_name")] = "outlet"; },
@@ -135,18 +134,19 @@ TEST(Schemas, SetupMistakesGiveLocatedMessages) {
        H + "/BOUNDARY/LINKED/0/string_name_downstream: Error: This value must match a 'name' in "
            "'/SETUP/DOMAIN/VELMARO_2D/GEOMETRY/STRINGDEF'.\n"},
       {"morphological source region",
-       [](json& d) { d[json::json_pointer("/SETUP/DOMAIN/VELMARO_2D/MORPHOLOGY/SOURCE/0/region_name")] = "floodplain"; },
+       [](json& d) {
+         d[json::json_pointer("/SETUP/DOMAIN/VELMARO_2D/MORPHOLOGY/SOURCE/0/region_name")] = "floodplain";
+       },
        "/SETUP/DOMAIN/VELMARO_2D/MORPHOLOGY/SOURCE/0/region_name: Error: This value must match a 'region_name' in "
        "'/SETUP/DOMAIN/VELMARO_2D/MORPHOLOGY/BEDMATERIAL/FIXED_BED/regions'.\n"},
       {"hqrelation without file",
        [](json& d) {
-         d[json::json_pointer(H + "/BOUNDARY/STANDARD/1")] = {{"name", "out"}, {"string_name", "outflow"},
-                                                             {"type", "hqrelation_out"}};
+         d[json::json_pointer(H + "/BOUNDARY/STANDARD/1")] = {
+             {"name", "out"}, {"string_name", "outflow"}, {"type", "hqrelation_out"}};
        },
        H + "/BOUNDARY/STANDARD/1/hqrelation_file: Error: This item is required but missing.\n"},
       {"no morphology", [](json& d) { d[json::json_pointer("/SETUP/DOMAIN/VELMARO_2D")].erase("MORPHOLOGY"); }, ""},
-      {"case member unused",
-       [](json& d) { d[json::json_pointer(H + "/BOUNDARY/STANDARD/0/froude_number")] = 0.5; },
+      {"case member unused", [](json& d) { d[json::json_pointer(H + "/BOUNDARY/STANDARD/0/froude_number")] = 0.5; },
        H + "/BOUNDARY/STANDARD/0/froude_number: Warning: The value of this item will not be used.\n"},
   };
   for (const auto& m : mistakes) {
@@ -226,13 +226,13 @@ TEST(Schemas, SetupSchemaUsesTheDialectAsTranscribed) {
   EXPECT_TRUE(endsWith(initial, "set to dry.  ")) << initial;
   EXPECT_EQ(v["MORPHOLOGY"]["properties"]["BEDMATERIAL"]["description"],
             " Define the characteristics of the bed material.");
-  const std::string types = v["HYDRAULICS"]["properties"]["BOUNDARY"]["properties"]["STANDARD"]["items"]["properties"]
-                               ["type"]["description"];
+  const std::string types =
+      v["HYDRAULICS"]["properties"]["BOUNDARY"]["properties"]["STANDARD"]["items"]["properties"]["type"]["description"];
   EXPECT_EQ(std::count(types.begin(), types.end(), '\n'), 7);
   EXPECT_TRUE(endsWith(types, "(for scientific purposes only) ")) << types;
   const json& fixedBed = v["MORPHOLOGY"]["properties"]["BEDMATERIAL"]["properties"]["FIXED_BED"]["properties"];
   EXPECT_TRUE(fixedBed["max_iteration"]["default"].is_number_float());
-  EXPECT_TRUE(v["MORPHOLOGY"]["properties"]["INCIPIENT_MOTION"]["properties"]["repose_angle"]["default"]
-                  .is_number_integer());
+  EXPECT_TRUE(
+      v["MORPHOLOGY"]["properties"]["INCIPIENT_MOTION"]["properties"]["repose_angle"]["default"].is_number_integer());
   EXPECT_NE(std::string(setupSchema).find("\"default\": 1.0e12"), std::string::npos);
 }

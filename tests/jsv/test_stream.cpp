@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "jsv/StreamValidator.h"
 #include "JsvTestUtil.h"
+#include "jsv/StreamValidator.h"
 
 using jsvtest::validateTexts;
 
@@ -20,7 +20,8 @@ TEST(StreamValidator, ReportOrderAndOutcomes) {
   const auto r = validateTexts(R"({"A": {"b": "x", "c": 1}})",
                                R"({"required": ["A"], "properties": {"A": {"required": ["b"],
                                    "properties": {"b": {"type": "number", "description": "d"}}}}})");
-  EXPECT_EQ(r.out, "/A/b: Error: This value must be a number.\n/A/c: Warning: The value of this item will not be used.\n");
+  EXPECT_EQ(r.out,
+            "/A/b: Error: This value must be a number.\n/A/c: Warning: The value of this item will not be used.\n");
   EXPECT_EQ(r.outcome, 2);
 
   const auto infos = validateTexts(R"({"a": 1})", R"({"required": ["a"], "properties": {"a": {"description": "d",

@@ -41,8 +41,7 @@ TEST_F(Sets, DataOnASetFollowsItsSize) {
   EXPECT_EQ(stdoutOf([&] { hyd.print(); }), "Data: CellsAll/HydState (dtype=double)\n -> with dimension (0/3)\n");
   cells.setSize(1200);
   EXPECT_EQ(hyd.getDimension(), (std::vector<int>{1200, 3}));
-  EXPECT_EQ(stdoutOf([&] { hyd.print(); }),
-            "Data: CellsAll/HydState (dtype=double)\n -> with dimension (1200/3)\n");
+  EXPECT_EQ(stdoutOf([&] { hyd.print(); }), "Data: CellsAll/HydState (dtype=double)\n -> with dimension (1200/3)\n");
   EXPECT_EQ(hyd.getSet(), &cells);
   EXPECT_STREQ(hyd.getNameC(), "HydState");
 }
@@ -52,9 +51,9 @@ TEST_F(Sets, TypeWords) {
     DataType type;
     const char* word;
   };
-  for (Case const& c : {Case{DataType::INTEGER, "int"}, Case{DataType::DOUBLE, "double"},
-                        Case{DataType::STRING, "string"}, Case{DataType::NODATA, ""}, Case{DataType::MESH, ""},
-                        Case{static_cast<DataType>(3), ""}}) {
+  for (Case const& c :
+       {Case{DataType::INTEGER, "int"}, Case{DataType::DOUBLE, "double"}, Case{DataType::STRING, "string"},
+        Case{DataType::NODATA, ""}, Case{DataType::MESH, ""}, Case{static_cast<DataType>(3), ""}}) {
     Data d(DataID::CellsAll_BottomEl, "BottomEl", "d", false, false, c.type, &cells, 1, false);
     EXPECT_EQ(d.getType(), c.word);
     if (std::string(c.word).empty()) {
@@ -134,7 +133,8 @@ TEST_F(Sets, DeletingComponentsLeavesTheirSets) {
         new Data(DataID::CellsAll_BottomEl, "BottomEl", "d", false, false, DataType::DOUBLE, &cells, 1, false));
     std::unique_ptr<api::IKernel> k(new Kernel(KernelID::Update, "Update", "k", &cells));
     std::unique_ptr<api::IMap> m(new Map(MapID::EdgesEXN_CellsAll, "CellsAll", "m", &exner, &cells, 2));
-    std::unique_ptr<api::IOutput> o(new Output(OutputID::water_depth, "water_depth", "o", DataType::DOUBLE, &cells, 1, false));
+    std::unique_ptr<api::IOutput> o(
+        new Output(OutputID::water_depth, "water_depth", "o", DataType::DOUBLE, &cells, 1, false));
   }
   EXPECT_EQ(cells.getSize(), 3);
   EXPECT_EQ(exner.getH5PathRoot(), "EdgesEXN");

@@ -62,8 +62,8 @@ struct TempDir : testing::Test {
 // Everything a component says about itself, as one comparable text.
 std::string describe(api::IBase* c) {
   std::ostringstream s;
-  s << c->getName() << "|" << c->getH5Path() << "|" << c->getSize() << "|" << c->isSimulationOnly()
-    << c->isSetupOnly() << "|" << c->getDescription();
+  s << c->getName() << "|" << c->getH5Path() << "|" << c->getSize() << "|" << c->isSimulationOnly() << c->isSetupOnly()
+    << "|" << c->getDescription();
   if (auto* d = dynamic_cast<api::IBaseData*>(c)) s << "|" << d->getType() << d->isSolution() << d->isVariableInTime();
   if (auto* b = dynamic_cast<api::IBaseSet*>(c)) s << "|" << b->getSet()->getH5Path();
   if (auto* m = dynamic_cast<api::IMap*>(c)) s << "|" << m->getSetMapped()->getH5Path();
@@ -118,12 +118,18 @@ TEST(ModelFactory, ComponentFunctionsReportMissingRows) {
       {[] { delete Factory::createAggregate(static_cast<AggregateID>(12)); },
        " -> aggregate property definition not found (id = 12), in file: src/model/Factory on line "},
       {[] { delete Factory::createSet(static_cast<SetID>(21)); }, " -> set property definition not found, in file: "},
-      {[] { delete Factory::createKernel(static_cast<KernelID>(26), nullptr); }, " -> kernel property definition not found"},
-      {[] { delete Factory::createData(static_cast<DataID>(46), nullptr, false); }, " -> data property definition not found"},
-      {[] { delete Factory::createMap(static_cast<MapID>(36), nullptr, nullptr); }, " -> map property definition not found"},
-      {[] { delete Factory::createParameter(static_cast<ParameterID>(20)); }, " -> parameter property definition not found"},
-      {[] { delete Factory::createVariable(static_cast<VariableID>(0)); }, " -> variable property definition not found"},
-      {[] { delete Factory::createOutput(static_cast<OutputID>(13), nullptr); }, " -> output property definition not found"},
+      {[] { delete Factory::createKernel(static_cast<KernelID>(26), nullptr); },
+       " -> kernel property definition not found"},
+      {[] { delete Factory::createData(static_cast<DataID>(46), nullptr, false); },
+       " -> data property definition not found"},
+      {[] { delete Factory::createMap(static_cast<MapID>(36), nullptr, nullptr); },
+       " -> map property definition not found"},
+      {[] { delete Factory::createParameter(static_cast<ParameterID>(20)); },
+       " -> parameter property definition not found"},
+      {[] { delete Factory::createVariable(static_cast<VariableID>(0)); },
+       " -> variable property definition not found"},
+      {[] { delete Factory::createOutput(static_cast<OutputID>(13), nullptr); },
+       " -> output property definition not found"},
       {[] { delete Factory::getModelFromAggregates({}, true); },
        " -> no aggregates found...something went wrong with the model definition, in file: src/model/Factory"},
       {[] { delete Factory::getModelFromKernels({}, true); },
@@ -240,7 +246,8 @@ TEST_F(TempDir, ProgramsEndWithStatusOneOnModelErrors) {
       {{"-f", "a."}, " -> no model definition found\n"},
       {{"-f", "b.3"}, " -> no model definition found\n"},
       {{"-f", "k.1.2"}, " -> no model definition found\n"},
-      {{"-f", empty}, " -> no aggregates found...something went wrong with the model definition, in file: src/model/Factory"},
+      {{"-f", empty},
+       " -> no aggregates found...something went wrong with the model definition, in file: src/model/Factory"},
       {{"-f", good, "-u", "water_depth,friction"},
        " -> output <friction> cannot be defined within this model setup, valid are:\n -> water_surface\n"},
   };

@@ -54,8 +54,8 @@ TEST(Model, FullModelCounts) {
   EXPECT_EQ(ints(m->getKernels()), allBut(26, {}));
   EXPECT_EQ(ints(m->getSets()), allBut(21, {}));
   EXPECT_EQ(ints(m->getDats()), allBut(46, {static_cast<int>(DataID::CellsAll_NrTrueNb)}));
-  EXPECT_EQ(ints(m->getMaps()), allBut(36, {static_cast<int>(MapID::ClHydSrc_ClRegion),
-                                            static_cast<int>(MapID::ClMorSrc_ClRegion)}));
+  EXPECT_EQ(ints(m->getMaps()),
+            allBut(36, {static_cast<int>(MapID::ClHydSrc_ClRegion), static_cast<int>(MapID::ClMorSrc_ClRegion)}));
   std::vector<int> pars = allBut(28, {0, 20});
   EXPECT_EQ(ints(m->getPars()), pars);
   EXPECT_TRUE(m->getVars().empty());
@@ -77,22 +77,22 @@ TEST(Model, HydraulicsOnly) {
   auto m = created({AggregateID::hydraulics_aggr}, false);
   EXPECT_EQ(ints(m->getKernels()), (std::vector<int>{0, 3, 13, 15, 21}));
   EXPECT_EQ(m->getSets(), (std::vector<SetID>{SetID::CellsAll, SetID::EdgesAll, SetID::EdgHydWL, SetID::EdgesSWE}));
-  EXPECT_EQ(m->getMaps(), (std::vector<MapID>{MapID::CellsAll_EdgesAll, MapID::EdgesAll_CellsAll,
-                                               MapID::EdgHydWL_EdgesAll, MapID::EdgHydWL_CellsAll,
-                                               MapID::EdgesSWE_EdgesAll, MapID::EdgesSWE_CellsAll}));
-  EXPECT_EQ(m->getPars(), (std::vector<ParameterID>{ParameterID::CFLnumber, ParameterID::DTmax,
-                                                     ParameterID::MinWaterDepth, ParameterID::Gravity,
-                                                     ParameterID::MorphStart, ParameterID::SafeMode}));
+  EXPECT_EQ(m->getMaps(),
+            (std::vector<MapID>{MapID::CellsAll_EdgesAll, MapID::EdgesAll_CellsAll, MapID::EdgHydWL_EdgesAll,
+                                MapID::EdgHydWL_CellsAll, MapID::EdgesSWE_EdgesAll, MapID::EdgesSWE_CellsAll}));
+  EXPECT_EQ(m->getPars(),
+            (std::vector<ParameterID>{ParameterID::CFLnumber, ParameterID::DTmax, ParameterID::MinWaterDepth,
+                                      ParameterID::Gravity, ParameterID::MorphStart, ParameterID::SafeMode}));
   EXPECT_TRUE(m->getOuts().empty());
   EXPECT_TRUE(m->getData(DataID::CellsAll_HydState)->isSolution());
   EXPECT_FALSE(m->getData(DataID::CellsAll_BottomEl)->isSolution());
   EXPECT_EQ(m->getKernel(KernelID::Update)->getOptionalData(), std::vector<DataID>{DataID::EdgesAll_FluxesMo});
-  EXPECT_EQ(validNames(*m), (std::vector<std::string>{"water_surface", "water_depth", "bottom_elevation",
-                                                       "spec_discharge", "delta_z", "flow_velocity",
-                                                       "flow_velocity_abs"}));
+  EXPECT_EQ(validNames(*m),
+            (std::vector<std::string>{"water_surface", "water_depth", "bottom_elevation", "spec_discharge", "delta_z",
+                                      "flow_velocity", "flow_velocity_abs"}));
   auto withSetup = created({AggregateID::hydraulics_aggr}, true);
   EXPECT_EQ(withSetup->getSets(), (std::vector<SetID>{SetID::NodesAll, SetID::CellsAll, SetID::EdgesAll,
-                                                       SetID::EdgHydWL, SetID::EdgesSWE, SetID::NodeStrg}));
+                                                      SetID::EdgHydWL, SetID::EdgesSWE, SetID::NodeStrg}));
   std::vector<DataID> dats = withSetup->getDats();
   for (DataID d : {DataID::NodesAll_Coordnts, DataID::CellsAll_Topology, DataID::NodeStrg_StrNames})
     EXPECT_NE(std::find(dats.begin(), dats.end(), d), dats.end());
@@ -180,11 +180,13 @@ TEST(Model, LookUpFailures) {
 }
 
 TEST(Model, ConstructionFailures) {
-  EXPECT_EQ(failureOf([] { Model m(std::vector<AggregateID>{static_cast<AggregateID>(12)}, false); })
-                .rfind(" -> aggregate <12> not defined, in file: src/model/Model on line ", 0),
+  EXPECT_EQ(failureOf([] {
+              Model m(std::vector<AggregateID>{static_cast<AggregateID>(12)}, false);
+            }).rfind(" -> aggregate <12> not defined, in file: src/model/Model on line ", 0),
             0u);
-  EXPECT_EQ(failureOf([] { Model m(std::vector<KernelID>{static_cast<KernelID>(26)}, false); })
-                .rfind(" -> kernel <26> not defined, in file: src/model/Model on line ", 0),
+  EXPECT_EQ(failureOf([] {
+              Model m(std::vector<KernelID>{static_cast<KernelID>(26)}, false);
+            }).rfind(" -> kernel <26> not defined, in file: src/model/Model on line ", 0),
             0u);
 }
 

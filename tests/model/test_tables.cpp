@@ -118,8 +118,8 @@ TEST(DefinitionTables, CommandFilePathsOfTheAggregates) {
 
 TEST(DefinitionTables, FlagListsOfDataAndParameters) {
   EXPECT_EQ(DataSimulation.size(), 12u);
-  EXPECT_EQ(DataSetup, (std::vector<DataID>{DataID::CellsAll_Topology, DataID::NodesAll_Coordnts,
-                                            DataID::NodeStrg_StrNames}));
+  EXPECT_EQ(DataSetup,
+            (std::vector<DataID>{DataID::CellsAll_Topology, DataID::NodesAll_Coordnts, DataID::NodeStrg_StrNames}));
   for (DataID const& d : DataSetup) EXPECT_FALSE(contains(DataSimulation, d));
   EXPECT_EQ(std::set<DataID>(DataSimulation.begin(), DataSimulation.end()).size(), 12u);
   int strings = 0;
@@ -130,8 +130,8 @@ TEST(DefinitionTables, FlagListsOfDataAndParameters) {
       EXPECT_EQ(row.second.size, 1);
     }
   EXPECT_EQ(strings, 1);
-  EXPECT_EQ(ParameterSimulation,
-            (std::vector<ParameterID>{ParameterID::InvGravity, ParameterID::InvBedPorosity, ParameterID::SedRelDensity}));
+  EXPECT_EQ(ParameterSimulation, (std::vector<ParameterID>{ParameterID::InvGravity, ParameterID::InvBedPorosity,
+                                                           ParameterID::SedRelDensity}));
   EXPECT_TRUE(ParameterSetup.empty());
   EXPECT_TRUE(VariableSimulation.empty());
   EXPECT_EQ(ParameterProps.at(ParameterID::BedloadInts).size, 2);
@@ -210,9 +210,12 @@ TEST(RelationTables, SetsOfDataAndMapsFollowTheirNames) {
     EXPECT_TRUE(pairs.insert(row.second).second) << "two maps join the same sets";
     std::string const& name = MapProps.at(row.first).name;
     SetID expected = row.second.second;
-    if (name == "NbrCells") expected = SetID::CellsAll;
-    else if (name == "ClRegion") expected = SetID::MatIDRgn;
-    else EXPECT_EQ(SetProps.at(row.second.second).name, name);
+    if (name == "NbrCells")
+      expected = SetID::CellsAll;
+    else if (name == "ClRegion")
+      expected = SetID::MatIDRgn;
+    else
+      EXPECT_EQ(SetProps.at(row.second.second).name, name);
     EXPECT_EQ(row.second.second, expected);
   }
 }

@@ -14,7 +14,8 @@ namespace {
 // Copies every file of an example folder into a fresh directory.
 testutil::TempDir copyExample(const std::string& name) {
   testutil::TempDir dir;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(TORREX_TEST_SOURCE_DIR) + "/examples/" + name))
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(TORREX_TEST_SOURCE_DIR) + "/examples/" + name))
     if (entry.is_regular_file())
       testutil::writeFile(dir + "/" + entry.path().filename().string(), testutil::readFile(entry.path().string()));
   return dir;

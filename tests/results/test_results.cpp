@@ -23,19 +23,15 @@ constexpr double MinDepth = 0.25;
 
 // Cell 1 is exactly at the minimum water depth, cell 2 below it.
 Rows hydState(int p) {
-  return {{1.5 + 0.5 * p, 0.25 * (p + 1), -0.125},
-          {0.75, 0.5, 0.25},
-          {0.625, 0.5, 0.5},
-          {2.0 + p, -1.0, 2.0}};
+  return {{1.5 + 0.5 * p, 0.25 * (p + 1), -0.125}, {0.75, 0.5, 0.25}, {0.625, 0.5, 0.5}, {2.0 + p, -1.0, 2.0}};
 }
 Rows bed(int p) { return {{0.5}, {0.5 - 0.125 * p}, {0.5 + 0.25 * p}, {1.0}}; }
 Rows floodVar() { return {{0.0, 1.0, 0.5, 0.25}, {1.5, 0.25, 2.0, 0.5}, {-1.0, 0.0, 0.0, 0.0}, {2.0, 1.0, 1.0, 1.0}}; }
 Rows curvature(int p) { return {{0.5 + p}, {-2.0}, {0.0}, {0.125}}; }
 
-const std::vector<std::string> HydraulicOutputs = {"water_surface", "water_depth",  "spec_discharge",
+const std::vector<std::string> HydraulicOutputs = {"water_surface", "water_depth",       "spec_discharge",
                                                    "flow_velocity", "flow_velocity_abs", "friction_chezy"};
-const std::vector<std::string> MorphologicalOutputs = {"bottom_elevation", "delta_z", "flow_curvature",
-                                                       "flow_radius"};
+const std::vector<std::string> MorphologicalOutputs = {"bottom_elevation", "delta_z", "flow_curvature", "flow_radius"};
 
 // A hydraulic run: fixed bed, three outputs of the hydraulic state.
 std::string hydraulicRun(const std::string& dir, int times = 3) {
@@ -54,8 +50,7 @@ std::string hydraulicRun(const std::string& dir, int times = 3) {
 // A morphological run: the bed and the curvature are outputs too.
 std::string morphologicalRun(const std::string& dir) {
   const std::string file = dir + "/results.h5";
-  resultsfile::create(file, resultsfile::morphologicalModel(), resultsfile::simulation(MorphologicalOutputs),
-                      MinDepth);
+  resultsfile::create(file, resultsfile::morphologicalModel(), resultsfile::simulation(MorphologicalOutputs), MinDepth);
   for (int p = 0; p < 2; ++p) {
     resultsfile::writeOutput(file, HydState, p, 0.5 * p, hydState(p));
     resultsfile::writeOutput(file, BottomEl, p, 0.5 * p, bed(p));
@@ -68,9 +63,7 @@ std::string golden(const std::string& name) {
   return std::string(TORREX_TEST_SOURCE_DIR) + "/tests/results/golden/" + name;
 }
 
-bool xmlWellFormed(const std::string& file) {
-  return testutil::runProcess({"xmllint", "--noout", file}).status == 0;
-}
+bool xmlWellFormed(const std::string& file) { return testutil::runProcess({"xmllint", "--noout", file}).status == 0; }
 
 struct GoldenCase {
   const char* name;
@@ -93,9 +86,8 @@ TEST_P(GoldenExport, WritesTheGoldenDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenExport,
-                         ::testing::Values(GoldenCase{"hydraulic.xdmf", [](const std::string& d) {
-                                             return hydraulicRun(d);
-                                           }},
+                         ::testing::Values(GoldenCase{"hydraulic.xdmf",
+                                                      [](const std::string& d) { return hydraulicRun(d); }},
                                            GoldenCase{"morphological.xdmf", morphologicalRun}),
                          [](const auto& info) { return std::string(info.param.name).substr(0, 5); });
 
@@ -139,7 +131,8 @@ TEST(DerivedQuantities, WithoutMinimumDepthOnlyNegativeDepthsGiveZero) {
   resultsfile::create(file, resultsfile::hydraulicModel(), resultsfile::simulation({"flow_velocity"}), -1.0,
                       {{BottomEl, bed(0)}});
   // Depths -0.25, 0, 0.125 and 2 over the beds 0.5, 0.5, 0.5 and 1.
-  resultsfile::writeOutput(file, HydState, 0, 0.0, {{0.25, 1.0, 1.0}, {0.5, 1.0, 0.0}, {0.625, 0.5, -0.25}, {3.0, 1.0, 2.0}});
+  resultsfile::writeOutput(file, HydState, 0, 0.0,
+                           {{0.25, 1.0, 1.0}, {0.5, 1.0, 0.0}, {0.625, 0.5, -0.25}, {3.0, 1.0, 2.0}});
   const auto r = exportrun::run(dir, exportrun::exportsJson(1));
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const auto velocity = readAux(dir, "flow_velocity/0");
@@ -192,13 +185,13 @@ TEST_P(OutputNames, BaseNameIsTheFileNameWithoutExtension) {
   EXPECT_TRUE(exportrun::exists(dir + "/" + GetParam().aux));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, OutputNames,
-    ::testing::Values(NameCase{"results.xdmf", "results.xdmf", "results_aux.h5"},
-                      NameCase{"run", "run.xdmf", "run_aux.h5"},
-                      NameCase{"./out/results.xdmf", "out/results.xdmf", "out/results_aux.h5"},
-                      NameCase{"river.case/results.xdmf", "river.case/results.xdmf", "river.case/results_aux.h5"},
-                      NameCase{"out/run.v2.xdmf", "out/run.v2.xdmf", "out/run.v2_aux.h5"}));
+INSTANTIATE_TEST_SUITE_P(Names, OutputNames,
+                         ::testing::Values(NameCase{"results.xdmf", "results.xdmf", "results_aux.h5"},
+                                           NameCase{"run", "run.xdmf", "run_aux.h5"},
+                                           NameCase{"./out/results.xdmf", "out/results.xdmf", "out/results_aux.h5"},
+                                           NameCase{"river.case/results.xdmf", "river.case/results.xdmf",
+                                                    "river.case/results_aux.h5"},
+                                           NameCase{"out/run.v2.xdmf", "out/run.v2.xdmf", "out/run.v2_aux.h5"}));
 
 TEST(Export, TwoEntriesWriteTheSameFilesTwice) {
   const testutil::TempDir once;
@@ -309,14 +302,14 @@ TEST_P(ProgramFailure, EndsWithStatusOne) {
   EXPECT_FALSE(exportrun::exists(dir + "/results.xdmf"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgramFailure,
-    ::testing::Values(FailureCase{"EmptyExport", R"({"RESULTS":{"EXPORT":[]}})", " -> no outputs defined"},
-                      FailureCase{"UnknownFormat", R"({"RESULTS":{"EXPORT":[{"format":"vtk"}]}})",
-                                  " -> Terminating TORREX due to JSON validation errors."},
-                      FailureCase{"NoExport", R"({"RESULTS":{}})",
-                                  " -> Terminating TORREX due to JSON validation errors."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramFailure,
+                         ::testing::Values(FailureCase{"EmptyExport", R"({"RESULTS":{"EXPORT":[]}})",
+                                                       " -> no outputs defined"},
+                                           FailureCase{"UnknownFormat", R"({"RESULTS":{"EXPORT":[{"format":"vtk"}]}})",
+                                                       " -> Terminating TORREX due to JSON validation errors."},
+                                           FailureCase{"NoExport", R"({"RESULTS":{}})",
+                                                       " -> Terminating TORREX due to JSON validation errors."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ParaView's XDMF reader, in a child process, sees every time step and attribute with the
 // values of the HDF5 data.
@@ -335,9 +328,9 @@ TEST(Viewer, OpensTheHydraulicAndTheMorphologicalExport) {
   morphologicalRun(morphological);
   ASSERT_EQ(exportrun::run(hydraulic, exportrun::exportsJson(1)).status, 0);
   ASSERT_EQ(exportrun::run(morphological, exportrun::exportsJson(1)).status, 0);
-  auto r = openInViewer(hydraulic, {"water_surface", "water_depth", "spec_discharge", "flow_velocity",
-                                    "flow_velocity_abs", "friction_chezy", "flood_tracking_t", "flood_tracking_h",
-                                    "flood_tracking_v", "flood_tracking_q"});
+  auto r = openInViewer(
+      hydraulic, {"water_surface", "water_depth", "spec_discharge", "flow_velocity", "flow_velocity_abs",
+                  "friction_chezy", "flood_tracking_t", "flood_tracking_h", "flood_tracking_v", "flood_tracking_q"});
   EXPECT_NE(r.out.find("OK 3 10"), std::string::npos) << r.out << r.err;
   r = openInViewer(morphological, {"bottom_elevation", "delta_z", "flow_curvature", "flow_radius"});
   EXPECT_NE(r.out.find("OK 2 4"), std::string::npos) << r.out << r.err;

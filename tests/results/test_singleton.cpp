@@ -48,10 +48,14 @@ TEST(ResultsSingleton, UnknownFormatWordIsRefused) {
 }
 
 TEST(ResultsSingleton, BaseNameCutsTheExtensionOfTheFileNameOnly) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"results.xdmf", "results"}, {"run", "run"},           {"./out/results.xdmf", "./out/results"},
-      {"/data/river.case/results.xdmf", "/data/river.case/results"}, {"/data/river.case/run", "/data/river.case/run"},
-      {"a.b.xdmf", "a.b"},         {"run.v2.xdmf", "run.v2"}, {"dir/.xdmf", "dir/"}};
+  const std::pair<const char*, const char*> cases[] = {{"results.xdmf", "results"},
+                                                       {"run", "run"},
+                                                       {"./out/results.xdmf", "./out/results"},
+                                                       {"/data/river.case/results.xdmf", "/data/river.case/results"},
+                                                       {"/data/river.case/run", "/data/river.case/run"},
+                                                       {"a.b.xdmf", "a.b"},
+                                                       {"run.v2.xdmf", "run.v2"},
+                                                       {"dir/.xdmf", "dir/"}};
   for (const auto& [name, base] : cases) EXPECT_EQ(results::Results::baseNameOf(name), base) << name;
   // A name the export would have to cut or change is refused, saying why.
   for (const char* name : {"run.v2", "results.h5", "run.XDMF", "out.xdmf.bak"}) {
@@ -74,10 +78,10 @@ TEST(XdmfFormat, MissingWritersAreRefused) {
   EXPECT_THROW(results::XdmfFormat(reader.get(), model.get(), nullptr,
                                    std::unique_ptr<api::IH5Writer>(dataio::Factory::createH5Writer(aux)), "x"),
                BaseException);
-  EXPECT_THROW(results::XdmfFormat(reader.get(), model.get(),
-                                   std::unique_ptr<api::IXdmfWriter>(dataio::Factory::createXdmfWriter(file)),
-                                   nullptr, "x"),
-               BaseException);
+  EXPECT_THROW(
+      results::XdmfFormat(reader.get(), model.get(),
+                          std::unique_ptr<api::IXdmfWriter>(dataio::Factory::createXdmfWriter(file)), nullptr, "x"),
+      BaseException);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(" -> a valid Xdmf writer is required, in file: src/results/XdmfFormat on line "),
             std::string::npos);

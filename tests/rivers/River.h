@@ -37,7 +37,7 @@ struct Channel {
   std::vector<std::pair<std::string, int>> lines = {{"inflow", 0}, {"outflow", -1}};  // name, column (-1: last)
 
   std::vector<double> centX, centY, area;  // per cell
-  std::vector<std::vector<int>> columns;  // per cell, the node columns of its corners
+  std::vector<std::vector<int>> columns;   // per cell, the node columns of its corners
 
   std::string mesh() {
     const auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
@@ -97,8 +97,8 @@ struct Channel {
 inline nlohmann::json& velmaro(nlohmann::json& m) { return m["SETUP"]["DOMAIN"]["VELMARO_2D"]; }
 inline nlohmann::json& hydraulics(nlohmann::json& m) { return velmaro(m)["HYDRAULICS"]; }
 // A channel of nx x ny rectangles over `length` x `width` with a bed of x.
-inline Channel channel(int nx, int ny, double length, double width,
-                       std::function<double(double)> bed = [](double) { return 0.0; }) {
+inline Channel channel(
+    int nx, int ny, double length, double width, std::function<double(double)> bed = [](double) { return 0.0; }) {
   Channel c;
   c.nx = nx;
   c.ny = ny;
@@ -151,11 +151,10 @@ inline nlohmann::json twoBasinsModel(double leftU, double leftWse, double rightW
     {"name": "spill", "upstream_direction": "right"}, {"name": "return", "upstream_direction": "right"}])");
   velmaro(m)["GEOMETRY"]["REGIONDEF"] =
       nlohmann::json::parse(R"([{"name": "left", "index": [1]}, {"name": "right", "index": [2]}])");
-  hydraulics(m)["INITIAL"] = {
-      {"type", "region_defined"},
-      {"regions",
-       {{{"region_name", "left"}, {"u", leftU}, {"v", 0.0}, {"wse", leftWse}},
-        {{"region_name", "right"}, {"u", 0.0}, {"v", 0.0}, {"wse", rightWse}}}}};
+  hydraulics(m)["INITIAL"] = {{"type", "region_defined"},
+                              {"regions",
+                               {{{"region_name", "left"}, {"u", leftU}, {"v", 0.0}, {"wse", leftWse}},
+                                {{"region_name", "right"}, {"u", 0.0}, {"v", 0.0}, {"wse", rightWse}}}}};
   hydraulics(m)["BOUNDARY"]["INTERNAL"] =
       nlohmann::json::parse(R"([{"name": "w", "string_name": "mid", "type": "wall_internal"}])");
   return m;
@@ -184,8 +183,8 @@ class River {
     const nlohmann::json time = {{"start", start}, {"end", end}, {"out", out}};
     const nlohmann::json command = {{"SIMULATION", {{"TIME", time}, {"OUTPUT", outputs}}}};
     testutil::writeFile(m_dir + "/simulation.json", command.dump());
-    std::vector<std::string> args = {std::string(TORREX_BIN_DIR) + "/" + exe, "-f", "simulation.json", "-r",
-                                     "setup.h5", "-o", name};
+    std::vector<std::string> args = {
+        std::string(TORREX_BIN_DIR) + "/" + exe, "-f", "simulation.json", "-r", "setup.h5", "-o", name};
     args.insert(args.end(), extra.begin(), extra.end());
     return testutil::runProcess(args, m_dir);
   }

@@ -62,7 +62,8 @@ class BalanceDomain : public simulation::Vandrel {
     const real* length = values(D::EdgesAll_GeomLeng);
     const int* edge = targets(M::EdgHydBC_EdgesAll);
     double q = 0.0;
-    for (int e = 0; e < declared().set(S::EdgHydBC)->size; ++e) q -= static_cast<double>(flux[5 * edge[e]]) * length[edge[e]];
+    for (int e = 0; e < declared().set(S::EdgHydBC)->size; ++e)
+      q -= static_cast<double>(flux[5 * edge[e]]) * length[edge[e]];
     return q;
   }
   // The rates the source kernel applied, times the areas of their cells.
@@ -72,7 +73,8 @@ class BalanceDomain : public simulation::Vandrel {
     const int* cell = targets(M::ClHydSrc_CellsAll);
     const int* row = targets(M::ClHydSrc_CellData);
     double q = 0.0;
-    for (int e = 0; e < declared().set(S::ClHydSrc)->size; ++e) q += static_cast<double>(rate[2 * row[e] + 1]) * area[cell[e]];
+    for (int e = 0; e < declared().set(S::ClHydSrc)->size; ++e)
+      q += static_cast<double>(rate[2 * row[e] + 1]) * area[cell[e]];
     return q;
   }
 };

@@ -149,7 +149,8 @@ TEST(Continuation, AFileWithoutRestartRecordsContinuesAndSaysSo) {
 }
 
 // Sets value `at` of a dataset in the file, read and written in the type of `value`.
-template <class V> void overwrite(const std::string& file, const std::string& path, std::size_t at, V value) {
+template <class V>
+void overwrite(const std::string& file, const std::string& path, std::size_t at, V value) {
   const hid_t type = std::is_same<V, int>::value ? H5T_NATIVE_INT : H5T_NATIVE_DOUBLE;
   const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
   const hid_t d = H5Dopen2(f, path.c_str(), H5P_DEFAULT);
@@ -167,8 +168,11 @@ template <class V> void overwrite(const std::string& file, const std::string& pa
 
 // Basin A (x < 20 m, 1 m deep, flowing towards x = 0) spills over a linked z-hydrograph at
 // x = 0, whose level follows a series, into basin B (behind an internal wall), where the
-// water re-enters at x = 40 m with what the spill line lets out in the same step; a source with a series rains on B; the flood maxima are tracked every 2 s.
-Channel linkedBasins() { return twoBasins([](double x) { return 0.02 * std::sin(0.3 * x); }); }
+// water re-enters at x = 40 m with what the spill line lets out in the same step; a source with a series rains on B;
+// the flood maxima are tracked every 2 s.
+Channel linkedBasins() {
+  return twoBasins([](double x) { return 0.02 * std::sin(0.3 * x); });
+}
 
 nlohmann::json linkedBasinsModel() {
   nlohmann::json m = twoBasinsModel(-0.2, 1.0, 0.3);
@@ -176,8 +180,8 @@ nlohmann::json linkedBasinsModel() {
   hydraulics(m)["FLOOD"] = {{"tracking_timestep", 2.0}};
   hydraulics(m)["BOUNDARY"]["LINKED"] = nlohmann::json::parse(R"([{"name": "link", "string_name": "spill",
     "string_name_downstream": "return", "type": "zhydrograph_linked", "wse_up_file": "level.txt"}])");
-  hydraulics(m)["SOURCE"] = nlohmann::json::parse(
-      R"([{"name": "rain", "type": "total", "data_file": "rain.txt", "region_name": "right"}])");
+  hydraulics(m)["SOURCE"] =
+      nlohmann::json::parse(R"([{"name": "rain", "type": "total", "data_file": "rain.txt", "region_name": "right"}])");
   return m;
 }
 
@@ -207,14 +211,14 @@ TEST(Continuation, SourcesSeriesBoundariesAndFloodMaximaGoOnBitForBit) {
     expectSameOutputs(river.dir() + "/whole.h5", river.dir() + "/continued.h5",
                       {"CellsAll/HydState", "NodeStrg/StateVar"}, 1, 6, build.exe);
     // The flood maxima of the whole timeline, written at the end.
-    expectSameOutputs(river.dir() + "/whole.h5", river.dir() + "/continued.h5", {"CellsAll/FloodVar"}, 0, 0,
-                      build.exe);
+    expectSameOutputs(river.dir() + "/whole.h5", river.dir() + "/continued.h5", {"CellsAll/FloodVar"}, 0, 0, build.exe);
   }
   // Without its restart records the continued run goes another way: the flood maxima of the
   // time before the restart are lost (the linked pair moves water within one step, so the
   // water itself needs nothing of the step before).
   continued(CONTINUING[0], false);
-  EXPECT_FALSE(river.output("CellsAll/FloodVar", 0, "continued.h5") == river.output("CellsAll/FloodVar", 0, "whole.h5"));
+  EXPECT_FALSE(river.output("CellsAll/FloodVar", 0, "continued.h5") ==
+               river.output("CellsAll/FloodVar", 0, "whole.h5"));
 }
 
 // A restart record is input: a value the kernels would take as a code is refused before
@@ -236,8 +240,8 @@ TEST(Continuation, DamagedRestartRecordsAreRefusedOrSetAside) {
   const std::vector<Case> cases = {
       {"a wet flag of 7", [](const std::string& f) { overwrite(f, "/RESTART/CellsAll/IsWetted/0000001", 3, 7); }, 1,
        "the restart record holds the wet flag 7 for cell #4 of the mesh file"},
-      {"a negative count", [&](const std::string& f) { overwrite(f, "/RESTART/KernelPlans/0000001", floodCount, -2.0); },
-       0, ""},
+      {"a negative count",
+       [&](const std::string& f) { overwrite(f, "/RESTART/KernelPlans/0000001", floodCount, -2.0); }, 0, ""},
       {"a count that is not a number",
        [&](const std::string& f) { overwrite(f, "/RESTART/KernelPlans/0000001", floodCount, std::nan("")); }, 0, ""},
       {"a count that is not whole",
@@ -274,8 +278,7 @@ TEST(Continuation, AFileOfTheOtherPrecisionIsRefusedBeforeAnythingIsWritten) {
        "QZv3_Velmaro_seq_single, QZv3_Velmaro_omp_single, QZv3_Velmaro_cuda_single, QZv3_Velmaro_cudaC_single or "
        "QZv3_Velmaro_cudaO_single"},
   };
-  River river(linkedBasins(), linkedBasinsModel(),
-              {{"level.txt", "0 0.9\n60 0.85\n"}, {"rain.txt", "0 0\n60 0.1\n"}});
+  River river(linkedBasins(), linkedBasinsModel(), {{"level.txt", "0 0.9\n60 0.85\n"}, {"rain.txt", "0 0\n60 0.1\n"}});
   for (const Case& c : cases) {
     ASSERT_EQ(river.simulate(c.writer, 20.0, 10.0).status, 0) << c.writer;
     const std::string before = river.file("results.h5");

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numeric>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rivers/River.h"
@@ -175,7 +175,8 @@ nlohmann::json bumpModel(double unitDischarge, double wse, const std::string& ou
   else
     hydraulics(m)["INITIAL"] = {{"type", "dry"}};
   standardBoundaries(m, R"([{"name": "in", "string_name": "inflow", "type": "froude_in", "froude_number": 0.5,
-                             "discharge": )" + std::to_string(unitDischarge * 0.5) + "}, " + outflow + "]");
+                             "discharge": )" +
+                            std::to_string(unitDischarge * 0.5) + "}, " + outflow + "]");
   return m;
 }
 
@@ -214,8 +215,8 @@ nlohmann::json froudeModel(double froude, const std::string& outflow, bool dry) 
   }
   hydraulics(m)["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.03}};
   standardBoundaries(m, R"([{"name": "in", "string_name": "inflow", "type": "froude_in", "froude_number": )" +
-                            std::to_string(froude) + R"(, "discharge": )" + std::to_string(FROUDE_Q) + "}, " +
-                            outflow + "]");
+                            std::to_string(froude) + R"(, "discharge": )" + std::to_string(FROUDE_Q) + "}, " + outflow +
+                            "]");
   return m;
 }
 
@@ -259,8 +260,7 @@ TEST(FroudeInflow, ASteepDryChannelTakesTheSupercriticalInflowDownToItsNormalDep
   constexpr double S = 0.03;
   const double normal = std::pow(FROUDE_Q / FROUDE_WIDTH * 0.03 / std::sqrt(S), 0.6);
   const std::string open = R"({"name": "out", "string_name": "outflow", "type": "zero_gradient_out"})";
-  River river(channel(20, 2, 100.0, FROUDE_WIDTH, [](double x) { return 3.0 - S * x; }),
-              froudeModel(2.0, open, true));
+  River river(channel(20, 2, 100.0, FROUDE_WIDTH, [](double x) { return 3.0 - S * x; }), froudeModel(2.0, open, true));
   for (const auto& build : {OtherBuild{SEQ, {}}, OTHER_BUILDS[0]}) {
     expectSuccess(river.simulate(build.exe, 300.0, 300.0, {"water_depth", "ns_hyd_discharge"}), build.exe);
     EXPECT_NEAR(lineDischarge(river, 1, 0), FROUDE_Q, 1e-3 * FROUDE_Q) << build.exe;
@@ -296,8 +296,8 @@ nlohmann::json basinWithLevel(const std::string& level) {
   velmaro(m)["GEOMETRY"]["STRINGDEF"] = nlohmann::json::parse(R"([{"name": "sea", "upstream_direction": "right"}])");
   stillWater(m, 0.0);
   hydraulics(m)["FRICTION"] = {{"type", "manning"}, {"default_friction", 0.025}};
-  standardBoundaries(m, R"([{"name": "tide", "string_name": "sea", "type": "zhydrograph", "inflowPossible": "true", )" +
-                            level + "}]");
+  standardBoundaries(
+      m, R"([{"name": "tide", "string_name": "sea", "type": "zhydrograph", "inflowPossible": "true", )" + level + "}]");
   return m;
 }
 
@@ -315,7 +315,8 @@ TEST(WaterLevelBoundary, TheBoundaryCellsFollowTheTideOnTwoMeshes) {
   };
   for (const Case& c : {Case{20, 5, SEQ}, Case{20, 5, SEQ + SINGLE}, Case{30, 8, SEQ}}) {
     const std::string what = std::to_string(c.nx) + " x " + std::to_string(c.ny) + " " + c.build;
-    River river(tidalBasin(c.nx, c.ny), basinWithLevel(R"("wse_file": "tide.txt")"), {{"tide.txt", tideSeries(PERIODS)}});
+    River river(tidalBasin(c.nx, c.ny), basinWithLevel(R"("wse_file": "tide.txt")"),
+                {{"tide.txt", tideSeries(PERIODS)}});
     expectSuccess(river.simulate(c.build, PERIODS * TIDE_PERIOD, TIDE_OUT, {"water_depth", "ns_hyd_discharge"}), what);
     // The last period, of whole outputs: the mean surface of the boundary cells.
     const int perPeriod = static_cast<int>(TIDE_PERIOD / TIDE_OUT);
@@ -356,7 +357,8 @@ TEST(Weir, ReservoirSettlesAtTheCrestPlusTheHeadOfItsInflow) {
         {"name": "in", "string_name": "inflow", "type": "froude_in", "froude_number": 0.5, "discharge": )" +
                                 std::to_string(Q) + R"(},
         {"name": "out", "string_name": "outflow", "type": "weir_out_constant", "poleni_factor": 0.75,
-         "weir_elevation": )" + std::to_string(z0 + CREST_HEIGHT) + "}]");
+         "weir_elevation": )" + std::to_string(z0 + CREST_HEIGHT) +
+                                "}]");
       River river(c, m);
       expectSuccess(river.simulate(SEQ + precision, 800.0, 800.0), precision);
       // The weir sees the mean surface of the cells along its line.
@@ -414,7 +416,8 @@ TEST(Sources, RainOnAClosedSlopeIsStoredToTheLastDropInBothPrecisions) {
   const double rain = 1e-5 * area * 1000.0;
   const auto bed = river.setupData("CellsAll/BottomEl");
   for (const std::string& precision : {std::string(), SINGLE})
-    for (const auto& build : {OtherBuild{SEQ, {}}, OtherBuild{OMP, {"-n", "3"}}, OtherBuild{"emulated/QZv3_Velmaro_cuda", {}}}) {
+    for (const auto& build :
+         {OtherBuild{SEQ, {}}, OtherBuild{OMP, {"-n", "3"}}, OtherBuild{"emulated/QZv3_Velmaro_cuda", {}}}) {
       const std::string exe = build.exe + precision;
       expectSuccess(river.simulate(exe, 1000.0, 1000.0, {"water_depth"}, "results.h5", build.options), exe);
       const State before = river.output("CellsAll/HydState", 0), after = river.output("CellsAll/HydState", 1);
@@ -437,12 +440,14 @@ TEST(Sources, SinksTakeWhatTheirBehaviourAllows) {
     bool safe;
     int status;
   };
-  for (const Case& c : {Case{"available", true, 0}, Case{"infinity", true, 0}, Case{"exact", false, 0},
-                        Case{"exact", true, 1}}) {
+  for (const Case& c :
+       {Case{"available", true, 0}, Case{"infinity", true, 0}, Case{"exact", false, 0}, Case{"exact", true, 1}}) {
     Channel flat = basin();
     flat.bed = [](double) { return 0.0; };
-    River river(flat, basinModel(0.05, R"([{"name": "drain", "type": "distributed", "data": -3600.0,
-                                            "sink": ")" + c.sink + R"(", "region_name": "all"}])",
+    River river(flat, basinModel(0.05,
+                                 R"([{"name": "drain", "type": "distributed", "data": -3600.0,
+                                            "sink": ")" +
+                                     c.sink + R"(", "region_name": "all"}])",
                                  c.safe));
     const auto r = river.simulate(SEQ, 100.0, 10.0);
     EXPECT_EQ(r.status, c.status) << c.sink << r.out << r.err;
@@ -511,7 +516,8 @@ TEST(SafeMode, ANegativeDepthStopNamesTheWorstCellItsCentroidTheStepAndTheKernel
   EXPECT_EQ(p.kernel, "Update");
   EXPECT_EQ(p.count, static_cast<int>(failed.size())) << r.err;
   EXPECT_TRUE(std::find(failed.begin(), failed.end(), std::make_pair(lowest, p.cell - 1)) != failed.end())
-      << "cell #" << p.cell << " is not the lowest\n" << r.out << r.err;
+      << "cell #" << p.cell << " is not the lowest\n"
+      << r.out << r.err;
   ASSERT_GE(p.cell, 1);
   ASSERT_LE(p.cell, river.channel.cells());
   EXPECT_NEAR(p.x, river.channel.centX[p.cell - 1], 1e-4);
@@ -581,7 +587,8 @@ TEST(InternalBoundaries, ALinkedLevelBoundaryMovesWhatLeavesOneLineIntoTheOtherW
     velmaro(m)["GEOMETRY"]["STRINGDEF"] = nlohmann::json::parse(R"([{"name": "mid", "upstream_direction": "left"},
       {"name": "spill", "upstream_direction": "right"}, {"name": "return", "upstream_direction": "right"}])");
     hydraulics(m)["BOUNDARY"]["LINKED"] = nlohmann::json::parse(R"([{"name": "link", "string_name": "spill",
-      "string_name_downstream": "return", "type": "zhydrograph_linked", "wse_up": )" + std::to_string(level) + "}]");
+      "string_name_downstream": "return", "type": "zhydrograph_linked", "wse_up": )" +
+                                                                std::to_string(level) + "}]");
     River river(c, m);
     const std::string what = "level " + std::to_string(level);
     expectSuccess(river.simulate(SEQ, 60.0, 2.0, {"water_depth", "ns_hyd_discharge"}), what);
@@ -600,8 +607,9 @@ TEST(InternalBoundaries, ALinkedLevelBoundaryMovesWhatLeavesOneLineIntoTheOtherW
       EXPECT_LT(volume(river, river.output("CellsAll/HydState", 30), true), 150.0) << what;
     }
     for (const auto& build : OTHER_BUILDS) {
-      expectSuccess(river.simulate(build.exe, 60.0, 2.0, {"water_depth", "ns_hyd_discharge"}, "other.h5", build.options),
-                    build.exe);
+      expectSuccess(
+          river.simulate(build.exe, 60.0, 2.0, {"water_depth", "ns_hyd_discharge"}, "other.h5", build.options),
+          build.exe);
       for (const char* data : {"CellsAll/HydState", "NodeStrg/StateVar"})
         EXPECT_TRUE(river.output(data, 30) == river.output(data, 30, "other.h5")) << what << build.exe << " " << data;
     }

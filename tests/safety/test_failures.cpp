@@ -83,38 +83,53 @@ TEST(FailuresAreReported, FilesThatCannotBeUsedEndTheRunWithOneLine) {
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
-      {safety::SEQ, {"-f", "simulation.json", "-r", "setp.h5"},
+      {safety::SEQ,
+       {"-f", "simulation.json", "-r", "setp.h5"},
        " -> Unable to open file setp.h5: No such file or directory (file names are relative to the working directory " +
            s.path() + ")"},
-      {safety::SEQ, {"-f", "simulation.json", "-r", "notes.h5"},
+      {safety::SEQ,
+       {"-f", "simulation.json", "-r", "notes.h5"},
        " -> Unable to open file notes.h5: Not an HDF5 file (file signature not found)"},
-      {safety::SEQ, {"-f", "simulation.json", "-r", "short.h5"}, " -> Unable to open file short.h5: File has been truncated"},
-      {safety::SEQ, {"-f", "simulation.json", "-r", "nomindepth.h5"},
+      {safety::SEQ,
+       {"-f", "simulation.json", "-r", "short.h5"},
+       " -> Unable to open file short.h5: File has been truncated"},
+      {safety::SEQ,
+       {"-f", "simulation.json", "-r", "nomindepth.h5"},
        " -> Unable to open the dataset \"Parameters/MinWaterDepth\": not found in file nomindepth.h5"},
-      {safety::SEQ, {"-f", "simulation.json", "-r", "setup.h5", "-o", "out/results.h5"},
+      {safety::SEQ,
+       {"-f", "simulation.json", "-r", "setup.h5", "-o", "out/results.h5"},
        " -> cannot create a file for <out/results.h5> in folder <out>: No such file or directory"},
       {safety::RESULTS, {"-f", "results.json", "-r", "result.h5"}, " -> Unable to open file result.h5: No such file"},
-      {safety::RESULTS, {"-f", "results.json", "-r", "damaged.h5"},
+      {safety::RESULTS,
+       {"-f", "results.json", "-r", "damaged.h5"},
        " -> the command text archived at <.config/simulation> in file <damaged.h5> is damaged"},
       {safety::RESULTS, {"-f", "results.json", "-r", "strange.h5"}, " -> a JSON text cannot be read: [json.exception"},
-      {safety::SETUP, {"-f", "model.json", "-o", "out/setup.h5"},
+      {safety::SETUP,
+       {"-f", "model.json", "-o", "out/setup.h5"},
        " -> cannot create a file for <out/setup.h5> in folder <out>: No such file or directory"},
-      {safety::SEQ, {"-f", "simulation.json", "-r", "textdepth.h5", "-o", "new.h5"},
+      {safety::SEQ,
+       {"-f", "simulation.json", "-r", "textdepth.h5", "-o", "new.h5"},
        " -> Unable to read the dataset \"Parameters/MinWaterDepth\" in file textdepth.h5: Datatype"},
-      {safety::RESULTS, {"-f", "results.json", "-r", "texttime.h5", "-o", "new.xdmf"},
+      {safety::RESULTS,
+       {"-f", "results.json", "-r", "texttime.h5", "-o", "new.xdmf"},
        " -> Unable to read the attribute \"t\" of dataset </RESULTS/CellsAll/HydState/0000000> in file texttime.h5: "
        "Datatype"},
-      {safety::SEQ, {"-f", "simulation.json", "-r", "pipe.h5", "-o", "new.h5"},
+      {safety::SEQ,
+       {"-f", "simulation.json", "-r", "pipe.h5", "-o", "new.h5"},
        " -> Unable to open file pipe.h5: it is a pipe, not a file"},
       {safety::SETUP, {"-f", "."}, " -> configuration file <.> cannot be read: it is a folder, not a file"},
-      {safety::SEQ, {"-f", "/dev/null", "-r", "setup.h5", "-o", "new.h5"},
+      {safety::SEQ,
+       {"-f", "/dev/null", "-r", "setup.h5", "-o", "new.h5"},
        " -> configuration file </dev/null> cannot be read: it is a device, not a file"},
-      {safety::RESULTS, {"-f", s.path(), "-r", "results.h5", "-o", "new.xdmf"},
+      {safety::RESULTS,
+       {"-f", s.path(), "-r", "results.h5", "-o", "new.xdmf"},
        " -> configuration file <" + s.path() + "> cannot be read: it is a folder, not a file"},
       {safety::SETUP, {"-g", "-f", "a.99999999999"}, " -> aggregate <99999999999> not defined, in file: "},
-      {safety::SETUP, {"-g", "-f", "k.000000000000000000012345678901"},
+      {safety::SETUP,
+       {"-g", "-f", "k.000000000000000000012345678901"},
        " -> kernel <000000000000000000012345678901> not defined"},
-      {safety::SETUP, {"-f", "model.json", "-a", "restored.json"},
+      {safety::SETUP,
+       {"-f", "model.json", "-a", "restored.json"},
        " -> the setup program has no option --archive (given: <restored.json>): it restores the command text archived "
        "in a setup or results file and belongs to the simulation and results programs, in file: "},
   };
@@ -146,12 +161,14 @@ TEST(FailuresAreReported, SafeModeEndsARunWhoseDepthsBecomeNaN) {
 TEST(FailuresAreReported, AStepBelowTheMinimumIsReportedOnceNamingTheLimitingCell) {
   Scenario s("dambreak");
   ASSERT_EQ(s.setup().status, 0);
-  s.write("simulation.json",
-          R"({"SIMULATION":{"TIME":{"start":0,"end":5,"out":5},"TIMESTEP":{"init":0.02,"minimum":50},"OUTPUT":["water_depth"]}})");
+  s.write(
+      "simulation.json",
+      R"({"SIMULATION":{"TIME":{"start":0,"end":5,"out":5},"TIMESTEP":{"init":0.02,"minimum":50},"OUTPUT":["water_depth"]}})");
   const auto quiet = s.simulate();
   ASSERT_EQ(quiet.status, 0) << quiet.err;
-  const std::regex warning(" -> time step smaller than allowed minimal 50\\. check for stability\\.\\.\\. \\(dt = ([^ ]+) "
-                           "\\[s\\] at t = 0 \\[s\\], limited by cell (\\d+)\\)\n");
+  const std::regex warning(
+      " -> time step smaller than allowed minimal 50\\. check for stability\\.\\.\\. \\(dt = ([^ ]+) "
+      "\\[s\\] at t = 0 \\[s\\], limited by cell (\\d+)\\)\n");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(quiet.out, m, warning)) << quiet.out;
   EXPECT_EQ(quiet.out.find("time step smaller"), quiet.out.rfind("time step smaller")) << "once";
@@ -177,7 +194,8 @@ TEST(FailuresAreReported, AStepBelowTheMinimumIsReportedOnceNamingTheLimitingCel
   EXPECT_NEAR(named, shortest, 0.01 * shortest) << "cell " << cell;
   // From log level 1 on, every such step says so.
   const auto loud = s.simulate({"-l", "1"});
-  EXPECT_GT(std::count(loud.out.begin(), loud.out.end(), '\n') - std::count(quiet.out.begin(), quiet.out.end(), '\n'), 10);
+  EXPECT_GT(std::count(loud.out.begin(), loud.out.end(), '\n') - std::count(quiet.out.begin(), quiet.out.end(), '\n'),
+            10);
 }
 
 TEST(FailuresAreReported, TheSetupWarnsAboutElementsFarSmallerThanTheMedian) {

@@ -26,31 +26,72 @@ class Mutator {
 
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
   template <typename T>
-  const T& pick(const std::vector<T>& list) { return list[static_cast<std::size_t>(below(static_cast<int>(list.size())))]; }
+  const T& pick(const std::vector<T>& list) {
+    return list[static_cast<std::size_t>(below(static_cast<int>(list.size())))];
+  }
 
   // One to three edits of a text: a token put in, a span cut out, a line doubled or dropped,
   // a byte changed, the tail cut off.
   std::string text(std::string s) {
-    static const std::vector<std::string> tokens = {
-        "-1", "0", "1e308", "-1e308", "nan", "inf", "1e-320", "2147483648", "99999999999", "12abc", "1e5", "\"", "{",
-        "}", "[", "]", ",", ":", "#", "null", "true", "E3T 1 1 2 3 1 0", "ND 1 0 0 0", "NS 1 2 x", "MESH2D", "E4Q",
-        "NUM_MATERIALS_PER_ELEM 0", std::string(300, '7'), "\n", " ", "\t", "\xC3\xA4", std::string(1, '\0')};
+    static const std::vector<std::string> tokens = {"-1",
+                                                    "0",
+                                                    "1e308",
+                                                    "-1e308",
+                                                    "nan",
+                                                    "inf",
+                                                    "1e-320",
+                                                    "2147483648",
+                                                    "99999999999",
+                                                    "12abc",
+                                                    "1e5",
+                                                    "\"",
+                                                    "{",
+                                                    "}",
+                                                    "[",
+                                                    "]",
+                                                    ",",
+                                                    ":",
+                                                    "#",
+                                                    "null",
+                                                    "true",
+                                                    "E3T 1 1 2 3 1 0",
+                                                    "ND 1 0 0 0",
+                                                    "NS 1 2 x",
+                                                    "MESH2D",
+                                                    "E4Q",
+                                                    "NUM_MATERIALS_PER_ELEM 0",
+                                                    std::string(300, '7'),
+                                                    "\n",
+                                                    " ",
+                                                    "\t",
+                                                    "\xC3\xA4",
+                                                    std::string(1, '\0')};
     const int edits = 1 + below(3);
     for (int k = 0; k < edits && !s.empty(); ++k) {
       const std::size_t at = static_cast<std::size_t>(below(static_cast<int>(s.size())));
       switch (below(6)) {
-        case 0: s.insert(at, pick(tokens)); break;
-        case 1: s.erase(at, 1 + below(12)); break;
+        case 0:
+          s.insert(at, pick(tokens));
+          break;
+        case 1:
+          s.erase(at, 1 + below(12));
+          break;
         case 2: {
           const std::size_t start = s.rfind('\n', at) == std::string::npos ? 0 : s.rfind('\n', at) + 1;
           const std::size_t end = s.find('\n', at);
           const std::string line = s.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-          if (below(2)) s.insert(start, line);
-          else s.erase(start, line.size());
+          if (below(2))
+            s.insert(start, line);
+          else
+            s.erase(start, line.size());
           break;
         }
-        case 3: s[at] = static_cast<char>(below(256)); break;
-        case 4: s.resize(at); break;
+        case 3:
+          s[at] = static_cast<char>(below(256));
+          break;
+        case 4:
+          s.resize(at);
+          break;
         default: {  // a number made extreme
           const std::size_t digit = s.find_first_of("0123456789", at);
           if (digit != std::string::npos) s.replace(digit, 1, pick(tokens));
@@ -99,12 +140,13 @@ class Mutator {
   static std::vector<std::string> datasets(const std::string& file) {
     std::vector<std::string> paths;
     const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    H5Ovisit(f, H5_INDEX_NAME, H5_ITER_INC,
-             [](hid_t, const char* name, const H5O_info_t* info, void* data) -> herr_t {
-               if (info->type == H5O_TYPE_DATASET) static_cast<std::vector<std::string>*>(data)->push_back(name);
-               return 0;
-             },
-             &paths);
+    H5Ovisit(
+        f, H5_INDEX_NAME, H5_ITER_INC,
+        [](hid_t, const char* name, const H5O_info_t* info, void* data) -> herr_t {
+          if (info->type == H5O_TYPE_DATASET) static_cast<std::vector<std::string>*>(data)->push_back(name);
+          return 0;
+        },
+        &paths);
     H5Fclose(f);
     return paths;
   }
@@ -219,7 +261,8 @@ Files goodChannel(const Scenario& s) {
 }
 
 // Rounds of one kind of damage on the channel: every round starts from the good files.
-void rounds(unsigned seed, int count, const std::function<void(const Scenario&, Mutator&, const Check&, std::string&)>& round) {
+void rounds(unsigned seed, int count,
+            const std::function<void(const Scenario&, Mutator&, const Check&, std::string&)>& round) {
   Scenario s;
   const Files good = goodChannel(s);
   const Check check{s, good};

@@ -38,7 +38,8 @@ TEST(MeshReader, RefusesWhatItCannotReadNamingLineAndExpectation) {
     std::string text, message;
   } cases[] = {
       {HEAD + "ND 2 5 5 0\n", "node #2 on line 5 of the mesh file is defined twice (first on line 3)"},
-      {HEAD + "E3T 1 1 2 3 1 0\nE3T 1 1 2 3 1 0\n", "element #1 on line 6 of the mesh file is defined twice (first on line 5)"},
+      {HEAD + "E3T 1 1 2 3 1 0\nE3T 1 1 2 3 1 0\n",
+       "element #1 on line 6 of the mesh file is defined twice (first on line 5)"},
       {HEAD + "E3T 12abc 1 2 3 1 0\n", "invalid integer <12abc> on line 5 of the mesh file"},
       {HEAD + "E3T 1e5 1 2 3 1 0\n", "invalid integer <1e5> on line 5 of the mesh file"},
       {HEAD + "ND 4 1.5x 0 0\n", "invalid number <1.5x> on line 5 of the mesh file"},
@@ -47,8 +48,9 @@ TEST(MeshReader, RefusesWhatItCannotReadNamingLineAndExpectation) {
        "parsing non-valid element #1 on line 6 of the mesh file: 6 fields expected, 7 found"},
       {HEAD + "ND 4 0 0\n", "parsing non-valid node #4 on line 5 of the mesh file: 5 fields expected, 4 found"},
       {HEAD + "NS 1 inflow\n", "parsing non-valid nodestring on line 5 of the mesh file"},
-      {HEAD + "ND " + std::string(5000, '9') + " 0 0 0\n", "invalid integer <9999999999999999999999999999999999999999... "
-                                                            "(5000 characters)> on line 5"},
+      {HEAD + "ND " + std::string(5000, '9') + " 0 0 0\n",
+       "invalid integer <9999999999999999999999999999999999999999... "
+       "(5000 characters)> on line 5"},
   };
   for (const auto& c : cases) {
     const std::string err = refusal(dir, c.text);
@@ -64,9 +66,12 @@ TEST(MeshReader, AMissingFileSaysNamesAreRelativeToTheWorkingDirectory) {
   setup::NodeStringMap strings;
   EXPECT_THROW(setup::read2dm("no_such_mesh.2dm", nodes, elements, strings), BaseException);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(" -> mesh file <no_such_mesh.2dm> not valid: cannot open it (file names are relative to the working "
-                     "directory " + std::filesystem::current_path().string() + "), in file: "
-                     "src/Velmaro/setup/processing/MeshVL"),
-            std::string::npos)
+  EXPECT_NE(
+      err.find(" -> mesh file <no_such_mesh.2dm> not valid: cannot open it (file names are relative to the working "
+               "directory " +
+               std::filesystem::current_path().string() +
+               "), in file: "
+               "src/Velmaro/setup/processing/MeshVL"),
+      std::string::npos)
       << err;
 }

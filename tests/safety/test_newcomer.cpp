@@ -23,17 +23,16 @@ std::vector<std::string> commands(const std::string& heading) {
 
 // A command line as an argument vector, with the programs and scripts where the build has them.
 std::vector<std::string> argv(const std::string& line) {
-  const std::map<std::string, std::string> where = {
-      {"QZv3_Velmaro_setup", safety::SETUP},
-      {"QZv3_Velmaro_omp", TORREX_OMP_PROGRAM},
-      {"QZv3_Velmaro_results", safety::RESULTS},
-      {"python3", "/usr/bin/python3"}};
+  const std::map<std::string, std::string> where = {{"QZv3_Velmaro_setup", safety::SETUP},
+                                                    {"QZv3_Velmaro_omp", TORREX_OMP_PROGRAM},
+                                                    {"QZv3_Velmaro_results", safety::RESULTS},
+                                                    {"python3", "/usr/bin/python3"}};
   const std::string converter = "/scripts/gmsh-to-2dm.py";
   std::vector<std::string> words;
   std::istringstream in(line);
   for (std::string word; in >> word;) {
-    const bool isConverter =
-        word.size() > converter.size() && word.compare(word.size() - converter.size(), converter.size(), converter) == 0;
+    const bool isConverter = word.size() > converter.size() &&
+                             word.compare(word.size() - converter.size(), converter.size(), converter) == 0;
     if (isConverter) word = std::string(TORREX_TEST_SOURCE_DIR) + converter;
     words.push_back(where.count(word) ? where.at(word) : word);
   }

@@ -85,14 +85,16 @@ TEST(OutputsKept, ASetupThatFailsAfterValidationLeavesThePreviousSetupFile) {
        "series file <q.txt> holds no key/value pair"},
       {"series file with a word", seriesModel(model), mesh, "0 1\n10 ten\n",
        "non-numeric value <ten> in series file <q.txt> on line 2"},
-      {"node defined twice", model, mesh + "ND 3 1 2 3\n", "", "node #3 on line 19 of the mesh file is defined twice (first on line 11)"},
+      {"node defined twice", model, mesh + "ND 3 1 2 3\n", "",
+       "node #3 on line 19 of the mesh file is defined twice (first on line 11)"},
       {"series value with a digit separator", seriesModel(model), mesh, "0 1\n10 1_000\n",
        "non-decimal value <1_000> in series file <q.txt> on line 2"},
       {"hexadecimal series key", seriesModel(model), mesh, "0 1\n0x10 2\n",
        "non-decimal value <0x10> in series file <q.txt> on line 2"},
       {"mesh path naming a device", withMesh(model, "/dev/zero"), mesh, "",
        "mesh file </dev/zero> not valid: it is a device, not a file"},
-      {"mesh path naming a folder", withMesh(model, "."), mesh, "", "mesh file <.> not valid: it is a folder, not a file"},
+      {"mesh path naming a folder", withMesh(model, "."), mesh, "",
+       "mesh file <.> not valid: it is a folder, not a file"},
       {"series path naming a folder", seriesModel(model, "."), mesh, "",
        "unable to read file <.>: it is a folder, not a file"},
       {"series path naming a pipe", seriesModel(model, "pipe"), mesh, "",
@@ -145,8 +147,10 @@ TEST(OutputsKept, TheSetupNeverWritesOverItsOwnInputs) {
   const struct {
     std::string file, output, role;
   } cases[] = {
-      {"model.json", "model.json", "command file model.json"}, {"model.json", "./model.json", "command file model.json"},
-      {"model.json", "channel.2dm", "mesh file channel.2dm"},  {"model.json", "q.txt", "series file q.txt"},
+      {"model.json", "model.json", "command file model.json"},
+      {"model.json", "./model.json", "command file model.json"},
+      {"model.json", "channel.2dm", "mesh file channel.2dm"},
+      {"model.json", "q.txt", "series file q.txt"},
       {"model.json", s / "q.txt", "series file q.txt"},
       {"restart.json", "earlier_results.h5", "restart file earlier_results.h5"},
   };
@@ -164,7 +168,8 @@ TEST(OutputsKept, GraphModeWritesItsThreeFilesOnlyWhenAllAreDrawn) {
   const auto before = s.snapshot();
   ASSERT_TRUE(before.count("SetupContents.pdf") && before.count("QZv3Data.json"));
   // A dot that draws the first graph and fails on the second.
-  s.write("dot", "#!/bin/sh\n[ \"$1\" = \"-V\" ] && exit 0\n[ -e drawn ] && exit 3\n: > drawn\nexec /usr/bin/dot \"$@\"\n");
+  s.write("dot",
+          "#!/bin/sh\n[ \"$1\" = \"-V\" ] && exit 0\n[ -e drawn ] && exit 3\n: > drawn\nexec /usr/bin/dot \"$@\"\n");
   std::filesystem::permissions(s / "dot", std::filesystem::perms::owner_all);
   const auto r = testutil::runProcess({safety::SETUP, "-f", "model.json", "-g"}, s.path(), {"PATH=" + s.path()});
   safety::expectFailure(r, 1, "'dot' could not draw <ModelComponents.pdf> (exit status 3)");
@@ -189,14 +194,17 @@ TEST(OutputsKept, TheSimulationChecksEverythingBeforeItTouchesTheResultsFile) {
   };
   const std::string good = R"({"SIMULATION":{"TIME":{"start":0,"end":2,"out":1},"OUTPUT":["water_depth"]}})";
   const std::vector<Case> cases = {
-      {"sign 0", [](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", std::vector<std::vector<int>>(6, {1, 0, 1})); },
+      {"sign 0",
+       [](api::IH5Writer& w) {
+         w.writeIntVecVec("CellsAll/EdgeSign", std::vector<std::vector<int>>(6, {1, 0, 1}));
+       },
        good, 2,
-       "the setup file holds the value 0 at element 0 of the set CellsAll (CellsAll/EdgeSign, column 1), which is not an "
+       "the setup file holds the value 0 at element 0 of the set CellsAll (CellsAll/EdgeSign, column 1), which is not "
+       "an "
        "orientation sign (+1 or -1)"},
       {"gravity 0", [](api::IH5Writer& w) { w.writeDoubleScalar("Parameters/Gravity", 0.0); }, good, 2,
        "the setup file holds the value 0 for the parameter Parameters/Gravity, which is not above 0"},
-      {"minimum step at the guard",
-       [](api::IH5Writer&) {},
+      {"minimum step at the guard", [](api::IH5Writer&) {},
        R"({"SIMULATION":{"TIME":{"start":0,"end":2,"out":1},"TIMESTEP":{"init":0.02,"minimum":1e-12},"OUTPUT":["water_depth"]}})",
        1, "Minimum integration timestep must be larger than <1e-12>"},
   };
@@ -218,7 +226,8 @@ TEST(OutputsKept, AReRunThatFailsKeepsEveryStoredOutputAndTheRestartState) {
   // The state stored at 20 s gets a discharge that overflows in the first step: the re-run
   // from there ends in safe mode.
   overwrite(s / "results.h5", [](api::IH5Writer& w) {
-    w.writeDoubleVecVec("/RESULTS/CellsAll/HydState/0000002", std::vector<std::vector<double>>(1000, {2.0, 1e200, 0.0}));
+    w.writeDoubleVecVec("/RESULTS/CellsAll/HydState/0000002",
+                        std::vector<std::vector<double>>(1000, {2.0, 1e200, 0.0}));
   });
   const auto before = storedOutputs(s / "results.h5");
   ASSERT_EQ(before.size(), 8u);
@@ -287,8 +296,8 @@ TEST(OutputsKept, TheXdmfNamesItsFilesRelativeToItsOwnFolder) {
   s.runAll();
   std::filesystem::create_directory(s / "view");
   // Run from the parent folder, written into a sub folder.
-  const auto r = testutil::runProcess({safety::RESULTS, "-f", "results.json", "-r", "results.h5", "-o", "view/run.xdmf"},
-                                      s.path());
+  const auto r = testutil::runProcess(
+      {safety::RESULTS, "-f", "results.json", "-r", "results.h5", "-o", "view/run.xdmf"}, s.path());
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string xdmf = s.read("view/run.xdmf");
   std::set<std::string> files;

@@ -78,19 +78,27 @@ TEST(SetupFileValues, AreCheckedOnLoadWithStatusTwo) {
   };
   const std::vector<Case> cases = {
       {[&](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", signs(0)); },
-       "the setup file holds the value 0 at element 4 of the set CellsAll (CellsAll/EdgeSign, column 2), which is not an "
+       "the setup file holds the value 0 at element 4 of the set CellsAll (CellsAll/EdgeSign, column 2), which is not "
+       "an "
        "orientation sign (+1 or -1)"},
       {[&](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", signs(-2)); }, "holds the value -2 at element 4"},
-      {[&](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", signs(1000000)); }, "holds the value 1000000 at element 4"},
+      {[&](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/EdgeSign", signs(1000000)); },
+       "holds the value 1000000 at element 4"},
       {[](api::IH5Writer& w) { w.writeDoubleVecVec("CellsAll/GeomArea", rowsWith(6, {50}, 3, {-50})); },
-       "the setup file holds the value -50 at element 3 of the set CellsAll (CellsAll/GeomArea, column 0), which is not "
+       "the setup file holds the value -50 at element 3 of the set CellsAll (CellsAll/GeomArea, column 0), which is "
+       "not "
        "above 0"},
       {[](api::IH5Writer& w) { w.writeDoubleVecVec("EdgesAll/GeomLeng", rowsWith(13, {10}, 12, {0})); },
        "holds the value 0 at element 12 of the set EdgesAll (EdgesAll/GeomLeng, column 0)"},
-      {[](api::IH5Writer& w) { w.writeDoubleVecVec("EdgesAll/CharSize", rowsWith(13, {5, 5}, 7, {NaN, 5})); },
-       "the setup file holds the value nan at element 7 of the set EdgesAll (EdgesAll/CharSize, column 0), which is not a "
+      {[](api::IH5Writer& w) {
+         w.writeDoubleVecVec("EdgesAll/CharSize", rowsWith(13, {5, 5}, 7, {NaN, 5}));
+       },
+       "the setup file holds the value nan at element 7 of the set EdgesAll (EdgesAll/CharSize, column 0), which is "
+       "not a "
        "finite number"},
-      {[](api::IH5Writer& w) { w.writeDoubleVecVec("CellsAll/HydState", rowsWith(6, {1, 0, 0}, 2, {1, INF, 0})); },
+      {[](api::IH5Writer& w) {
+         w.writeDoubleVecVec("CellsAll/HydState", rowsWith(6, {1, 0, 0}, 2, {1, INF, 0}));
+       },
        "the setup file holds the value inf at element 2 of the set CellsAll (CellsAll/HydState, column 1)"},
       {[](api::IH5Writer& w) { w.writeDoubleScalar("Parameters/Gravity", -9.81); },
        "the setup file holds the value -9.81 for the parameter Parameters/Gravity, which is not above 0"},
@@ -102,7 +110,8 @@ TEST(SetupFileValues, AreCheckedOnLoadWithStatusTwo) {
   Scenario s;
   s.runAll();
   for (const Case& c : cases)
-    expectRefused(s, "setup.h5", [&] { overwrite(s / "setup.h5", c.damage); }, [&] { return s.simulate(); }, 2, c.message);
+    expectRefused(
+        s, "setup.h5", [&] { overwrite(s / "setup.h5", c.damage); }, [&] { return s.simulate(); }, 2, c.message);
 }
 
 // The ranges of the values the kernels compute with, on a riverbed with a fixed bed: a value
@@ -149,7 +158,9 @@ TEST(SetupFileValues, RangesAreCheckedOnLoad) {
       {[&](api::IH5Writer& w) { w.writeDoubleVecVec("CellsAll/BottomEl", with(bed, 2, 0, 1e300)); },
        "the setup file holds the value 1e+300 at element 2 of the set CellsAll (CellsAll/BottomEl, column 0), which is "
        "not an elevation (more than 1e+06 m from the datum)"},
-      {[&](api::IH5Writer& w) { w.writeDoubleVecVec("CellsFix/FixBedEl", with(fixedBed, 0, 0, bed[fixedCell][0] + 0.1)); },
+      {[&](api::IH5Writer& w) {
+         w.writeDoubleVecVec("CellsFix/FixBedEl", with(fixedBed, 0, 0, bed[fixedCell][0] + 0.1));
+       },
        "at element 0 of the set CellsFix (CellsFix/FixBedEl, column 0), which is above the bed elevation"},
       {[&](api::IH5Writer& w) { w.writeDoubleVecVec("CellsAll/Friction", with(friction, 5, 0, -0.03)); },
        "the setup file holds the value -0.03 at element 5 of the set CellsAll (CellsAll/Friction, column 0), which is "
@@ -168,7 +179,8 @@ TEST(SetupFileValues, RangesAreCheckedOnLoad) {
        "the setup file holds the value 1 for the parameter Parameters/BedPorosity, which is not a porosity"},
   };
   for (const Case& c : cases)
-    expectRefused(s, "setup.h5", [&] { overwrite(s / "setup.h5", c.damage); }, [&] { return s.simulate(); }, 2, c.message);
+    expectRefused(
+        s, "setup.h5", [&] { overwrite(s / "setup.h5", c.damage); }, [&] { return s.simulate(); }, 2, c.message);
 }
 
 TEST(SetupFileValues, FrictionTypeIsACodeOfTheFrictionTable) {
@@ -195,9 +207,10 @@ TEST(SetupFileValues, ExtentsAreCheckedAgainstSizeAttributeAndSetSizesBeforeAllo
   // A "size" attribute that disagrees with the extents (nine kernel plans of three values).
   s.write("setup.h5", good);
   setSizeAttribute(s / "setup.h5", "kernels/execution", 7);
-  safety::expectFailure(s.simulate(), 2,
-                        " -> the setup file's dataset kernels/execution cannot be used: dataset <kernels/execution> in file "
-                        "setup.h5 holds 27 values, but its attribute \"size\" says 7");
+  safety::expectFailure(
+      s.simulate(), 2,
+      " -> the setup file's dataset kernels/execution cannot be used: dataset <kernels/execution> in file "
+      "setup.h5 holds 27 values, but its attribute \"size\" says 7");
 }
 
 TEST(ResultsFileValues, TheExportChecksTheMeshItDescribes) {
@@ -207,13 +220,16 @@ TEST(ResultsFileValues, TheExportChecksTheMeshItDescribes) {
   };
   const std::vector<Case> cases = {
       {[](const std::string& f) {
-         overwrite(f, [](api::IH5Writer& w) { w.writeIntVecVec("CellsAll/Topology", {{0, 1, 5}, {0, 5, 4}, {1, 2, 6},
-                                                                                     {1, 6, 5}, {2, 3, 7}, {2, 7, -1}}); });
+         overwrite(f, [](api::IH5Writer& w) {
+           w.writeIntVecVec("CellsAll/Topology", {{0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, -1}});
+         });
        },
        "cell 5 of <CellsAll/Topology> in file <results.h5> refers to node -1, but the file holds 8 nodes"},
       {[](const std::string& f) { overwrite(f, [](api::IH5Writer& w) { w.writeIntScalar("CellsAll/set", 7); }); },
        "dataset <CellsAll/set> in file <results.h5> counts 7 elements, but <CellsAll/Topology> holds 6 rows"},
-      {[](const std::string& f) { replaceRows(f, "NodesAll/Coordnts", std::vector<std::vector<double>>(8, {0.0, 0.0})); },
+      {[](const std::string& f) {
+         replaceRows(f, "NodesAll/Coordnts", std::vector<std::vector<double>>(8, {0.0, 0.0}));
+       },
        "dataset <NodesAll/Coordnts> in file <results.h5> does not hold rows of 3 coordinates"},
       {[](const std::string& f) {
          const std::string path = "/RESULTS/CellsAll/HydState/0000001";
@@ -227,5 +243,6 @@ TEST(ResultsFileValues, TheExportChecksTheMeshItDescribes) {
   Scenario s;
   s.runAll();
   for (const Case& c : cases)
-    expectRefused(s, "results.h5", [&] { c.damage(s / "results.h5"); }, [&] { return s.exportResults(); }, 1, c.message);
+    expectRefused(
+        s, "results.h5", [&] { c.damage(s / "results.h5"); }, [&] { return s.exportResults(); }, 1, c.message);
 }

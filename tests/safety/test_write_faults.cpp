@@ -99,8 +99,9 @@ std::string simulationFrom(double start) {
 // A run whose output write failed: its results file opens, the export shows the complete
 // outputs only (a prefix of 0, 10, ..., 60), and a continuation from the last of them runs to
 // the end, after which all seven are there.
-void expectUsableAfterFailure(const Scenario& s, const std::string& results, const testutil::ProcessResult& failed,
-                              const std::string& reason, const std::function<void()>& mend = [] {}) {
+void expectUsableAfterFailure(
+    const Scenario& s, const std::string& results, const testutil::ProcessResult& failed, const std::string& reason,
+    const std::function<void()>& mend = [] {}) {
   safety::expectFailure(failed, 1, ": " + reason);
   EXPECT_NE(failed.err.find(" -> cannot write the output at t = "), std::string::npos) << failed.err;
   EXPECT_EQ(failed.status, 1);
@@ -131,9 +132,7 @@ TEST(WriteFaults, AFullDiskEndsTheRunWithTheOutputsBeforeIt) {
   // The copies, the first outputs and room for some more, not all.
   disk.leave(260 * 1024);
   const auto r = s.simulate({"-o", "disk/results.h5"});
-  expectUsableAfterFailure(s, "disk/results.h5", r, NO_SPACE, [&] {
-    std::remove((s / "disk/filler").c_str());
-  });
+  expectUsableAfterFailure(s, "disk/results.h5", r, NO_SPACE, [&] { std::remove((s / "disk/filler").c_str()); });
   EXPECT_TRUE(temporaries(s / "disk").empty());
 }
 
@@ -143,7 +142,8 @@ TEST(WriteFaults, AFailedWriteEndsTheRunWithTheOutputsBeforeIt) {
   ASSERT_EQ(s.setup().status, 0);
   s.write("simulation.json", simulationFrom(0.0));
   // After the copies and three outputs, part way into the fourth.
-  const auto r = run(s, safety::SEQ, {"-f", "simulation.json", "-r", "setup.h5"}, failing("results", "WRITE_AFTER=170000"));
+  const auto r =
+      run(s, safety::SEQ, {"-f", "simulation.json", "-r", "setup.h5"}, failing("results", "WRITE_AFTER=170000"));
   expectUsableAfterFailure(s, "results.h5", r, IO_ERROR);
 }
 
@@ -163,8 +163,9 @@ TEST(WriteFaults, ANewRunKeepsTheEarlierResultsUntilItsFirstStepIsDone) {
   }
   ASSERT_EQ(s.simulate().status, 0);
   const auto before = s.snapshot();
-  safety::expectFailure(run(s, safety::SEQ, {"-f", "simulation.json", "-r", "setup.h5"}, failing("results", "WRITE_AFTER=20000")),
-                        1, IO_ERROR);
+  safety::expectFailure(
+      run(s, safety::SEQ, {"-f", "simulation.json", "-r", "setup.h5"}, failing("results", "WRITE_AFTER=20000")), 1,
+      IO_ERROR);
   safety::expectSame(before, s.snapshot(), "broken disk");
   // Velocities whose momentum fluxes overflow at once: the first step ends in safe mode.
   std::string model = s.read("model.json");
@@ -191,24 +192,42 @@ TEST(WriteFaults, AFailedWriteCloseOrSyncLeavesTheEarlierFile) {
     std::string message;
   } cases[] = {
       {"setup write", {safety::SETUP, "-f", "model.json"}, failing(".setup.", "WRITE_AFTER=50000"), IO_ERROR},
-      {"export write", {safety::RESULTS, "-f", "results.json", "-r", "results.h5"},
-       failing(".results_aux.", "WRITE_AFTER=5000"), IO_ERROR},
-      {"setup close", {safety::SETUP, "-f", "model.json"}, failing(".setup.", "CLOSE=1"),
+      {"export write",
+       {safety::RESULTS, "-f", "results.json", "-r", "results.h5"},
+       failing(".results_aux.", "WRITE_AFTER=5000"),
+       IO_ERROR},
+      {"setup close",
+       {safety::SETUP, "-f", "model.json"},
+       failing(".setup.", "CLOSE=1"),
        " -> Unable to close file setup.h5: " + IO_ERROR},
-      {"setup sync", {safety::SETUP, "-f", "model.json"}, failing(".setup.", "FSYNC=1"),
+      {"setup sync",
+       {safety::SETUP, "-f", "model.json"},
+       failing(".setup.", "FSYNC=1"),
        " -> cannot write <setup.h5>: " + IO_ERROR},
-      {"export close", {safety::RESULTS, "-f", "results.json", "-r", "results.h5"}, failing(".results_aux.", "CLOSE=1"),
+      {"export close",
+       {safety::RESULTS, "-f", "results.json", "-r", "results.h5"},
+       failing(".results_aux.", "CLOSE=1"),
        " -> Unable to close file results_aux.h5: " + IO_ERROR},
-      {"export text close", {safety::RESULTS, "-f", "results.json", "-r", "results.h5"}, failing(".results.", "CLOSE=1"),
+      {"export text close",
+       {safety::RESULTS, "-f", "results.json", "-r", "results.h5"},
+       failing(".results.", "CLOSE=1"),
        " -> cannot write the XDMF file <"},
-      {"export sync", {safety::RESULTS, "-f", "results.json", "-r", "results.h5"}, failing(".results.", "FSYNC=1"),
+      {"export sync",
+       {safety::RESULTS, "-f", "results.json", "-r", "results.h5"},
+       failing(".results.", "FSYNC=1"),
        " -> cannot write <results.xdmf>: " + IO_ERROR},
-      {"graph close", {safety::SETUP, "-f", "model.json", "-g"}, failing(".QZv3Data.", "CLOSE=1"),
+      {"graph close",
+       {safety::SETUP, "-f", "model.json", "-g"},
+       failing(".QZv3Data.", "CLOSE=1"),
        " -> cannot write the JSON file <QZv3Data.json>: " + IO_ERROR},
-      {"graph dot file", {safety::SETUP, "-f", "model.json", "-g"}, failing("graph.dot", "WRITE_AFTER=100"),
+      {"graph dot file",
+       {safety::SETUP, "-f", "model.json", "-g"},
+       failing("graph.dot", "WRITE_AFTER=100"),
        " -> cannot write the dot file <graph.dot>: " + IO_ERROR},
-      {"restored archive", {safety::SEQ, "-f", "simulation.json", "-r", "setup.h5", "-a", "model.json"},
-       failing(".model.", "CLOSE=1"), " -> cannot write the archive to file <model.json>: " + IO_ERROR},
+      {"restored archive",
+       {safety::SEQ, "-f", "simulation.json", "-r", "setup.h5", "-a", "model.json"},
+       failing(".model.", "CLOSE=1"),
+       " -> cannot write the archive to file <model.json>: " + IO_ERROR},
   };
   for (const auto& c : cases) {
     const auto before = s.snapshot();

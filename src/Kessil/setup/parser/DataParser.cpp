@@ -16,12 +16,14 @@ namespace setup {
 namespace {
 
 // Command-file words of the shared code tables, as the parsers look them up.
-template <std::size_t N> std::map<std::string, std::int32_t> wordMap(const model::WordCode (&table)[N]) {
+template <std::size_t N>
+std::map<std::string, std::int32_t> wordMap(const model::WordCode (&table)[N]) {
   std::map<std::string, std::int32_t> map;
   for (const model::WordCode& entry : table) map.emplace(entry.word, entry.code);
   return map;
 }
-template <std::size_t N> std::vector<std::int32_t> codeList(const std::int32_t (&table)[N]) {
+template <std::size_t N>
+std::vector<std::int32_t> codeList(const std::int32_t (&table)[N]) {
   return std::vector<std::int32_t>(table, table + N);
 }
 
@@ -57,11 +59,10 @@ std::int32_t codeOf(const std::map<std::string, std::int32_t>& bases, const std:
 
 // ---- DataParser ---------------------------------------------------------------------------
 
-const std::map<DataParser::Family, std::string> DataParser::FAMILY = {
-    {DataParser::HYDRAULICS, "hydraulics"},
-    {DataParser::MORPHOLOGY, "morphology"},
-    {DataParser::SUSPENSION, "suspension"},
-    {DataParser::TEMPERATURE, "temperature"}};
+const std::map<DataParser::Family, std::string> DataParser::FAMILY = {{DataParser::HYDRAULICS, "hydraulics"},
+                                                                      {DataParser::MORPHOLOGY, "morphology"},
+                                                                      {DataParser::SUSPENSION, "suspension"},
+                                                                      {DataParser::TEMPERATURE, "temperature"}};
 
 DataParser::DataParser(const std::map<Family, std::string>& roots, api::ICommandFileReader* reader)
     : roots(roots), reader(reader) {}
@@ -113,8 +114,7 @@ int DataParser::indexFromToken(const std::string& token) { return std::stoi(toke
 const std::vector<std::string> BoundaryParser::CLASSLIST = {"STANDARD", "INTERNAL", "LINKED"};
 const FamilyTable BoundaryParser::CLASS = {{DataParser::HYDRAULICS, BC_HYD_CLASS},
                                            {DataParser::MORPHOLOGY, BC_MOR_CLASS}};
-const FamilyTable BoundaryParser::TYPE = {{DataParser::HYDRAULICS, BC_HYD_TYPE},
-                                          {DataParser::MORPHOLOGY, BC_MOR_TYPE}};
+const FamilyTable BoundaryParser::TYPE = {{DataParser::HYDRAULICS, BC_HYD_TYPE}, {DataParser::MORPHOLOGY, BC_MOR_TYPE}};
 const FamilyCodes BoundaryParser::VALID = {{DataParser::HYDRAULICS, BC_HYD_VALID},
                                            {DataParser::MORPHOLOGY, BC_MOR_VALID}};
 const std::map<DataParser::Family, std::string> BoundaryParser::ROOT = {
@@ -135,8 +135,7 @@ void BoundaryParser::init(const std::string& key) {
   index = indexFromToken(tokens.at(2));
   const std::string type = getStringTag("type", "");
 
-  identifier = codeOf(CLASS.at(family), className, TYPE.at(family), type, model::BOUNDARY_TYPE_STEP,
-                      VALID.at(family));
+  identifier = codeOf(CLASS.at(family), className, TYPE.at(family), type, model::BOUNDARY_TYPE_STEP, VALID.at(family));
 }
 
 std::string BoundaryParser::getPath() { return roots.at(family) + className; }
@@ -147,10 +146,8 @@ bool BoundaryParser::isValidType(const std::string& type) { return TYPE.at(famil
 
 // ---- SourceParser -------------------------------------------------------------------------
 
-const FamilyTable SourceParser::TYPE = {{DataParser::HYDRAULICS, SRC_HYD_TYPE},
-                                        {DataParser::MORPHOLOGY, SRC_MOR_TYPE}};
-const FamilyTable SourceParser::SINK = {{DataParser::HYDRAULICS, SRC_SINK},
-                                        {DataParser::MORPHOLOGY, SRC_SINK}};
+const FamilyTable SourceParser::TYPE = {{DataParser::HYDRAULICS, SRC_HYD_TYPE}, {DataParser::MORPHOLOGY, SRC_MOR_TYPE}};
+const FamilyTable SourceParser::SINK = {{DataParser::HYDRAULICS, SRC_SINK}, {DataParser::MORPHOLOGY, SRC_SINK}};
 const FamilyCodes SourceParser::VALID = {{DataParser::HYDRAULICS, SRC_HYD_VALID},
                                          {DataParser::MORPHOLOGY, SRC_MOR_VALID}};
 const std::map<DataParser::Family, std::string> SourceParser::ROOT = {
@@ -201,14 +198,14 @@ void DataComposer::start(double* r, unsigned int cap) {
 }
 
 void DataComposer::stop() {
-  TORREX_CHECK(static_cast<unsigned int>(position) < capacity, "data row of <", parser->getNameID(),
-               "> exceeds its ", capacity, " values");
+  TORREX_CHECK(static_cast<unsigned int>(position) < capacity, "data row of <", parser->getNameID(), "> exceeds its ",
+               capacity, " values");
   row[position] = -1.0;
 }
 
 void DataComposer::append(std::initializer_list<double> values) {
-  TORREX_CHECK(static_cast<std::size_t>(position) + values.size() < capacity, "data row of <", parser->getNameID(), "> exceeds its ",
-               capacity, " values");
+  TORREX_CHECK(static_cast<std::size_t>(position) + values.size() < capacity, "data row of <", parser->getNameID(),
+               "> exceeds its ", capacity, " values");
   for (double v : values) row[position++] = v;
 }
 
@@ -226,8 +223,7 @@ void DataComposer::addConstant(const std::string& tag) {
 void DataComposer::addOptionalConstant(const std::string& tag, const double& def) {
   const double value = parser->getNumericTag(tag, def);
   if (value == def)
-    std::cout << " -> default value for tag <" << tag << "> in <" << parser->getNameID() << "> : " << def
-              << std::endl;
+    std::cout << " -> default value for tag <" << tag << "> in <" << parser->getNameID() << "> : " << def << std::endl;
   append({CONSTANT_ENTRY, value});
 }
 
@@ -240,21 +236,18 @@ void DataComposer::addBoolean(const std::string& tag) {
 void DataComposer::addOptionalBoolean(const std::string& tag, const std::string& def) {
   const std::string text = parser->getStringTag(tag, def);
   if (text == def)
-    std::cout << " -> default value for tag <" << tag << "> in <" << parser->getNameID() << "> : " << def
-              << std::endl;
+    std::cout << " -> default value for tag <" << tag << "> in <" << parser->getNameID() << "> : " << def << std::endl;
   append({CONSTANT_ENTRY, text == "true" ? 1.0 : 0.0});
 }
 
-void DataComposer::appendSeries(const std::string& file, const std::vector<std::string>& seriesFiles,
-                                const int& key) {
+void DataComposer::appendSeries(const std::string& file, const std::vector<std::string>& seriesFiles, const int& key) {
   const auto it = std::find(seriesFiles.begin(), seriesFiles.end(), file);
   const int iSeries = it == seriesFiles.end() ? -1 : static_cast<int>(it - seriesFiles.begin());
   TORREX_CHECK(iSeries >= 0, "series file <", file, "> not in Series files.");
   append({SERIES_ENTRY, static_cast<double>(iSeries), static_cast<double>(key)});
 }
 
-void DataComposer::addSeries(const std::string& fileTag, const std::vector<std::string>& seriesFiles,
-                             const int& key) {
+void DataComposer::addSeries(const std::string& fileTag, const std::vector<std::string>& seriesFiles, const int& key) {
   const std::string file = parser->getStringTag(fileTag, "");
   if (file.empty()) missingTag(fileTag + ">");
   appendSeries(file, seriesFiles, key);

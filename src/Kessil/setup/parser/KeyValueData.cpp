@@ -45,10 +45,14 @@ bool isDecimal(const std::string& text) {
 // The message's words for a token that is no decimal number.
 const char* refusal(NumberText kind) {
   switch (kind) {
-    case NumberText::NOT_A_NUMBER: return "non-numeric value <";
-    case NumberText::NOT_DECIMAL: return "non-decimal value <";
-    case NumberText::NOT_FINITE: return "non-finite value <";
-    default: return "value out of range <";
+    case NumberText::NOT_A_NUMBER:
+      return "non-numeric value <";
+    case NumberText::NOT_DECIMAL:
+      return "non-decimal value <";
+    case NumberText::NOT_FINITE:
+      return "non-finite value <";
+    default:
+      return "value out of range <";
   }
 }
 
@@ -83,8 +87,8 @@ std::vector<double> parseKeyValueData(const std::string& fileName, std::vector<s
   // Opened as named, relative to the working directory; the name never reaches a shell.
   std::ifstream in(fileName);
   if (!in) {
-    std::cerr << " -> unable to read file <" << fileName << ">: cannot open it" << torrex::workingDirectoryNote(fileName)
-              << std::endl;
+    std::cerr << " -> unable to read file <" << fileName << ">: cannot open it"
+              << torrex::workingDirectoryNote(fileName) << std::endl;
     throw BaseException();
   }
   std::vector<double> values;
