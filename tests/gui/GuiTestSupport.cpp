@@ -8,6 +8,7 @@
 #include "gui/tree/SetupItemModel.h"
 #include "gui/tree/SimulationItemModel.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -15,6 +16,17 @@
 #include <QTextBrowser>
 
 namespace guitest {
+
+QString readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
 
 using namespace gui;
 

@@ -9,6 +9,7 @@
 #include "gui/MainWindow.h"
 #include "gui/ProcessController.h"
 
+#include <QByteArray>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QString>
@@ -20,6 +21,11 @@
 #include <vector>
 
 namespace guitest {
+
+// A file's text as UTF-8, empty when it cannot be read.
+QString readAll(const QString& path);
+// Writes content to path; a file that cannot be opened fails the running test.
+void writeFile(const QString& path, const QByteArray& content);
 
 struct MessageBoxCall {
   QWidget* parent;

@@ -39,20 +39,11 @@
 #include <cstring>
 
 using namespace gui;
+using guitest::readAll;
 using guitest::TestWindow;
+using guitest::writeFile;
 
 namespace {
-
-QString readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
 
 QByteArray readBytes(const QString& path) {
   QFile file(path);

@@ -27,23 +27,14 @@
 
 using gui::ViewType;
 using guitest::itemAt;
+using guitest::readAll;
 using guitest::TestWindow;
+using guitest::writeFile;
 using nlohmann::json;
 
 namespace {
 
 const QString DELETE_QUESTION = "Deleting this item will also delete its child items.";
-
-QString readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
 
 // A scenario directory with the dam-break example, one file replaced where asked.
 void writeScenario(const QString& directory, const QString& replaced = QString(), const QByteArray& content = {}) {
