@@ -33,11 +33,9 @@ if(TORREX_HAVE_CUDA)
 endif()
 
 # The kernel-calling unit: what differs between the builds.
-set(TORREX_KERNEL_GROUPS Hydraulics Boundaries Sources DataInterpolation DataModification NodeStrings Curvature
-                         BedSlope Bedload SedimentFluxes FixedBed MorphSources)
-set(TORREX_KERNEL_UNIT ${PROJECT_SOURCE_DIR}/src/simulation/Parallel.cpp)
-foreach(group ${TORREX_KERNEL_GROUPS})
-  list(APPEND TORREX_KERNEL_UNIT ${PROJECT_SOURCE_DIR}/src/simulation/Vandrel${group}.cpp)
+set(TORREX_KERNEL_UNIT)
+foreach(source Parallel VandrelLoops VandrelHydraulics VandrelDataModification VandrelNodeStrings)
+  list(APPEND TORREX_KERNEL_UNIT ${PROJECT_SOURCE_DIR}/src/simulation/${source}.cpp)
 endforeach()
 
 # torrex_simulation_build(<back end> <precision> <build word> <language> [emulated]): one

@@ -1,6 +1,7 @@
 #include "setup/Substance.h"
 
 #include <iostream>
+#include <type_traits>
 
 #include "Velmaro/setup/MeshContainer.h"
 #include "frame/BaseException.h"
@@ -136,13 +137,12 @@ void Substance::setLocked() {
 void Substance::write(api::IH5Writer* const& writer, const std::string& path) {
   const unsigned int length = getLength();
   if (length == 0) {
-    std::cout << " -> WARNING: <" << path << "> has no contents, nothing is written in the runfile (.h5)"
-              << std::endl;
+    std::cout << " -> WARNING: <" << path << "> has no contents, nothing is written in the runfile (.h5)" << std::endl;
     return;
   }
   const unsigned int size = getSize();
-  std::cout << " -> writing (" << length << "/" << size << ") data of type '" << static_cast<int>(type)
-            << "' to " << path << std::endl;
+  std::cout << " -> writing (" << length << "/" << size << ") data of type '" << static_cast<int>(type) << "' to "
+            << path << std::endl;
   switch (type) {
     case DataType::INTEGER:
       if (length == 1 && size == 1)
@@ -182,75 +182,77 @@ void Substance::checkType(const DataType& wanted) const {
   }
 }
 
-// ---- integers
-void Substance::setIntScalar(const int& value) { setIntInArray(0, 0, value); }
-int Substance::getIntScalar() { return getIntOfArray(0, 0); }
-void Substance::setIntInVector(const unsigned int& i, const int& value) { setIntInArray(i, 0, value); }
-int Substance::getIntOfVector(const unsigned int& i) { return getIntOfArray(i, 0); }
-void Substance::setIntInArray(const unsigned int& i, const unsigned int& j, const int& value) {
-  checkType(DataType::INTEGER);
-  intData->checkAccess();
-  intData->checkRange(i, j);
-  intData->get()[i][j] = value;
+// ---- numbers: the int and the double accessors share these, by the container of their type
+template <class V>
+DataContainer<V**>* Substance::numbers() const {
+  if constexpr (std::is_same_v<V, int>) {
+    checkType(DataType::INTEGER);
+    return intData;
+  } else {
+    checkType(DataType::DOUBLE);
+    return doubleData;
+  }
 }
-int Substance::getIntOfArray(const unsigned int& i, const unsigned int& j) {
-  checkType(DataType::INTEGER);
-  intData->checkRange(i, j);
-  return intData->get()[i][j];
+template <class V>
+void Substance::setNumber(const unsigned int& i, const unsigned int& j, const V& value) {
+  DataContainer<V**>* data = numbers<V>();
+  data->checkAccess();
+  data->checkRange(i, j);
+  data->get()[i][j] = value;
 }
-int* Substance::getRowOfInts(const unsigned int& i) {
-  checkType(DataType::INTEGER);
-  intData->checkAccess();
-  intData->checkRange(i, 0);
-  return intData->get()[i];
+template <class V>
+V Substance::number(const unsigned int& i, const unsigned int& j) const {
+  DataContainer<V**>* data = numbers<V>();
+  data->checkRange(i, j);
+  return data->get()[i][j];
 }
-const int* Substance::getConstRowOfInts(const unsigned int& i) {
-  checkType(DataType::INTEGER);
-  intData->checkRange(i, 0);
-  return intData->get()[i];
+template <class V>
+V* Substance::rowOfNumbers(const unsigned int& i) {
+  DataContainer<V**>* data = numbers<V>();
+  data->checkAccess();
+  data->checkRange(i, 0);
+  return data->get()[i];
 }
-std::vector<int> Substance::getColumnVectorOfInts(const unsigned int& j) {
-  checkType(DataType::INTEGER);
-  intData->checkRange(0, j);
-  std::vector<int> column(intData->getLength());
-  for (unsigned int i = 0; i < column.size(); ++i) column[i] = intData->get()[i][j];
+template <class V>
+const V* Substance::constRowOfNumbers(const unsigned int& i) const {
+  DataContainer<V**>* data = numbers<V>();
+  data->checkRange(i, 0);
+  return data->get()[i];
+}
+template <class V>
+std::vector<V> Substance::columnOfNumbers(const unsigned int& j) const {
+  DataContainer<V**>* data = numbers<V>();
+  data->checkRange(0, j);
+  std::vector<V> column(data->getLength());
+  for (unsigned int i = 0; i < column.size(); ++i) column[i] = data->get()[i][j];
   return column;
 }
 
+// ---- integers
+void Substance::setIntScalar(const int& value) { setNumber<int>(0, 0, value); }
+int Substance::getIntScalar() { return number<int>(0, 0); }
+void Substance::setIntInVector(const unsigned int& i, const int& value) { setNumber<int>(i, 0, value); }
+int Substance::getIntOfVector(const unsigned int& i) { return number<int>(i, 0); }
+void Substance::setIntInArray(const unsigned int& i, const unsigned int& j, const int& value) {
+  setNumber<int>(i, j, value);
+}
+int Substance::getIntOfArray(const unsigned int& i, const unsigned int& j) { return number<int>(i, j); }
+int* Substance::getRowOfInts(const unsigned int& i) { return rowOfNumbers<int>(i); }
+const int* Substance::getConstRowOfInts(const unsigned int& i) { return constRowOfNumbers<int>(i); }
+std::vector<int> Substance::getColumnVectorOfInts(const unsigned int& j) { return columnOfNumbers<int>(j); }
+
 // ---- doubles
-void Substance::setDoubleScalar(const double& value) { setDoubleInArray(0, 0, value); }
-double Substance::getDoubleScalar() { return getDoubleOfArray(0, 0); }
-void Substance::setDoubleInVector(const unsigned int& i, const double& value) { setDoubleInArray(i, 0, value); }
-double Substance::getDoubleOfVector(const unsigned int& i) { return getDoubleOfArray(i, 0); }
+void Substance::setDoubleScalar(const double& value) { setNumber<double>(0, 0, value); }
+double Substance::getDoubleScalar() { return number<double>(0, 0); }
+void Substance::setDoubleInVector(const unsigned int& i, const double& value) { setNumber<double>(i, 0, value); }
+double Substance::getDoubleOfVector(const unsigned int& i) { return number<double>(i, 0); }
 void Substance::setDoubleInArray(const unsigned int& i, const unsigned int& j, const double& value) {
-  checkType(DataType::DOUBLE);
-  doubleData->checkAccess();
-  doubleData->checkRange(i, j);
-  doubleData->get()[i][j] = value;
+  setNumber<double>(i, j, value);
 }
-double Substance::getDoubleOfArray(const unsigned int& i, const unsigned int& j) {
-  checkType(DataType::DOUBLE);
-  doubleData->checkRange(i, j);
-  return doubleData->get()[i][j];
-}
-double* Substance::getRowOfDoubles(const unsigned int& i) {
-  checkType(DataType::DOUBLE);
-  doubleData->checkAccess();
-  doubleData->checkRange(i, 0);
-  return doubleData->get()[i];
-}
-const double* Substance::getConstRowOfDoubles(const unsigned int& i) {
-  checkType(DataType::DOUBLE);
-  doubleData->checkRange(i, 0);
-  return doubleData->get()[i];
-}
-std::vector<double> Substance::getColumnVectorOfDoubles(const unsigned int& j) {
-  checkType(DataType::DOUBLE);
-  doubleData->checkRange(0, j);
-  std::vector<double> column(doubleData->getLength());
-  for (unsigned int i = 0; i < column.size(); ++i) column[i] = doubleData->get()[i][j];
-  return column;
-}
+double Substance::getDoubleOfArray(const unsigned int& i, const unsigned int& j) { return number<double>(i, j); }
+double* Substance::getRowOfDoubles(const unsigned int& i) { return rowOfNumbers<double>(i); }
+const double* Substance::getConstRowOfDoubles(const unsigned int& i) { return constRowOfNumbers<double>(i); }
+std::vector<double> Substance::getColumnVectorOfDoubles(const unsigned int& j) { return columnOfNumbers<double>(j); }
 
 // ---- strings
 void Substance::setStringInVector(const unsigned int& i, const std::string& value) {

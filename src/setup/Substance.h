@@ -58,6 +58,20 @@ class Substance : public virtual api::ISubstance {
   void deleteContainer();
   void checkType(const DataType& wanted) const;
   [[noreturn]] void unknownType() const;
+  // The accessors of the int and the double data (V is int or double): each checks the type,
+  // then (writers only) the lock, then the indices.
+  template <class V>
+  DataContainer<V**>* numbers() const;
+  template <class V>
+  void setNumber(const unsigned int& i, const unsigned int& j, const V& value);
+  template <class V>
+  V number(const unsigned int& i, const unsigned int& j) const;
+  template <class V>
+  V* rowOfNumbers(const unsigned int& i);
+  template <class V>
+  const V* constRowOfNumbers(const unsigned int& i) const;
+  template <class V>
+  std::vector<V> columnOfNumbers(const unsigned int& j) const;
 
   DataType type = DataType::NODATA;
   DataContainer<int**>* intData = nullptr;

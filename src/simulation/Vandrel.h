@@ -71,7 +71,7 @@ class Vandrel : public Kessil {
   void restoreUnsetMarkers();
   void initializeNodeStringStates();
   void shiftNodeStringStates(real dz);
-  // Hydraulic boundaries (VandrelBoundaries.cpp).
+  // Hydraulic boundaries (VandrelLoops.cpp).
   void declareLinkedOutflow();
   // The water and sediment fluxes of the nodestrings' edges, which the lines' states of a
   // step take from the step before: one row of the two per nodestring.

@@ -1,6 +1,6 @@
-// Kernel members of the boundary and source data modification, with the domain's care of
-// the data rows: the checks of the setup values the entries index with, the unset
-// markers of single builds, and the switch states a re-run restores.
+// The domain's care of the boundary and source data rows: the checks of the setup values
+// the entries index with, the unset markers of single builds, and the switch states a
+// re-run restores.
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -16,9 +16,6 @@ namespace simulation {
 namespace {
 using D = model::DataID;
 }  // namespace
-
-void Vandrel::kernel_DATA_EdgeModification() { loops::kernel_DATA_EdgeModification<real>(m_declared, m_loop); }
-void Vandrel::kernel_DATA_CellModification() { loops::kernel_DATA_CellModification<real>(m_declared, m_loop); }
 
 std::vector<model::DataID> Vandrel::restartData() const { return {D::EdModDat_LocalDat}; }
 
@@ -79,7 +76,8 @@ void Vandrel::restoreUnsetMarkers() {
       real* values = reinterpret_cast<real*>(rows->data);
       for (std::size_t e = 0; e < file.size(); ++e)
         for (std::size_t c = 0; c < file[e].size(); ++c)
-          if (file[e][c] == model::UNSET_VALUE) values[e * static_cast<std::size_t>(rows->dim) + c] = kernels::Guard<real>::UNSET;
+          if (file[e][c] == model::UNSET_VALUE)
+            values[e * static_cast<std::size_t>(rows->dim) + c] = kernels::Guard<real>::UNSET;
       op2::hostChanged(rows);
     }
   }

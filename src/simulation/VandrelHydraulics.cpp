@@ -1,5 +1,5 @@
-// Kernel members of the hydraulic group and the explicit update, and the moves of the
-// elevations between the internal form the kernels run on and the absolute form of files.
+// The domain's hydraulic care around its loops: the cell that limits the step, and the moves
+// of the elevations between the internal form the kernels run on and the absolute form of files.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,23 +10,6 @@
 #include "simulation/loops/Hydraulics.h"
 
 namespace simulation {
-
-void Vandrel::kernel_HYDRAULICS_InitializeCellFeatures() {
-  loops::kernel_HYDRAULICS_InitializeCellFeatures<real>(m_declared, m_loop);
-}
-void Vandrel::kernel_HYDRAULICS_InitializeFriction() {
-  loops::kernel_HYDRAULICS_InitializeFriction<real>(m_declared, m_loop);
-}
-void Vandrel::kernel_HYDRAULICS_TimeStep() { loops::kernel_HYDRAULICS_TimeStep<real>(m_declared, m_loop); }
-void Vandrel::kernel_HYDRAULICS_WallFluxes() { loops::kernel_HYDRAULICS_WallFluxes<real>(m_declared, m_loop); }
-void Vandrel::kernel_HYDRAULICS_InternalFluxes() {
-  loops::kernel_HYDRAULICS_InternalFluxes<real>(m_declared, m_loop);
-}
-void Vandrel::kernel_GLOBAL_Update() { loops::kernel_GLOBAL_Update<real>(m_declared, m_loop); }
-void Vandrel::kernel_HYDRAULICS_Friction() { loops::kernel_HYDRAULICS_Friction<real>(m_declared, m_loop); }
-void Vandrel::kernel_HYDRAULICS_FloodTracking() {
-  loops::kernel_HYDRAULICS_FloodTracking<real>(m_declared, m_loop);
-}
 
 std::string Vandrel::stepLimit() const {
   const int cell = loops::stepLimitingCell<real>(m_declared);

@@ -1,6 +1,5 @@
-// Kernel member of the nodestring states, their values at the start time, the move of their
-// elevations around outputs, and the edge fluxes that the states of a step take from the
-// step before.
+// The nodestring states' values at the start time, the move of their elevations around
+// outputs, and the edge fluxes that the states of a step take from the step before.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -16,8 +15,6 @@ using D = model::DataID;
 // fluxes, one per slot of its maps.
 constexpr int LINE_FLUX_VALUES = 2 * kernels::nodestring::MAX_EDGES;
 }  // namespace
-
-void Vandrel::kernel_TOPOLOGY_NodeStringStates() { loops::kernel_TOPOLOGY_NodeStringStates<real>(m_declared, m_loop); }
 
 // The lines' state of the start state, so that the output at the start time shows it: the
 // wet flags, the data rows and the edge fluxes of the loaded cells, as the first step computes

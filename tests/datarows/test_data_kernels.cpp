@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RunConstants.h"
 #include "simulation/kernels/DataRows.h"
 
 namespace {
@@ -21,11 +22,11 @@ constexpr double G = 9.81;
 constexpr double HMIN = 0.01;
 
 void setConstants(double ref = 0.0) {
-  G_REAL[static_cast<int>(ParameterID::Gravity)] = G;
-  G_REAL[static_cast<int>(ParameterID::InvGravity)] = 1.0 / G;
-  G_REAL[static_cast<int>(ParameterID::MinWaterDepth)] = HMIN;
-  G_REAL[static_cast<int>(ParameterID::BedPorosity)] = 0.4;
-  G_REAL[static_cast<int>(ParameterID::RefBottomEl)] = ref;
+  testconst::setReal(ParameterID::Gravity, G);
+  testconst::setReal(ParameterID::InvGravity, 1.0 / G);
+  testconst::setReal(ParameterID::MinWaterDepth, HMIN);
+  testconst::setReal(ParameterID::BedPorosity, 0.4);
+  testconst::setReal(ParameterID::RefBottomEl, ref);
 }
 
 template <class T>
@@ -310,7 +311,7 @@ TYPED_TEST(BothPrecisions, NodeStringStateEdgeCases) {
 TYPED_TEST(BothPrecisions, NodeStringDepthEqualToMinWaterDepthIsDry) {
   using T = TypeParam;
   setConstants();
-  G_REAL[static_cast<int>(ParameterID::MinWaterDepth)] = 0.25;  // exact in binary
+  testconst::setReal(ParameterID::MinWaterDepth, 0.25);  // exact in binary
   Line<T> line;
   for (int k = 0; k < 3; ++k) line.state[3 * k] = line.bed[k] + T(0.25);
   const std::vector<T> s = line.run(1, 1);
@@ -433,7 +434,7 @@ TYPED_TEST(BothPrecisions, WeirDischargePerWettedArea) {
 
 TEST(WeirModification, HeadEqualToMinWaterDepthDischarges) {
   setConstants();
-  G_REAL[static_cast<int>(ParameterID::MinWaterDepth)] = 0.015625;  // exact in binary
+  testconst::setReal(ParameterID::MinWaterDepth, 0.015625);  // exact in binary
   std::vector<double> line = wetLine<double>();
   line[ns::MEAN_SURFACE] = 2.5 + 0.015625;
   std::vector<double> row(7, 0.0);

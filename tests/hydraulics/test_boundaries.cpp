@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RunConstants.h"
 #include "simulation/kernels/Hydraulics.h"
 
 namespace {
@@ -26,11 +27,11 @@ using Flux = std::array<double, 5>;
 using Row = std::array<double, datarow::EDGE_VALUES>;
 
 void setConstants(int frictionOn, double ref = 0.0) {
-  G_REAL[static_cast<int>(model::ParameterID::Gravity)] = G;
-  G_REAL[static_cast<int>(model::ParameterID::InvGravity)] = 1.0 / G;
-  G_REAL[static_cast<int>(model::ParameterID::MinWaterDepth)] = HMIN;
-  G_REAL[static_cast<int>(model::ParameterID::RefBottomEl)] = ref;
-  G_INT[static_cast<int>(model::ParameterID::FrictionOn)] = frictionOn;
+  testconst::setReal(model::ParameterID::Gravity, G);
+  testconst::setReal(model::ParameterID::InvGravity, 1.0 / G);
+  testconst::setReal(model::ParameterID::MinWaterDepth, HMIN);
+  testconst::setReal(model::ParameterID::RefBottomEl, ref);
+  testconst::setInt(model::ParameterID::FrictionOn, frictionOn);
   G_Debug = 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "common/RunConstants.h"
 #include "simulation/kernels/Hydraulics.h"
 
 namespace {
@@ -20,10 +21,10 @@ using namespace kernels;
 constexpr double G = 9.81;
 
 void setConstants(double hmin, int frictionType) {
-  G_REAL[static_cast<int>(model::ParameterID::Gravity)] = G;
-  G_REAL[static_cast<int>(model::ParameterID::InvGravity)] = 1.0 / G;
-  G_REAL[static_cast<int>(model::ParameterID::MinWaterDepth)] = hmin;
-  G_INT[static_cast<int>(model::ParameterID::FrictionType)] = frictionType;
+  testconst::setReal(model::ParameterID::Gravity, G);
+  testconst::setReal(model::ParameterID::InvGravity, 1.0 / G);
+  testconst::setReal(model::ParameterID::MinWaterDepth, hmin);
+  testconst::setInt(model::ParameterID::FrictionType, frictionType);
   G_Debug = 0;
 }
 

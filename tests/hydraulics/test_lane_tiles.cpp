@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/Codes.h"
+#include "common/RunConstants.h"
 #include "common/TriangleMesh.h"
 #include "hydraulics/HydroHarness.h"
 #include "op2/op2.h"
@@ -117,8 +118,8 @@ template <class Run> void expectSameBitsAtEveryWidth(Run run, const std::string&
   op2::setLaneTiles(op2::LANE_TILES_WIDEST);
 }
 
-void setSlot(ParameterID id, double v) { G_REAL[static_cast<int>(id)] = static_cast<real>(v); }
-void setSlot(ParameterID id, int v) { G_INT[static_cast<int>(id)] = v; }
+using testconst::setInt;
+using testconst::setReal;
 
 // Depths from below zero (an emptied cell) through the dry range and the minimum depth to
 // 2 m, discharges of either sign and none, roughness values of every law's range (some
@@ -142,13 +143,13 @@ hydtest::CellState roughCells(int cells, int seed) {
 }
 
 template <class T> std::vector<std::vector<T>> frictionOnce(const testmesh::TriangleMesh& mesh, int law, bool carry) {
-  G_REAL[static_cast<int>(ParameterID::RefBottomEl)] = 0;
-  setSlot(ParameterID::DTmax, 10.0);
-  setSlot(ParameterID::MinWaterDepth, 1e-4);
-  setSlot(ParameterID::Gravity, 9.81);
-  setSlot(ParameterID::InvGravity, 1.0 / 9.81);
-  setSlot(ParameterID::FrictionOn, 1);
-  setSlot(ParameterID::FrictionType, law);
+  setReal(ParameterID::RefBottomEl, 0);
+  setReal(ParameterID::DTmax, 10.0);
+  setReal(ParameterID::MinWaterDepth, 1e-4);
+  setReal(ParameterID::Gravity, 9.81);
+  setReal(ParameterID::InvGravity, 1.0 / 9.81);
+  setInt(ParameterID::FrictionOn, 1);
+  setInt(ParameterID::FrictionType, law);
   hydtest::HydraulicMesh<T> m(mesh, roughCells(mesh.cells(), 41 + law));
   std::vector<int>& wet = m.integer(DataID::CellsAll_IsWetted);
   for (std::size_t c = 0; c < wet.size(); ++c) wet[c] = c % 4 == 0 ? 0 : 1;
@@ -234,20 +235,20 @@ template <class T> struct BedCells : hydtest::HydraulicMesh<T> {
 };
 
 void setSediment(int formula, int friction, int corrections) {
-  setSlot(ParameterID::MinWaterDepth, 1e-4);
-  setSlot(ParameterID::Gravity, 9.81);
-  setSlot(ParameterID::InvGravity, 1.0 / 9.81);
-  setSlot(ParameterID::SedRelDensity, 1.65);
-  setSlot(ParameterID::BeadloadType, formula);
-  setSlot(ParameterID::BedloadCoeff, formula == model::bedload::GRASS_LIKE ? 1e-3 : 8.0);
-  setSlot(ParameterID::BedloadExpon, formula == model::bedload::GRASS_LIKE ? 3.0 : 1.5);
-  setSlot(ParameterID::BedloadIkeda, 0.7);
-  setSlot(ParameterID::BedloadCurvature, 7.0);
-  G_INT[static_cast<int>(ParameterID::BedloadInts)] = corrections & 1;
-  G_INT[static_cast<int>(ParameterID::BedloadInts) + 1] = (corrections >> 1) & 1;
-  setSlot(ParameterID::FrictionOn, friction);
-  setSlot(ParameterID::InvBedPorosity, 1.0 / 0.6);
-  setSlot(ParameterID::BedloadFactor, 1.3);
+  setReal(ParameterID::MinWaterDepth, 1e-4);
+  setReal(ParameterID::Gravity, 9.81);
+  setReal(ParameterID::InvGravity, 1.0 / 9.81);
+  setReal(ParameterID::SedRelDensity, 1.65);
+  setInt(ParameterID::BeadloadType, formula);
+  setReal(ParameterID::BedloadCoeff, formula == model::bedload::GRASS_LIKE ? 1e-3 : 8.0);
+  setReal(ParameterID::BedloadExpon, formula == model::bedload::GRASS_LIKE ? 3.0 : 1.5);
+  setReal(ParameterID::BedloadIkeda, 0.7);
+  setReal(ParameterID::BedloadCurvature, 7.0);
+  setInt(ParameterID::BedloadInts, corrections & 1);
+  setInt(ParameterID::BedloadInts, (corrections >> 1) & 1, 1);
+  setInt(ParameterID::FrictionOn, friction);
+  setReal(ParameterID::InvBedPorosity, 1.0 / 0.6);
+  setReal(ParameterID::BedloadFactor, 1.3);
 }
 
 template <class T> std::vector<std::vector<T>> capacityOnce(const testmesh::TriangleMesh& mesh) {

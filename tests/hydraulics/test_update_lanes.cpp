@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "common/RunConstants.h"
 #include "common/TriangleMesh.h"
 #include "frame/BaseException.h"
 #include "hydraulics/HydroHarness.h"
@@ -59,16 +60,17 @@ enum class Friction { None, Separate, Joined };
 template <class T>
 Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2::LaneTiles tiles, Friction friction = Friction::None) {
   using P = ParameterID;
-  const auto slot = [](P id) { return static_cast<int>(id); };
-  G_REAL[slot(P::RefBottomEl)] = 0;
-  G_REAL[slot(P::DTmax)] = 10;
-  G_REAL[slot(P::MinWaterDepth)] = static_cast<real>(1e-4);
-  G_REAL[slot(P::Gravity)] = static_cast<real>(9.81);
-  G_REAL[slot(P::MorphStart)] = 0;
-  G_INT[slot(P::SafeMode)] = friction == Friction::None ? 1 : 0;
-  G_REAL[slot(P::InvGravity)] = static_cast<real>(1.0 / 9.81);
-  G_INT[slot(P::FrictionOn)] = 1;
-  G_INT[slot(P::FrictionType)] = model::friction::MANNING;
+  using testconst::setInt;
+  using testconst::setReal;
+  setReal(P::RefBottomEl, 0);
+  setReal(P::DTmax, 10);
+  setReal(P::MinWaterDepth, 1e-4);
+  setReal(P::Gravity, 9.81);
+  setReal(P::MorphStart, 0);
+  setInt(P::SafeMode, friction == Friction::None ? 1 : 0);
+  setReal(P::InvGravity, 1.0 / 9.81);
+  setInt(P::FrictionOn, 1);
+  setInt(P::FrictionType, model::friction::MANNING);
 
   hydtest::HydraulicMesh<T> m(mesh, mixedCells(mesh.cells()));
   std::vector<T>& roughness = m.real(DataID::CellsAll_Friction);

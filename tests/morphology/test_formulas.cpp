@@ -8,6 +8,7 @@
 #include <string>
 
 #include "api/Codes.h"
+#include "common/RunConstants.h"
 #include "simulation/kernels/Morphology.h"
 
 namespace {
@@ -18,8 +19,8 @@ using P = model::ParameterID;
 constexpr double G = 9.81;
 constexpr double PI = 3.14159265358979323846;
 
-void setReal(P id, double v) { G_REAL[static_cast<int>(id)] = static_cast<real>(v); }
-void setInt(P id, int v, int k = 0) { G_INT[static_cast<int>(id) + k] = v; }
+using testconst::setInt;
+using testconst::setReal;
 
 // A sediment of relative density s under the formula `code` with A (T - Tcr)^B.
 void setSediment(int code, double a, double b, double s = 1.65) {

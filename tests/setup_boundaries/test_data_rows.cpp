@@ -8,6 +8,7 @@
 
 #include "Kessil/setup/parser/DataParser.h"
 #include "Kessil/setup/parser/DataRow.h"
+#include "api/BoundaryRows.h"
 #include "common/RunProcess.h"
 #include "dataio/Factory.h"
 #include "frame/BaseException.h"
@@ -56,6 +57,13 @@ TEST(DataComposer, UniformInflowFromSeries) {
     c.addModification(1, {0});
   });
   EXPECT_EQ(head(r.row, 13), (std::vector<double>{1, 1, 0, 0, 0.001, 2, 1, 0, 0, 0, 0, 0, -1}));
+  // Placed by the names of the slots the boundary kernel reads: the same row.
+  auto named = compose(R"({"type": "uniform_in", "discharge_file": "q.txt", "slope": 0.001})", [&](DataComposer& c) {
+    c.addConstantOrSeries("discharge", "discharge_file", files, 0);
+    c.at(model::hydrow::SLOPE_IN).addConstant("slope");
+    c.at(model::hydrow::UNIT_DISCHARGE).addModification(1, {0});
+  });
+  EXPECT_EQ(named.row, r.row);
 }
 
 TEST(DataComposer, ModificationLayouts) {
@@ -118,6 +126,9 @@ TEST(DataComposer, MissingTagsEndTheRun) {
        " -> missing tag <hqrelation_file> in hydraulics/STANDARD[0]/inflow\n"},
       {R"({"hqrelation_file": "b"})", [&](DataComposer& c) { c.addSeries("hqrelation_file", files, 2); },
        "series file <b> not in Series files."},
+      // A value placed by a slot name that is not the next entry's slot.
+      {R"({"slope": 0.001})", [](DataComposer& c) { c.at(1).addConstant("slope"); },
+       "the next entry of the data row of <hydraulics/STANDARD[0]/inflow> fills slot 0, not 1"},
   };
   for (const Case& k : cases) {
     testing::internal::CaptureStderr();

@@ -10,6 +10,7 @@
 // edge normal by the edge's orientation sign; a rule asked for the other
 // direction than it serves closes the edge for that step.
 
+#include "api/BoundaryRows.h"
 #include "simulation/kernels/DataRows.h"
 #include "simulation/kernels/HydrodynamicSolver.h"
 
@@ -17,22 +18,7 @@ namespace kernels {
 
 namespace hydbc = model::hydbc;
 
-// Slots of a boundary data row (EdgeData/NumValue) read by the boundary kernel.
-enum BoundaryRow : int {
-  ROW_SLOPE_OUT = 0,        // uniform_out: bed slope
-  ROW_LEVEL = 0,            // zhydrograph, linked z-hydrograph outflow: water surface elevation
-  ROW_SLOPE_IN = 1,         // uniform_in: bed slope
-  ROW_FROUDE = 1,           // froude_in: Froude number
-  ROW_PER_DEPTH = 1,        // rating curves: discharge per unit depth
-  ROW_INFLOW_ALLOWED = 1,   // zhydrograph: 1.0 when water may enter
-  ROW_OPEN = 1,             // dynamic internal wall: open when above 0
-  ROW_DIRECTION = 1,        // linked rating curve inflow: direction test
-  ROW_UNIT_DISCHARGE = 2,   // uniform_in, froude_in, linked rating curve inflow
-  ROW_WEIR = 3,             // weirs: discharge per unit depth
-  ROW_WEIR_DEPTH = 4,       // linked weir inflow: depth the weir value applies to
-  ROW_TWO_WAY = 5,          // linked two-way rating curve: direction test and first factor
-  ROW_TWO_WAY_FACTOR = 6    // linked two-way rating curve inflow: second factor
-};
+namespace hydrow = model::hydrow;
 
 // What the outflow side of a linked level boundary lets out in a step, kept per boundary
 // data row while the step's boundary fluxes are computed (kernel_HYDRAULICS_LinkedOutflow).
@@ -203,7 +189,7 @@ OP_FUN void kernel_HYDRAULICS_LinkedOutflow(const int* type, const T* r, const T
   }
   if (type[0] != hydbc::ZHYDROGRAPH_LINKED_OUT) return;
   const T hmin = realConst<T>(ParameterID::MinWaterDepth);
-  const T Z = r[ROW_LEVEL] - realConst<T>(ParameterID::RefBottomEl);
+  const T Z = r[hydrow::LEVEL] - realConst<T>(ParameterID::RefBottomEl);
   T flux[5];
   if (linkedLevelOutflow(n, sl, zl, innerCell(n, sl, zl, hmin), Z, hmin, flux))
     linked[linkedlevel::OUTFLOW] += flux[0] * *length;
@@ -229,16 +215,17 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
 
   switch (type[0]) {
     case hydbc::UNIFORM_IN: {
-      const T m = s * r[ROW_UNIT_DISCHARGE];
+      const T m = s * r[hydrow::UNIT_DISCHARGE];
       if (m >= T(0)) break;
-      const T d = (c.h >= hmin && !supercritical(c, g)) ? c.h : normalDepth(m * m, r[ROW_SLOPE_IN], chezy, c, g, hmin);
+      const T d = (c.h >= hmin && !supercritical(c, g)) ? c.h
+                                                         : normalDepth(m * m, r[hydrow::SLOPE_IN], chezy, c, g, hmin);
       inflowAtDepth(n, c, m, d, g, hmin, flux);
       return;
     }
     case hydbc::FROUDE_IN: {
-      const T m = s * r[ROW_UNIT_DISCHARGE];
+      const T m = s * r[hydrow::UNIT_DISCHARGE];
       if (m >= T(0)) break;
-      const T fr = r[ROW_FROUDE];
+      const T fr = r[hydrow::FROUDE];
       T d = c.h;
       if (fr >= T(1)) {
         const T fast = cbrtR(m * m / (fr * fr * g));
@@ -250,10 +237,10 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
     case hydbc::UNIFORM_OUT: {
       if (c.qn <= T(0)) break;
       // Ghost cell one cell length downstream on the prescribed slope.
-      const T zg = c.zb - r[ROW_SLOPE_OUT] * size[0];
+      const T zg = c.zb - r[hydrow::SLOPE_OUT] * size[0];
       const T dg = (c.h < hmin || supercritical(c, g))
                        ? c.h
-                       : normalDepth(c.qx * c.qx + c.qy * c.qy, r[ROW_SLOPE_OUT], chezy, c, g, hmin);
+                       : normalDepth(c.qx * c.qx + c.qy * c.qy, r[hydrow::SLOPE_OUT], chezy, c, g, hmin);
       ghostFlux(n, sl, zl, c.h, hmin, zg + dg, c.qx, c.qy, zg, ((zg + dg) - zg > hmin) ? 1 : 0, flux);
       return;
     }
@@ -261,14 +248,14 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
     case hydbc::WEIR_OUT_DYNAMIC:
     case hydbc::WEIR_LINKED_CONSTANT_OUT:
     case hydbc::WEIR_LINKED_DYNAMIC_OUT: {
-      const T q = s * r[ROW_WEIR];
+      const T q = s * r[hydrow::WEIR];
       if (q <= T(0)) break;
       pressureOnlyFlux(n, c, q * c.h, g, flux);
       return;
     }
     case hydbc::HQRELATION_OUT:
     case hydbc::HQRELATION_LINKED_OUT: {
-      const T q = s * r[ROW_PER_DEPTH];
+      const T q = s * r[hydrow::PER_DEPTH];
       if (q <= T(0)) break;
       advectiveOutflow(n, c, q * c.h, g, flux);
       return;
@@ -278,9 +265,9 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
       oneSidedFlux(n, c.qn, hydrostaticPressure(c.H, c.zb, g) + c.qn * c.qn * c.ih, c.qt * c.qn * c.ih, flux);
       return;
     case hydbc::ZHYDROGRAPH: {
-      const T Z = r[ROW_LEVEL] - ref;
+      const T Z = r[hydrow::LEVEL] - ref;
       if (Z - c.zb > hmin) {
-        const bool inflowAllowed = r[ROW_INFLOW_ALLOWED] == T(1);
+        const bool inflowAllowed = r[hydrow::INFLOW_ALLOWED] == T(1);
         if (c.qn <= T(0) && !inflowAllowed) break;
         levelFlux(n, sl, zl, c, Z, g, hmin, flux);
         // Where water may only leave, a level above the cell's surface closes the edge.
@@ -293,7 +280,7 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
       return;
     }
     case hydbc::HQRELATION_INTERNAL: {
-      if (r[ROW_PER_DEPTH] <= T(0)) {
+      if (r[hydrow::PER_DEPTH] <= T(0)) {
         internalWall(n, sl, zl, sr, zr, g, flux);
         return;
       }
@@ -303,11 +290,11 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
       const T pR = hydrostaticPressure(sr[0], *zr, g);
       if (s >= T(1)) {
         // The left cell is upstream.
-        const T m = s * r[ROW_PER_DEPTH] * hL;
+        const T m = s * r[hydrow::PER_DEPTH] * hL;
         const T inv = hL >= hmin ? T(1) / hL : T(0);
         internalFlux(n, m, m * m * inv + pL, c.qt * m * inv, pR, T(0), flux);
       } else {
-        const T m = s * r[ROW_PER_DEPTH] * hR;
+        const T m = s * r[hydrow::PER_DEPTH] * hR;
         const T inv = hR >= hmin ? T(1) / hR : T(0);
         const T qtR = sr[2] * nx - sr[1] * ny;
         internalFlux(n, m, pL, T(0), m * m * inv + pR, qtR * m * inv, flux);
@@ -315,7 +302,7 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
       return;
     }
     case hydbc::DYNAMIC_WALL_INTERNAL: {
-      if (r[ROW_OPEN] <= T(0)) {
+      if (r[hydrow::OPEN] <= T(0)) {
         internalWall(n, sl, zl, sr, zr, g, flux);
         return;
       }
@@ -329,23 +316,23 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
       return;
     case hydbc::WEIR_LINKED_CONSTANT_IN:
     case hydbc::WEIR_LINKED_DYNAMIC_IN: {
-      const T q = s * r[ROW_WEIR];
+      const T q = s * r[hydrow::WEIR];
       if (q >= T(0)) break;
-      advectiveOutflow(n, c, q * r[ROW_WEIR_DEPTH], g, flux);
+      advectiveOutflow(n, c, q * r[hydrow::WEIR_DEPTH], g, flux);
       return;
     }
     case hydbc::HQRELATION_LINKED_IN:
-      if (s * r[ROW_DIRECTION] >= T(0)) break;
-      pressureOnlyFlux(n, c, s * r[ROW_UNIT_DISCHARGE], g, flux);
+      if (s * r[hydrow::DIRECTION] >= T(0)) break;
+      pressureOnlyFlux(n, c, s * r[hydrow::UNIT_DISCHARGE], g, flux);
       return;
     case hydbc::TWO_WAY_HQRELATION_LINKED_IN: {
-      const T q = s * r[ROW_TWO_WAY];
+      const T q = s * r[hydrow::TWO_WAY];
       if (q >= T(0)) break;
-      pressureOnlyFlux(n, c, q * r[ROW_TWO_WAY_FACTOR], g, flux);
+      pressureOnlyFlux(n, c, q * r[hydrow::TWO_WAY_FACTOR], g, flux);
       return;
     }
     case hydbc::TWO_WAY_HQRELATION_LINKED_OUT: {
-      const T q = s * r[ROW_TWO_WAY];
+      const T q = s * r[hydrow::TWO_WAY];
       if (q <= T(0)) break;
       advectiveOutflow(n, c, q * c.h, g, flux);
       return;
@@ -360,7 +347,7 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
       return;
     }
     case hydbc::ZHYDROGRAPH_LINKED_OUT:
-      if (linkedLevelOutflow(n, sl, zl, c, r[ROW_LEVEL] - ref, hmin, flux)) return;
+      if (linkedLevelOutflow(n, sl, zl, c, r[hydrow::LEVEL] - ref, hmin, flux)) return;
       break;
     default:
       break;
@@ -373,6 +360,7 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
 // elevation, or imposes a sediment discharge or a transport rate, spread by
 // width, by wetted depth or by conveyance.
 namespace morbc = model::morbc;
+namespace morrow = model::morrow;
 
 // FluxesMo of a sediment boundary edge, positive out of the inner cell.
 // chezy is read only when the run has friction; the loop hands it over only then.
@@ -387,9 +375,9 @@ OP_FUN void kernel_MORPHOLOGY_Boundary(const double* dtp, const int* type, const
   const T c2 = chezy != nullptr && intConst(ParameterID::FrictionOn) == 1 ? *chezy : T(0);
   const T conveyance = h * sqrtR(c2 * maxOf(h, T(0)));
   // The reference elevation is absolute; the bed is kept relative to RefBottomEl.
-  const T reference = row[0] - realConst<T>(ParameterID::RefBottomEl);
+  const T reference = row[morrow::REFERENCE_BED] - realConst<T>(ParameterID::RefBottomEl);
   const T perStep = *area / (static_cast<T>(*dtp) * *length);
-  const T inflow = s * row[1];
+  const T inflow = s * row[morrow::SEDIMENT_INFLOW];
   switch (type[0]) {
     case morbc::EQUILIBRIUM_IN:
       *flux = *zb < reference ? -(reference - *zb) * perStep : T(0);
@@ -407,13 +395,13 @@ OP_FUN void kernel_MORPHOLOGY_Boundary(const double* dtp, const int* type, const
       *flux = inflow < T(0) ? conveyance * inflow * ibp * bf : T(0);
       break;
     case morbc::TRANSPORT_CAPACITY:
-      *flux = -(row[0] * ibp * bf) * row[1];
+      *flux = -(row[morrow::CAPACITY_FACTOR] * ibp * bf) * row[morrow::CAPACITY];
       break;
     case morbc::TRANSPORT_CAPACITY_WAREA:
-      *flux = h * -(row[0] * ibp * bf) * row[1];
+      *flux = h * -(row[morrow::CAPACITY_FACTOR] * ibp * bf) * row[morrow::CAPACITY];
       break;
     case morbc::TRANSPORT_CAPACITY_CONVEYANCE:
-      *flux = conveyance * -(row[0] * ibp * bf) * row[1];
+      *flux = conveyance * -(row[morrow::CAPACITY_FACTOR] * ibp * bf) * row[morrow::CAPACITY];
       break;
     default:
       *flux = T(0);

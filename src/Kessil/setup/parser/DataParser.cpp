@@ -195,6 +195,7 @@ void DataComposer::start(double* r, unsigned int cap) {
   row = r;
   capacity = cap;
   position = 0;
+  entries = 0;
 }
 
 void DataComposer::stop() {
@@ -207,6 +208,13 @@ void DataComposer::append(std::initializer_list<double> values) {
   TORREX_CHECK(static_cast<std::size_t>(position) + values.size() < capacity, "data row of <", parser->getNameID(),
                "> exceeds its ", capacity, " values");
   for (double v : values) row[position++] = v;
+  ++entries;
+}
+
+DataComposer& DataComposer::at(int slot) {
+  TORREX_CHECK(entries == slot, "the next entry of the data row of <", parser->getNameID(), "> fills slot ", entries,
+               ", not ", slot);
+  return *this;
 }
 
 void DataComposer::missingTag(const std::string& text) {

@@ -42,6 +42,9 @@ class DataComposer {
   void addConstantOrSeries(const std::string& valueTag, const std::string& fileTag,
                            const std::vector<std::string>& seriesFiles, const int& key);
   void addModification(const int& type, std::initializer_list<int> readPositions = {});
+  // Names the slot the next entry fills (entry j fills slot j of the row's values), so that
+  // a composition places the values its kernels read by their names.
+  DataComposer& at(int slot);
 
  private:
   void append(std::initializer_list<double> values);
@@ -51,6 +54,7 @@ class DataComposer {
   DataParser* parser;
   double* row = nullptr;
   int position = 0;
+  int entries = 0;
   unsigned int capacity = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "Kessil/setup/parser/DataParser.h"
 #include "Kessil/setup/parser/DataRow.h"
 #include "Velmaro/setup/processing/DataRows.h"
+#include "api/BoundaryRows.h"
 #include "api/Codes.h"
 #include "frame/BaseException.h"
 #include "frame/Check.h"
@@ -21,6 +22,8 @@ const std::string FRICTION = "SETUP/DOMAIN/VELMARO_2D/HYDRAULICS/FRICTION";
 namespace Hyd = model::hydbc;
 namespace Mor = model::morbc;
 namespace Mod = model::modification;
+namespace HydRow = model::hydrow;
+namespace MorRow = model::morrow;
 
 // The errors of one boundary item, in report order; `taken` holds the family's nodestrings.
 std::vector<std::string> boundaryErrors(BoundaryParser& parser, const std::string& className,
@@ -49,35 +52,38 @@ void composeBoundary(int code, DataComposer& c, const std::vector<std::string>& 
     c.addConstantOrSeries("weir_elevation", "weir_elevation_file", files, SERIES_KEY_TIME);
     c.addOptionalConstant("poleni_factor", 0.75);
     c.addOptionalConstant("dummy", 0.0);
-    c.addModification(Mod::WEIR, {0, 1, 2});
+    c.at(HydRow::WEIR).addModification(Mod::WEIR, {0, 1, 2});
   };
   const auto weirDynamic = [&] {
     c.addConstantOrSeries("weir_elevation", "weir_elevation_file", files, SERIES_KEY_TIME);
     c.addOptionalConstant("poleni_a", 0.611);
     c.addOptionalConstant("poleni_b", 0.075);
-    c.addModification(Mod::WEIR, {0, 1, 2});
+    c.at(HydRow::WEIR).addModification(Mod::WEIR, {0, 1, 2});
   };
   const auto hqRelation = [&] {
     c.addSeries("hqrelation_file", files, SERIES_KEY_HQ);
-    c.addModification(Mod::PER_WETTED_AREA, {0});
+    c.at(HydRow::PER_DEPTH).addModification(Mod::PER_WETTED_AREA, {0});
   };
   const auto sedimentograph = [&](int type) {
     c.addConstantOrSeries("sediment_discharge", "sediment_discharge_file", files, SERIES_KEY_TIME);
-    c.addModification(type, {0});
+    c.at(MorRow::SEDIMENT_INFLOW).addModification(type, {0});
   };
   const auto transportCapacity = [&](int type) {
-    c.addConstant("boundary_factor");
-    c.addModification(type, {0});
+    c.at(MorRow::CAPACITY_FACTOR).addConstant("boundary_factor");
+    c.at(MorRow::CAPACITY).addModification(type, {0});
   };
   switch (code) {
     case Hyd::UNIFORM_IN:
     case Hyd::FROUDE_IN:
       c.addConstantOrSeries("discharge", "discharge_file", files, SERIES_KEY_TIME);
-      c.addConstant(code == Hyd::UNIFORM_IN ? "slope" : "froude_number");
-      c.addModification(Mod::PER_LENGTH, {0});
+      if (code == Hyd::UNIFORM_IN)
+        c.at(HydRow::SLOPE_IN).addConstant("slope");
+      else
+        c.at(HydRow::FROUDE).addConstant("froude_number");
+      c.at(HydRow::UNIT_DISCHARGE).addModification(Mod::PER_LENGTH, {0});
       break;
     case Hyd::UNIFORM_OUT:
-      c.addConstant("slope");
+      c.at(HydRow::SLOPE_OUT).addConstant("slope");
       break;
     case Hyd::WEIR_OUT_CONSTANT:
       weirConstant();
@@ -93,24 +99,24 @@ void composeBoundary(int code, DataComposer& c, const std::vector<std::string>& 
     case Hyd::WALL_INTERNAL:
       break;
     case Hyd::ZHYDROGRAPH:
-      c.addConstantOrSeries("wse", "wse_file", files, SERIES_KEY_TIME);
-      c.addBoolean("inflowPossible");
+      c.at(HydRow::LEVEL).addConstantOrSeries("wse", "wse_file", files, SERIES_KEY_TIME);
+      c.at(HydRow::INFLOW_ALLOWED).addBoolean("inflowPossible");
       break;
     case Hyd::DYNAMIC_WALL_INTERNAL:
       c.addOptionalConstant("collapse_time", 1e12);
-      c.addModification(Mod::TIME_SWITCH, {0});
+      c.at(HydRow::OPEN).addModification(Mod::TIME_SWITCH, {0});
       break;
     case Hyd::WEIR_LINKED_CONSTANT_OUT:
       weirConstant();
-      c.addModification(Mod::AREA_PER_LENGTH_SECOND);
+      c.at(HydRow::WEIR_DEPTH).addModification(Mod::AREA_PER_LENGTH_SECOND);
       break;
     case Hyd::WEIR_LINKED_DYNAMIC_OUT:
       weirDynamic();
-      c.addModification(Mod::AREA_PER_LENGTH_SECOND);
+      c.at(HydRow::WEIR_DEPTH).addModification(Mod::AREA_PER_LENGTH_SECOND);
       break;
     case Hyd::HQRELATION_LINKED_OUT:
       hqRelation();
-      c.addModification(Mod::PER_LENGTH_SECOND, {0});
+      c.at(HydRow::UNIT_DISCHARGE).addModification(Mod::PER_LENGTH_SECOND, {0});
       break;
     case Hyd::TWO_WAY_HQRELATION_LINKED_OUT:
       c.addSeries("hqrelation_file", files, SERIES_KEY_HQ);
@@ -118,16 +124,16 @@ void composeBoundary(int code, DataComposer& c, const std::vector<std::string>& 
       c.addConstant("wse_up");
       c.addConstant("time_lag");
       c.addConstant("wse_down");
-      c.addModification(Mod::TWO_STATE_SWITCH, {0, 1, 2, 3, 4});
-      c.addModification(Mod::AREA_PER_LENGTH_SECOND);
+      c.at(HydRow::TWO_WAY).addModification(Mod::TWO_STATE_SWITCH, {0, 1, 2, 3, 4});
+      c.at(HydRow::TWO_WAY_FACTOR).addModification(Mod::AREA_PER_LENGTH_SECOND);
       break;
     case Hyd::ZHYDROGRAPH_LINKED_OUT:
-      c.addConstantOrSeries("wse_up", "wse_up_file", files, SERIES_KEY_TIME);
+      c.at(HydRow::LEVEL).addConstantOrSeries("wse_up", "wse_up_file", files, SERIES_KEY_TIME);
       c.addModification(Mod::DISCHARGE_PER_LENGTH_SECOND, {0});
       break;
     case Mor::EQUILIBRIUM_IN:
     case Mor::EQUILIBRIUM_OUT:
-      c.addConstant("reference_bed_elevation");
+      c.at(MorRow::REFERENCE_BED).addConstant("reference_bed_elevation");
       break;
     case Mor::SEDIMENTOGRAPH:
       sedimentograph(Mod::SEDIMENT_PER_LENGTH);
