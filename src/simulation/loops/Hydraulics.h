@@ -18,8 +18,43 @@
 // (declareCellEdgeValues), so that only the fluxes are gathered through the map. The
 // update and friction declare the widths of their rows, so that their many arguments move
 // without a branch on their widths; the fluxes' few arguments gain nothing from it.
+namespace simulation {
+namespace loops {
+// The values per element of the update's rows, one name each: its lane form declares them
+// and its loop passes them, so that the two say the same. (The time step, the morphology
+// flag and the mass flag pass as globals: 0 in the declaration.)
+namespace updateRows {
+constexpr int kDebug = 1;
+constexpr int kArea = 1;
+constexpr int kEdgeLength = 3;  // the cell's three edges
+constexpr int kEdgeNormal = 6;  // three edges of two components
+constexpr int kFlux = 5;        // per edge, through the map
+constexpr int kSedimentFlux = 1;  // per edge, through the map
+constexpr int kEdgeSign = 3;
+constexpr int kState = 3;
+constexpr int kBed = 1;
+constexpr int kResidual = 1;
+constexpr int kWet = 1;
+constexpr int kEdgeSize = 3;
+constexpr int kSourceMark = 1;
+constexpr int kTimeStep = 1;  // the carried minimum, a running global
+constexpr int kBedResidual = 1;
+constexpr int kFriction = 1;
+constexpr int kChezy = 1;
+}  // namespace updateRows
+}  // namespace loops
+}  // namespace simulation
+
 op_lane_form(kernels::kernel_HYDRAULICS_InternalFluxes)
-op_lane_form_rows(kernels::kernel_GLOBAL_Update, 1, 0, 0, 1, 3, 6, 5, 1, 3, 3, 1, 1, 1, 0, 3, 1, 1, 1, 1, 1)
+op_lane_form_rows(kernels::kernel_GLOBAL_Update, simulation::loops::updateRows::kDebug, 0, 0,
+                  simulation::loops::updateRows::kArea, simulation::loops::updateRows::kEdgeLength,
+                  simulation::loops::updateRows::kEdgeNormal, simulation::loops::updateRows::kFlux,
+                  simulation::loops::updateRows::kSedimentFlux, simulation::loops::updateRows::kEdgeSign,
+                  simulation::loops::updateRows::kState, simulation::loops::updateRows::kBed,
+                  simulation::loops::updateRows::kResidual, simulation::loops::updateRows::kWet, 0,
+                  simulation::loops::updateRows::kEdgeSize, simulation::loops::updateRows::kSourceMark,
+                  simulation::loops::updateRows::kTimeStep, simulation::loops::updateRows::kBedResidual,
+                  simulation::loops::updateRows::kFriction, simulation::loops::updateRows::kChezy)
 op_lane_form_rows(kernels::kernel_HYDRAULICS_Friction, 0, 1, 1, 1, 3, 6, 3, 1, 1, 1)
 
 namespace simulation {
@@ -184,26 +219,28 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
   const bool withoutSources = carry && d.sourceMark;
   T tau = kernels::realConst<T>(P::DTmax);
   const op_map edges = d.map(model::MapID::CellsAll_EdgesAll);
+  namespace R = updateRows;
   op_par_loop(kernels::kernel_GLOBAL_Update<T>, kernelName(model::KernelID::Update), d.set(model::SetID::CellsAll),
-              op_opt_arg_dat(kernels::debugMode(), d.debugDat(model::SetID::CellsAll), -1, OP_ID, 1, "int", OP_READ),
+              op_opt_arg_dat(kernels::debugMode(), d.debugDat(model::SetID::CellsAll), -1, OP_ID, R::kDebug, "int",
+                             OP_READ),
               op_arg_gbl(&dt, 1, "double", OP_READ), op_arg_gbl(&morphology, 1, "int", OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_GeomArea), -1, OP_ID, 1, real, OP_READ),
-              op_arg_dat(d.cellEdgeLength, -1, OP_ID, 3, real, OP_READ),
-              op_arg_dat(d.cellEdgeNormal, -1, OP_ID, 6, real, OP_READ),
-              op_arg_dat(d.dat(D::EdgesAll_FluxesHy), -3, edges, 5, real, OP_READ),
-              op_opt_arg_dat(morphology, d.dat(D::EdgesAll_FluxesMo), -3, edges, 1, real, OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_EdgeSign), -1, OP_ID, 3, "int", OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_RW),
-              op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, morphology ? OP_RW : OP_READ),
-              op_arg_dat(d.surfaceResidual, -1, OP_ID, 1, real, OP_RW),
-              op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_RW),
+              op_arg_dat(d.dat(D::CellsAll_GeomArea), -1, OP_ID, R::kArea, real, OP_READ),
+              op_arg_dat(d.cellEdgeLength, -1, OP_ID, R::kEdgeLength, real, OP_READ),
+              op_arg_dat(d.cellEdgeNormal, -1, OP_ID, R::kEdgeNormal, real, OP_READ),
+              op_arg_dat(d.dat(D::EdgesAll_FluxesHy), -3, edges, R::kFlux, real, OP_READ),
+              op_opt_arg_dat(morphology, d.dat(D::EdgesAll_FluxesMo), -3, edges, R::kSedimentFlux, real, OP_READ),
+              op_arg_dat(d.dat(D::CellsAll_EdgeSign), -1, OP_ID, R::kEdgeSign, "int", OP_READ),
+              op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, R::kState, real, OP_RW),
+              op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, R::kBed, real, morphology ? OP_RW : OP_READ),
+              op_arg_dat(d.surfaceResidual, -1, OP_ID, R::kResidual, real, OP_RW),
+              op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, R::kWet, "int", OP_RW),
               op_arg_gbl_running(&mass, 1, "int", OP_MIN),
-              op_opt_arg_dat(carry, d.cellEdgeSize, -1, OP_ID, 3, real, OP_READ),
-              op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),
-              op_arg_gbl_running(&tau, 1, real, OP_MIN),
-              op_opt_arg_dat(carryBed, d.bedResidual, -1, OP_ID, 1, real, OP_RW),
-              op_opt_arg_dat(withFriction, d.dat(D::CellsAll_Friction), -1, OP_ID, 1, real, OP_READ),
-              op_opt_arg_dat(withFriction, d.dat(D::CellsAll_ChezyCoe), -1, OP_ID, 1, real, OP_WRITE));
+              op_opt_arg_dat(carry, d.cellEdgeSize, -1, OP_ID, R::kEdgeSize, real, OP_READ),
+              op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, R::kSourceMark, "int", OP_READ),
+              op_arg_gbl_running(&tau, R::kTimeStep, real, OP_MIN),
+              op_opt_arg_dat(carryBed, d.bedResidual, -1, OP_ID, R::kBedResidual, real, OP_RW),
+              op_opt_arg_dat(withFriction, d.dat(D::CellsAll_Friction), -1, OP_ID, R::kFriction, real, OP_READ),
+              op_opt_arg_dat(withFriction, d.dat(D::CellsAll_ChezyCoe), -1, OP_ID, R::kChezy, real, OP_WRITE));
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
   s.frictionApplied = withFriction;
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
