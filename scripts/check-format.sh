@@ -1,36 +1,16 @@
 #!/usr/bin/env bash
-# Checks that the C++ sources of the folders below are laid out as .clang-format says;
-# prints every place that differs and fails if there is one. Folders are searched for
-# *.h, *.cpp, *.cu and *.c. To bring more of the tree under the check, format it
-# (clang-format -i FILE...), add its folder to `formatted` and drop its files from
-# `pending`.
+# Checks that every C++ source of the tree (*.h, *.cpp, *.cu, *.c under the folders
+# below) is laid out as .clang-format says; prints every place that differs and fails if
+# there is one. Tables kept by hand sit between // clang-format off and on; a file that
+# must stay out for a while goes into `pending`.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 formatted=(
-  src/api
-  src/dataio
-  src/frame
-  src/graph
-  src/gui
-  src/jsv
-  src/Kessil
-  src/model
-  src/results
-  src/main_results.cpp
-  src/main_setup.cpp
-  src/main_simulation.cpp
-  tests/common
-  tests/dataio
-  tests/datarows
-  tests/frame
-  tests/gui
-  tests/jsv
-  tests/model
-  tests/results
-  tests/rivers
-  tests/safety
+  benchmarks
+  src
+  tests
 )
 
 # Files in those folders still in an earlier layout, until they are formatted (none now).

@@ -33,8 +33,8 @@ using benchruns::writeText;
 
 namespace {
 
-constexpr double kSide = 1000.0;        // basin side [m]
-constexpr double kDam = 500.0;          // dam position along x [m]
+constexpr double kSide = 1000.0;  // basin side [m]
+constexpr double kDam = 500.0;    // dam position along x [m]
 constexpr double kUpstreamDepth = 10.0;
 constexpr double kDownstreamDepth = 1.0;
 
@@ -91,12 +91,10 @@ bool writeGmsh(const fs::path& dir, const fs::path& path, long cells) {
   // Equilateral triangles of side lc cover kSide^2 with kSide^2 / (sqrt(3)/4 lc^2) cells;
   // gmsh's Delaunay triangles of size lc are smaller on average (measured: 1.149 times as many).
   constexpr double kDelaunayExcess = 1.149;
-  const double lc =
-      std::sqrt(kDelaunayExcess * kSide * kSide / (std::sqrt(3.0) / 4.0 * static_cast<double>(cells)));
+  const double lc = std::sqrt(kDelaunayExcess * kSide * kSide / (std::sqrt(3.0) / 4.0 * static_cast<double>(cells)));
   std::ostringstream geo;
   geo << "lc = " << lc << ";\n"
-      << "Point(1) = {0, 0, 0, lc}; Point(2) = {" << kDam << ", 0, 0, lc}; Point(3) = {" << kSide
-      << ", 0, 0, lc};\n"
+      << "Point(1) = {0, 0, 0, lc}; Point(2) = {" << kDam << ", 0, 0, lc}; Point(3) = {" << kSide << ", 0, 0, lc};\n"
       << "Point(4) = {" << kSide << ", " << kSide << ", 0, lc}; Point(5) = {" << kDam << ", " << kSide
       << ", 0, lc}; Point(6) = {0, " << kSide << ", 0, lc};\n"
       << "Line(1) = {1, 2}; Line(2) = {2, 3}; Line(3) = {3, 4}; Line(4) = {4, 5}; Line(5) = {5, 6};\n"
@@ -106,8 +104,8 @@ bool writeGmsh(const fs::path& dir, const fs::path& path, long cells) {
       << "Physical Surface(1) = {1}; Physical Surface(2) = {2};\n"
       << "Mesh.Algorithm = 5;\n";
   writeText(dir / "basin.geo", geo.str());
-  const auto r = testutil::runProcess({"gmsh", "-2", "-format", "msh2", "-o", (dir / "basin.msh").string(),
-                                       (dir / "basin.geo").string()});
+  const auto r = testutil::runProcess(
+      {"gmsh", "-2", "-format", "msh2", "-o", (dir / "basin.msh").string(), (dir / "basin.geo").string()});
   if (r.status != 0) {
     std::fprintf(stderr, " -> gmsh failed (status %d): %s\n", r.status, r.err.c_str());
     return false;

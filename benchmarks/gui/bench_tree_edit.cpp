@@ -19,8 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gui/tree/ExtendedTreeView.h"
 #include "gui/TreeTestSupport.h"
+#include "gui/tree/ExtendedTreeView.h"
 #include "gui/tree/SetupItemModel.h"
 
 namespace {
@@ -40,31 +40,32 @@ json largeModel(int regions) {
     initial.push_back({{"region_name", name}, {"u", 0.0}, {"v", 0.0}, {"h", 0.5}});
     friction.push_back({{"region_name", name}, {"friction", 0.03}});
   }
-  return {{"SETUP",
-           {{"simulation_name", "benchmark"},
-            {"DOMAIN",
-             {{"PHYSICAL_PROPERTIES", {{"gravity", 9.81}}},
-              {"VELMARO_2D",
-               {{"GEOMETRY",
-                 {{"mesh_file", "river.2dm"},
-                  {"REGIONDEF", regiondef},
-                  {"STRINGDEF",
-                   {{{"name", "inflow"}, {"upstream_direction", "left"}},
-                    {{"name", "outflow"}, {"upstream_direction", "left"}}}}}},
-                {"HYDRAULICS",
-                 {{"PARAMETER",
-                   {{"CFL", 0.9}, {"minimum_water_depth", 0.01}, {"fluid_density", 1000.0}, {"max_time_step", 10.0}}},
-                  {"INITIAL", {{"type", "region_defined"}, {"regions", initial}}},
-                  {"FRICTION", {{"type", "manning"}, {"default_friction", 0.03}, {"regions", friction}}},
-                  {"BOUNDARY",
-                   {{"STANDARD",
-                     {{{"name", "upstream"},
-                       {"string_name", "inflow"},
-                       {"type", "uniform_in"},
-                       {"discharge", 50.0},
-                       {"slope", 0.001}},
-                      {{"name", "downstream"}, {"string_name", "outflow"}, {"type", "uniform_out"}, {"slope", 0.001}}}}}},
-                  {"FLOOD", {{"tracking_timestep", 1.0}}}}}}}}}}}};
+  return {
+      {"SETUP",
+       {{"simulation_name", "benchmark"},
+        {"DOMAIN",
+         {{"PHYSICAL_PROPERTIES", {{"gravity", 9.81}}},
+          {"VELMARO_2D",
+           {{"GEOMETRY",
+             {{"mesh_file", "river.2dm"},
+              {"REGIONDEF", regiondef},
+              {"STRINGDEF",
+               {{{"name", "inflow"}, {"upstream_direction", "left"}},
+                {{"name", "outflow"}, {"upstream_direction", "left"}}}}}},
+            {"HYDRAULICS",
+             {{"PARAMETER",
+               {{"CFL", 0.9}, {"minimum_water_depth", 0.01}, {"fluid_density", 1000.0}, {"max_time_step", 10.0}}},
+              {"INITIAL", {{"type", "region_defined"}, {"regions", initial}}},
+              {"FRICTION", {{"type", "manning"}, {"default_friction", 0.03}, {"regions", friction}}},
+              {"BOUNDARY",
+               {{"STANDARD",
+                 {{{"name", "upstream"},
+                   {"string_name", "inflow"},
+                   {"type", "uniform_in"},
+                   {"discharge", 50.0},
+                   {"slope", 0.001}},
+                  {{"name", "downstream"}, {"string_name", "outflow"}, {"type", "uniform_out"}, {"slope", 0.001}}}}}},
+              {"FLOOD", {{"tracking_timestep", 1.0}}}}}}}}}}}};
 }
 
 int countItems(const QAbstractItemModel& model, const QModelIndex& parent) {
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
   // items once: a cost of showing the expanded tree, not of an edit.
   commit(model, items, 1, true);
   const Figures shown = commit(model, items, commits, true);
-  std::printf("  one commit, tree shown and expanded: mean %7.2f ms, worst %7.2f ms, processor %7.2f ms (aim: below 100 ms)\n",
-              shown.mean, shown.worst, shown.cpuMean);
+  std::printf(
+      "  one commit, tree shown and expanded: mean %7.2f ms, worst %7.2f ms, processor %7.2f ms (aim: below 100 ms)\n",
+      shown.mean, shown.worst, shown.cpuMean);
   return 0;
 }

@@ -20,9 +20,7 @@
 
 namespace {
 
-double seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Best of five a[i] = b[i] + s * c[i] over 3 x 80 MB, in bytes per second.
 double triad(int threads) {
@@ -84,8 +82,7 @@ int main(int argc, char** argv) {
   if (getloadavg(load, 3) < 1) load[0] = -1.0;
   std::printf("hydraulic dam break: %d cells, %d edges, %d steps, back end %s, load average %.2f\n", mesh.cells(),
               mesh.edges(), steps, backend, load[0]);
-  std::printf("%8s %10s %18s %16s %22s\n", "threads", "precision", "cell-steps/s", "triad GB/s",
-              "cell-steps per GB");
+  std::printf("%8s %10s %18s %16s %22s\n", "threads", "precision", "cell-steps/s", "triad GB/s", "cell-steps per GB");
   for (int n : threads) {
     omp_set_num_threads(n);
     const double bw = triad(n);

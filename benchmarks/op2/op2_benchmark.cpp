@@ -15,9 +15,9 @@
 #include <cstring>
 #include <vector>
 
+#include "op2/RectangleMesh.h"
 #include "op2/Registry.h"
 #include "op2/op2.h"
-#include "op2/RectangleMesh.h"
 
 namespace {
 
@@ -50,9 +50,7 @@ OP_FUN void bench_cell_update(const double* dt, const double* area, const int* s
 
 OP_FUN void bench_touch(double* x) { x[0] += 1.0; }
 
-double seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 struct Domain {
   testmesh::RectangleMesh mesh;
@@ -106,7 +104,8 @@ double triadBandwidth() {
   return 3.0 * sizeof(double) * static_cast<double>(n) / best;
 }
 
-template <class B> double perLoopMicroseconds(int calls, bool library) {
+template <class B>
+double perLoopMicroseconds(int calls, bool library) {
   std::vector<double> x(1000, 0.0);
   op_set s = op_decl_set(1000, "overhead");
   op_dat dx = op_decl_dat(s, 1, "double", x.data(), "x");
@@ -155,8 +154,8 @@ int main(int argc, char** argv) {
 
   // Compulsory traffic of one step: every array once, the state read and written.
   const double cells = m.cells, edges = m.edges;
-  const double bytesPerStep = cells * 24 + edges * (8 + 16 + 8 + 40)            // edge loop
-                              + cells * (12 + 12 + 8 + 48) + edges * 40;         // cell loop
+  const double bytesPerStep = cells * 24 + edges * (8 + 16 + 8 + 40)      // edge loop
+                              + cells * (12 + 12 + 8 + 48) + edges * 40;  // cell loop
   const double triad = triadBandwidth();
 
   double load[3] = {0.0, 0.0, 0.0};
@@ -164,8 +163,8 @@ int main(int argc, char** argv) {
   std::printf("op2 benchmark: %d cells, %d edges, %d steps, %d threads available, load average %.2f\n", m.cells,
               m.edges, steps, maxThreads, load[0]);
   std::printf("STREAM-style triad (all threads): %.2f GB/s\n", triad / 1e9);
-  std::printf("%-16s %14s %12s %14s %10s %9s\n", "back end", "cell-steps/s", "time [s]", "bandwidth GB/s",
-              "of triad", "speed-up");
+  std::printf("%-16s %14s %12s %14s %10s %9s\n", "back end", "cell-steps/s", "time [s]", "bandwidth GB/s", "of triad",
+              "speed-up");
 
   const double seqTime = runSteps<op2::Sequential>(d, steps);
   const std::vector<double> reference = d.state;

@@ -36,9 +36,9 @@ using benchruns::writeText;
 
 namespace {
 
-constexpr double kLength = 12500.0;  // channel length along x [m]
-constexpr double kWidth = 200.0;     // channel width along y [m]
-constexpr double kSlope = 0.002;     // bed slope along x
+constexpr double kLength = 12500.0;    // channel length along x [m]
+constexpr double kWidth = 200.0;       // channel width along y [m]
+constexpr double kSlope = 0.002;       // bed slope along x
 constexpr double kOutflowBed = 100.0;  // bed elevation at the outflow [m]
 constexpr double kDischarge = 400.0;   // inflow [m3/s]
 constexpr double kDepth = 1.19;        // uniform depth of that discharge [m]

@@ -155,7 +155,8 @@ inline std::vector<LoopTime> loopTimes(const std::string& text) {
     std::istringstream fields(line);
     std::vector<std::string> f;
     for (std::string w; fields >> w;) f.push_back(w);
-    if (f.size() == 6 && f[0] == "->" && f[1] != "calls") rows.push_back({f[5], std::atol(f[1].c_str()), std::atof(f[2].c_str())});
+    if (f.size() == 6 && f[0] == "->" && f[1] != "calls")
+      rows.push_back({f[5], std::atol(f[1].c_str()), std::atof(f[2].c_str())});
   }
   return rows;
 }
@@ -248,8 +249,7 @@ inline Outcome runTable(const RunOptions& o, const fs::path& dir, double cells) 
   std::printf("%10s %8s %8s %12s %16s %8s %10s\n", "precision", "threads", "steps", "time [s]", "M cell-steps/s",
               "load", "bitwise");
   if (o.loops)
-    std::printf("%30s %8s %12s %12s %16s %9s\n", "loop", "calls", "ms/call", "ns/cell-step", "M cell-steps/s",
-                "share");
+    std::printf("%30s %8s %12s %12s %16s %9s\n", "loop", "calls", "ms/call", "ns/cell-step", "M cell-steps/s", "share");
   bool allSame = true;
   for (const std::string& precision : o.precisions) {
     std::string first, waiting;

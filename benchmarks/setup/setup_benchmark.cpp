@@ -65,8 +65,9 @@ Options parse(int argc, char** argv) {
     } else if (key == "--reference") {
       o.reference = value;
     } else {
-      std::fprintf(stderr, "usage: setup_benchmark [--cells N,...] [--threads T,...] [--work DIR] "
-                           "[--reference PROGRAM]\n");
+      std::fprintf(stderr,
+                   "usage: setup_benchmark [--cells N,...] [--threads T,...] [--work DIR] "
+                   "[--reference PROGRAM]\n");
       std::exit(2);
     }
   }
@@ -220,6 +221,7 @@ int main(int argc, char** argv) {
     }
     if (o.work.empty()) fs::remove_all(dir);
   }
-  std::printf("\nbitwise: %s\n", allSame ? "every run wrote the same setup file" : "some runs wrote DIFFERENT setup files");
+  std::printf("\nbitwise: %s\n",
+              allSame ? "every run wrote the same setup file" : "some runs wrote DIFFERENT setup files");
   return allSame ? 0 : 1;
 }

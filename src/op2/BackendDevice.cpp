@@ -108,7 +108,9 @@ void* allocate(std::size_t bytes, const std::string& what) {
 }
 void release(void* p) { std::free(p); }
 void upload(void* device, const void* host, std::size_t bytes, const std::string&) { std::memcpy(device, host, bytes); }
-void download(void* host, const void* device, std::size_t bytes, const std::string&) { std::memcpy(host, device, bytes); }
+void download(void* host, const void* device, std::size_t bytes, const std::string&) {
+  std::memcpy(host, device, bytes);
+}
 void uploadConstant(const Binding& b) { std::memcpy(b.device, b.host, b.bytes); }
 // The copy that is not current holds no values anyone may read.
 void stale(void* p, std::size_t bytes) {
@@ -118,7 +120,8 @@ void stale(void* p, std::size_t bytes) {
 #endif
 
 std::size_t bytesOf(op_dat d) {
-  return static_cast<std::size_t>(d->set->size) * static_cast<std::size_t>(d->dim) * static_cast<std::size_t>(d->valueSize);
+  return static_cast<std::size_t>(d->set->size) * static_cast<std::size_t>(d->dim) *
+         static_cast<std::size_t>(d->valueSize);
 }
 
 void toHost(op_dat d) {
@@ -216,7 +219,8 @@ int blocksOf(const detail::LoopRun& run) {
   const auto blocks = [](int count) { return (count + kThreads - 1) / kThreads; };
   if (!plan.coloured) return blocks(run.setSize);
   int total = 0;
-  for (std::size_t c = 0; c + 1 < plan.colourStart.size(); ++c) total += blocks(plan.colourStart[c + 1] - plan.colourStart[c]);
+  for (std::size_t c = 0; c + 1 < plan.colourStart.size(); ++c)
+    total += blocks(plan.colourStart[c + 1] - plan.colourStart[c]);
   return total;
 }
 
@@ -266,7 +270,8 @@ void finish(const char* loop, const op_arg* args, int count, const char* partial
   check(cudaGetLastError(), "launching loop " + detail::label(loop));
   check(cudaDeviceSynchronize(), "running loop " + detail::label(loop));
 #endif
-  if (partialBytes > 0) download(hostPartials, partials, partialBytes, "the partial reductions of loop " + detail::label(loop));
+  if (partialBytes > 0)
+    download(hostPartials, partials, partialBytes, "the partial reductions of loop " + detail::label(loop));
   for (int i = 0; i < count; ++i) {
     const op_arg& a = args[i];
     if (!a.opt || a.global || !writes(a.acc) || bytesOf(a.dat) == 0) continue;

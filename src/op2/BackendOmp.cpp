@@ -67,9 +67,7 @@ struct alignas(64) Counter {
 struct Blocks {
   const int* elements;
   int begin, end, shares;
-  int bound(int share) const {
-    return begin + static_cast<int>(static_cast<long long>(end - begin) * share / shares);
-  }
+  int bound(int share) const { return begin + static_cast<int>(static_cast<long long>(end - begin) * share / shares); }
 };
 
 // Runs the chunks of block `share` that nobody has taken yet.
@@ -164,7 +162,8 @@ class Team {
   // Spins on `done` (yielding the core every few microseconds) for at most kSpin, then
   // sleeps until a wake-up finds it true; a thread that has lost its core lately sleeps at
   // once.
-  template <class Done> void waitUntil(Done done) {
+  template <class Done>
+  void waitUntil(Done done) {
     if (done()) return;
     const bool forever = spinsUntilNextJob();
     const auto start = std::chrono::steady_clock::now();

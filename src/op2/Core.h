@@ -37,7 +37,7 @@ struct op_dat_core {
   op_set_core* set = nullptr;
   int dim = 0;
   int typeCode = 0;
-  int valueSize = 0;  // bytes per value
+  int valueSize = 0;     // bytes per value
   char* data = nullptr;  // the host values
   bool owned = false;
   std::string type;
@@ -61,10 +61,10 @@ struct op_arg {
   int dim = 0;
   int typeCode = -1;
   op_access acc = OP_READ;
-  bool opt = true;          // false: the argument is off and never touched
+  bool opt = true;  // false: the argument is off and never touched
   bool global = false;
   char* globalData = nullptr;
-  bool running = false;     // a reduction the kernel folds into one running value itself
+  bool running = false;  // a reduction the kernel folds into one running value itself
 };
 
 namespace op2 {
@@ -78,11 +78,24 @@ namespace detail {
 
 enum TypeCode { TYPE_DOUBLE = 0, TYPE_FLOAT = 1, TYPE_INT = 2, TYPE_UNKNOWN = -1 };
 
-template <class T> struct TypeCodeOf { static constexpr int value = TYPE_UNKNOWN; };
-template <> struct TypeCodeOf<double> { static constexpr int value = TYPE_DOUBLE; };
-template <> struct TypeCodeOf<float> { static constexpr int value = TYPE_FLOAT; };
-template <> struct TypeCodeOf<int> { static constexpr int value = TYPE_INT; };
-template <class T> struct TypeCodeOf<const T> : TypeCodeOf<T> {};
+template <class T>
+struct TypeCodeOf {
+  static constexpr int value = TYPE_UNKNOWN;
+};
+template <>
+struct TypeCodeOf<double> {
+  static constexpr int value = TYPE_DOUBLE;
+};
+template <>
+struct TypeCodeOf<float> {
+  static constexpr int value = TYPE_FLOAT;
+};
+template <>
+struct TypeCodeOf<int> {
+  static constexpr int value = TYPE_INT;
+};
+template <class T>
+struct TypeCodeOf<const T> : TypeCodeOf<T> {};
 
 int typeCodeOfName(const char* type);
 const char* typeNameOf(int typeCode);
@@ -90,12 +103,10 @@ const char* typeNameOf(int typeCode);
 // The library's own name for op2::declarationMismatch.
 [[noreturn]] void fatal(const std::string& message);
 
-op_dat declareDat(op_set set, int dim, const char* type, int typeCode, std::size_t valueSize,
-                  char* data, const char* name);
-void declareConst(int dim, const char* type, int typeCode, std::size_t valueSize, char* data,
+op_dat declareDat(op_set set, int dim, const char* type, int typeCode, std::size_t valueSize, char* data,
                   const char* name);
-op_arg makeGlobalArg(char* data, int dim, const char* type, int typeCode, std::size_t valueSize,
-                     op_access acc);
+void declareConst(int dim, const char* type, int typeCode, std::size_t valueSize, char* data, const char* name);
+op_arg makeGlobalArg(char* data, int dim, const char* type, int typeCode, std::size_t valueSize, op_access acc);
 
 // The identity map of direct arguments.
 op_map identityMap();

@@ -44,10 +44,14 @@ int typeCodeOfName(const char* type) {
 
 const char* typeNameOf(int typeCode) {
   switch (typeCode) {
-    case TYPE_DOUBLE: return "double";
-    case TYPE_FLOAT: return "float";
-    case TYPE_INT: return "int";
-    default: return "an unsupported type";
+    case TYPE_DOUBLE:
+      return "double";
+    case TYPE_FLOAT:
+      return "float";
+    case TYPE_INT:
+      return "int";
+    default:
+      return "an unsupported type";
   }
 }
 
@@ -67,7 +71,8 @@ op_dat declareDat(op_set set, int dim, const char* type, int typeCode, std::size
   if (!set) fatal(what + ": no set given");
   if (dim < 1) fatal(what + ": " + std::to_string(dim) + " values per element");
   checkType(type, typeCode, valueSize, what);
-  if (!data && set->size > 0) fatal(what + ": no memory for the " + std::to_string(set->size) + " elements of set " + set->name);
+  if (!data && set->size > 0)
+    fatal(what + ": no memory for the " + std::to_string(set->size) + " elements of set " + set->name);
   auto d = std::make_unique<op_dat_core>();
   d->index = static_cast<int>(registry().dats.size());
   d->set = set;
@@ -89,8 +94,7 @@ void declareConst(int dim, const char* type, int typeCode, std::size_t valueSize
   registry().consts.push_back(ConstBlock{label(name), type, dim, data});
 }
 
-op_arg makeGlobalArg(char* data, int dim, const char* type, int typeCode, std::size_t valueSize,
-                     op_access acc) {
+op_arg makeGlobalArg(char* data, int dim, const char* type, int typeCode, std::size_t valueSize, op_access acc) {
   const std::string what = std::string("global argument of type ") + (type ? type : "");
   if (!data || dim < 1) fatal(what + ": needs at least one value");
   checkType(type, typeCode, valueSize, what);
@@ -113,7 +117,9 @@ op_map declareMapCopy(op_set from, op_set to, int dim, const int* values, const 
   const std::size_t count = static_cast<std::size_t>(from->size) * static_cast<std::size_t>(dim);
   int* table = nullptr;
   if (count > 0) {
-    if (!values) fatal("map " + name + origin + ": no table for the " + std::to_string(from->size) + " elements of set " + from->name);
+    if (!values)
+      fatal("map " + name + origin + ": no table for the " + std::to_string(from->size) + " elements of set " +
+            from->name);
     for (std::size_t i = 0; i < count; ++i) {
       if (values[i] < 0 || values[i] >= to->size)
         fatal("map " + name + origin + ": element " + std::to_string(i / dim) + " slot " + std::to_string(i % dim) +
@@ -239,7 +245,8 @@ void op_renumber_set(op_set set, const int* order) {
   for (auto& m : r.maps) {
     if ((m->from == set || m->to == set) && m->deviceMap)
       fatal("renumbering set " + set->name + ": map " + m->name + " is already on the device");
-    if (m->from == set && m->map) permuteRows(reinterpret_cast<char*>(m->map), static_cast<std::size_t>(m->dim) * sizeof(int));
+    if (m->from == set && m->map)
+      permuteRows(reinterpret_cast<char*>(m->map), static_cast<std::size_t>(m->dim) * sizeof(int));
     if (m->to == set && m->map) {
       const std::size_t count = static_cast<std::size_t>(m->from->size) * static_cast<std::size_t>(m->dim);
       for (std::size_t k = 0; k < count; ++k) m->map[k] = moved[static_cast<std::size_t>(m->map[k])];
@@ -273,7 +280,8 @@ op_arg argumentOf(op_dat dat, int idx, op_map map, int dim, const char* type, op
 
 op_arg op_arg_dat(op_dat dat, int idx, op_map map, int dim, const char* type, op_access acc) {
   const op_arg a = argumentOf(dat, idx, map, dim, type, acc);
-  if (acc == OP_MIN || acc == OP_MAX) fatal("data argument " + (dat ? dat->name : std::string()) + ": minimum and maximum apply to globals only");
+  if (acc == OP_MIN || acc == OP_MAX)
+    fatal("data argument " + (dat ? dat->name : std::string()) + ": minimum and maximum apply to globals only");
   if (dat) {
     if (dim != dat->dim)
       fatal("data " + dat->name + ": argument with " + std::to_string(dim) + " values per element, declared with " +

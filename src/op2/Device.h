@@ -158,13 +158,15 @@ void run(const char* loop, const detail::LoopRun& run, const op_arg* args, detai
     if (v.kind != detail::ARG_GLOBAL) continue;
     const int bytes = v.count * v.valueSize;
     globalBytes = (globalBytes + 7) / 8 * 8;
-    if (globalBytes + bytes > kMaxGlobalBytes) tooLarge(loop, "read-only globals of more than " + std::to_string(kMaxGlobalBytes) + " bytes");
+    if (globalBytes + bytes > kMaxGlobalBytes)
+      tooLarge(loop, "read-only globals of more than " + std::to_string(kMaxGlobalBytes) + " bytes");
     for (int b = 0; b < bytes; ++b) l.globals[globalBytes + b] = v.data[b];
     l.globalOffset[i] = globalBytes;
     globalBytes += bytes;
   }
   const int stride = static_cast<int>((run.reductionBytes + 7) / 8 * 8);
-  if (stride > kMaxReductionBytes) tooLarge(loop, "reductions of more than " + std::to_string(kMaxReductionBytes) + " bytes");
+  if (stride > kMaxReductionBytes)
+    tooLarge(loop, "reductions of more than " + std::to_string(kMaxReductionBytes) + " bytes");
   l.stride = stride;
   for (int i = 0; i < N; ++i) {
     const detail::ArgView& v = views[i];

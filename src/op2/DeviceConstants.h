@@ -27,12 +27,12 @@ bool& emulatedLaunchRunning();
 
 #if defined(__CUDACC__) && !defined(TORREX_OP2_EMULATED)
 // One program unit holds the device code of a CUDA build, so a static symbol is enough.
-#define OP2_DEVICE_CONSTANT(type, name, count, host)  \
-  static __constant__ type name[count];                \
+#define OP2_DEVICE_CONSTANT(type, name, count, host) \
+  static __constant__ type name[count];              \
   static const bool name##Bound = ::op2::device::bindConstant(host, static_cast<void*>(&name), sizeof(type) * (count));
 #elif defined(TORREX_OP2_EMULATED)
 #define OP2_DEVICE_CONSTANT(type, name, count, host) \
-  inline type name[count];                          \
+  inline type name[count];                           \
   inline const bool name##Bound = ::op2::device::bindConstant(host, name, sizeof(type) * (count));
 #else
 #define OP2_DEVICE_CONSTANT(type, name, count, host)

@@ -27,7 +27,8 @@ void op_timing_output() {
   auto& r = registry();
   std::cout << " -> timing of the parallel loops:" << std::endl;
   std::cout << " ->   " << std::setw(10) << "calls" << std::setw(14) << "total [s]" << std::setw(14) << "mean [us]"
-            << std::setw(10) << "colours" << "  loop" << std::endl;
+            << std::setw(10) << "colours"
+            << "  loop" << std::endl;
   for (auto& [name, s] : r.stats) {
     const double mean = s.calls ? s.seconds / static_cast<double>(s.calls) * 1e6 : 0.0;
     std::cout << " ->   " << std::setw(10) << s.calls << std::setw(14) << std::fixed << std::setprecision(4)

@@ -128,9 +128,12 @@ void readInto(hid_t dset, hid_t memType, void* buffer, const std::string& what) 
 
 hid_t memTypeOf(int typeCode) {
   switch (typeCode) {
-    case op2::detail::TYPE_DOUBLE: return H5T_NATIVE_DOUBLE;
-    case op2::detail::TYPE_FLOAT: return H5T_NATIVE_FLOAT;
-    default: return H5T_NATIVE_INT;
+    case op2::detail::TYPE_DOUBLE:
+      return H5T_NATIVE_DOUBLE;
+    case op2::detail::TYPE_FLOAT:
+      return H5T_NATIVE_FLOAT;
+    default:
+      return H5T_NATIVE_INT;
   }
 }
 
@@ -181,7 +184,8 @@ op_map op_decl_map_hdf5(op_set from, op_set to, int dim, const char* file, const
   Handle f(openReadOnly(text(file), what), H5Fclose);
   std::vector<int> values;
   if (!linkExists(f.get(), text(name))) {
-    if (from->size > 0) fatal(what + ": not found, but set " + from->name + " has " + std::to_string(from->size) + " elements");
+    if (from->size > 0)
+      fatal(what + ": not found, but set " + from->name + " has " + std::to_string(from->size) + " elements");
   } else {
     Handle dset(H5Dopen2(f.get(), name, H5P_DEFAULT), H5Dclose);
     if (!dset.ok()) fatal(what + ": not a dataset");
@@ -214,7 +218,8 @@ op_dat op_decl_dat_hdf5(op_set set, int dim, const char* type, const char* file,
   Handle f(openReadOnly(text(file), what), H5Fclose);
   char* data = nullptr;
   if (!linkExists(f.get(), text(name))) {
-    if (set->size > 0) fatal(what + ": not found, but set " + set->name + " has " + std::to_string(set->size) + " elements");
+    if (set->size > 0)
+      fatal(what + ": not found, but set " + set->name + " has " + std::to_string(set->size) + " elements");
   } else {
     Handle dset(H5Dopen2(f.get(), name, H5P_DEFAULT), H5Dclose);
     if (!dset.ok()) fatal(what + ": not a dataset");
@@ -250,8 +255,10 @@ void op_fetch_data_hdf5_file_path(op_dat dat, const char* file, const char* path
   std::string p = text(path);
   if (p.empty()) fatal(what + ": empty dataset path");
   hid_t fid = -1;
-  if (H5Fis_hdf5(fileName.c_str()) > 0) fid = H5Fopen(fileName.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-  else fid = H5Fcreate(fileName.c_str(), H5F_ACC_EXCL, H5P_DEFAULT, H5P_DEFAULT);
+  if (H5Fis_hdf5(fileName.c_str()) > 0)
+    fid = H5Fopen(fileName.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  else
+    fid = H5Fcreate(fileName.c_str(), H5F_ACC_EXCL, H5P_DEFAULT, H5P_DEFAULT);
   if (fid < 0) fatal(what + ": cannot open the file for writing");
   Handle f(fid, H5Fclose);
   const hsize_t dims[2] = {static_cast<hsize_t>(dat->set->size), static_cast<hsize_t>(dat->dim)};

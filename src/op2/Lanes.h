@@ -29,9 +29,16 @@
 
 namespace op2 {
 
-template <int Bytes> struct LaneInteger;
-template <> struct LaneInteger<4> { using type = std::int32_t; };
-template <> struct LaneInteger<8> { using type = std::int64_t; };
+template <int Bytes>
+struct LaneInteger;
+template <>
+struct LaneInteger<4> {
+  using type = std::int32_t;
+};
+template <>
+struct LaneInteger<8> {
+  using type = std::int64_t;
+};
 
 // One flag per lane of Bytes-wide values: all bits set where true, none where false.
 template <int Bytes, int W>
@@ -64,8 +71,7 @@ struct LaneMask {
 
 template <class S, int W>
 struct Lanes {
-  static_assert(std::is_arithmetic<S>::value && (sizeof(S) == 4 || sizeof(S) == 8),
-                "lanes hold 4- or 8-byte numbers");
+  static_assert(std::is_arithmetic<S>::value && (sizeof(S) == 4 || sizeof(S) == 8), "lanes hold 4- or 8-byte numbers");
   typedef S Vector __attribute__((vector_size(sizeof(S) * W)));
   using Scalar = S;
   using Mask = LaneMask<static_cast<int>(sizeof(S)), W>;
@@ -113,8 +119,10 @@ struct Lanes {
   OP2_LANE_FN friend Mask operator>=(Lanes a, Lanes b) { return Mask::of(typename Mask::Vector(a.v >= b.v)); }
 };
 
-template <class L> struct IsLanes : std::false_type {};
-template <class S, int W> struct IsLanes<Lanes<S, W>> : std::true_type {};
+template <class L>
+struct IsLanes : std::false_type {};
+template <class S, int W>
+struct IsLanes<Lanes<S, W>> : std::true_type {};
 
 // a where m is set, b elsewhere, lane by lane (the bits of a or b, whatever they hold).
 template <class S, int W>
@@ -134,13 +142,15 @@ OP2_LANE_FN LaneMask<B, W / 2> foldHalves(LaneMask<B, W> m, std::index_sequence<
   const auto high = __builtin_shufflevector(m.v, m.v, static_cast<int>(J + W / 2)...);
   return LaneMask<B, W / 2>::of(Or ? low | high : low & high);
 }
-template <int B, int W> OP2_LANE_FN bool anyLane(LaneMask<B, W> m) {
+template <int B, int W>
+OP2_LANE_FN bool anyLane(LaneMask<B, W> m) {
   if constexpr (W == 1)
     return m.v[0] != 0;
   else
     return anyLane(foldHalves<true>(m, std::make_index_sequence<W / 2>()));
 }
-template <int B, int W> OP2_LANE_FN bool allLanes(LaneMask<B, W> m) {
+template <int B, int W>
+OP2_LANE_FN bool allLanes(LaneMask<B, W> m) {
   if constexpr (W == 1)
     return m.v[0] != 0;
   else
@@ -148,7 +158,8 @@ template <int B, int W> OP2_LANE_FN bool allLanes(LaneMask<B, W> m) {
 }
 
 // The lane's value with the sign bit cleared (fabs of every lane).
-template <class S, int W> OP2_LANE_FN Lanes<S, W> magnitude(Lanes<S, W> a) {
+template <class S, int W>
+OP2_LANE_FN Lanes<S, W> magnitude(Lanes<S, W> a) {
   static_assert(std::is_floating_point<S>::value, "a magnitude of floating-point lanes");
   using Bits = typename Lanes<S, W>::Int::Vector;
   const Bits sign = Bits(Lanes<S, W>(S(-0.0)).v);
@@ -157,12 +168,14 @@ template <class S, int W> OP2_LANE_FN Lanes<S, W> magnitude(Lanes<S, W> a) {
 
 // The correctly rounded square root of every lane, lane by lane: the compiler makes it the
 // packed root instruction of the width (sqrtpd, vsqrtpd ymm) in code compiled for it.
-template <int W> OP2_LANE_FN Lanes<double, W> squareRoot(Lanes<double, W> x) {
+template <int W>
+OP2_LANE_FN Lanes<double, W> squareRoot(Lanes<double, W> x) {
   Lanes<double, W> r;
   for (int j = 0; j < W; ++j) r.v[j] = __builtin_sqrt(x.v[j]);
   return r;
 }
-template <int W> OP2_LANE_FN Lanes<float, W> squareRoot(Lanes<float, W> x) {
+template <int W>
+OP2_LANE_FN Lanes<float, W> squareRoot(Lanes<float, W> x) {
   Lanes<float, W> r;
   for (int j = 0; j < W; ++j) r.v[j] = __builtin_sqrtf(x.v[j]);
   return r;
@@ -175,7 +188,8 @@ template <int W> OP2_LANE_FN Lanes<float, W> squareRoot(Lanes<float, W> x) {
 // access reaches beyond a row's D values, so a row at the very end of an array is never
 // read or written past its end. The shuffles move 16-byte blocks as the x86 shuffle
 // instructions do, so that each becomes one instruction there.
-template <class S, int W> struct LaneRows {
+template <class S, int W>
+struct LaneRows {
   typedef S Pair __attribute__((vector_size(2 * sizeof(S))));
   typedef S Quad __attribute__((vector_size(4 * sizeof(S))));
   using Vector = typename Lanes<S, W>::Vector;
@@ -259,7 +273,8 @@ OP2_LANE_FN void scatterRows(const Lanes<S, W>* lanes, S* data, const std::size_
 
 // Widths of the lanes of S in the host's instruction sets: the baseline (SSE2 on x86-64: 16
 // bytes) and AVX2 (32 bytes).
-template <class S> struct LaneWidths {
+template <class S>
+struct LaneWidths {
   static constexpr int base = static_cast<int>(16 / sizeof(S));
   static constexpr int avx2 = static_cast<int>(32 / sizeof(S));
 };
@@ -274,85 +289,160 @@ namespace op2 {
 // a tile of elements at once, T a lane type (op2::Lanes) whose comparisons give one flag per
 // lane. On one element a flag is a bool, pick is the conditional operator and anyOf the
 // flag itself. Flags combine with & | ! (on bools as on lane masks).
-template <class T> struct LaneTraits {
+template <class T>
+struct LaneTraits {
   using Mask = bool;  // the result of a comparison
   using Int = int;    // an integer per element (flags, signs)
   using Scalar = T;   // the precision of one element
 };
-template <class T> using MaskOf = typename LaneTraits<T>::Mask;
-template <class T> using IntOf = typename LaneTraits<T>::Int;
-template <class T> using ScalarOf = typename LaneTraits<T>::Scalar;
+template <class T>
+using MaskOf = typename LaneTraits<T>::Mask;
+template <class T>
+using IntOf = typename LaneTraits<T>::Int;
+template <class T>
+using ScalarOf = typename LaneTraits<T>::Scalar;
 // Both operands are computed before one is picked: an operation under a guard must be
 // harmless where the guard fails (a division by zero gives an infinity that is dropped).
-template <class T> OP_FUN T pick(bool m, T a, T b) { return m ? a : b; }
+template <class T>
+OP_FUN T pick(bool m, T a, T b) {
+  return m ? a : b;
+}
 OP_FUN bool anyOf(bool m) { return m; }
 OP_FUN bool allOf(bool m) { return m; }
 
 #ifdef OP2_HAVE_LANES
 // Lanes: the mask and integer lanes of their width; integers as wide as the values, so that
 // an integer comparison gives the values' mask.
-template <class S, int W> struct LaneTraits<op2::Lanes<S, W>> {
+template <class S, int W>
+struct LaneTraits<op2::Lanes<S, W>> {
   using Mask = typename op2::Lanes<S, W>::Mask;
   using Int = typename op2::Lanes<S, W>::Int;
   using Scalar = S;
 };
-template <class S, int W> OP_FUN op2::Lanes<S, W> pick(typename op2::Lanes<S, W>::Mask m, op2::Lanes<S, W> a,
-                                                       op2::Lanes<S, W> b) {
+template <class S, int W>
+OP_FUN op2::Lanes<S, W> pick(typename op2::Lanes<S, W>::Mask m, op2::Lanes<S, W> a, op2::Lanes<S, W> b) {
   return op2::select(m, a, b);
 }
-template <int B, int W> OP_FUN bool anyOf(op2::LaneMask<B, W> m) { return op2::anyLane(m); }
-template <int B, int W> OP_FUN bool allOf(op2::LaneMask<B, W> m) { return op2::allLanes(m); }
+template <int B, int W>
+OP_FUN bool anyOf(op2::LaneMask<B, W> m) {
+  return op2::anyLane(m);
+}
+template <int B, int W>
+OP_FUN bool allOf(op2::LaneMask<B, W> m) {
+  return op2::allLanes(m);
+}
 #endif
 
-template <class T> OP_FUN T maxOf(T a, T b) { return pick(a > b, a, b); }
-template <class T> OP_FUN T minOf(T a, T b) { return pick(a < b, a, b); }
-template <class T> OP_FUN T absOf(T a) { return pick(a < T(0), -a, a); }
+template <class T>
+OP_FUN T maxOf(T a, T b) {
+  return pick(a > b, a, b);
+}
+template <class T>
+OP_FUN T minOf(T a, T b) {
+  return pick(a < b, a, b);
+}
+template <class T>
+OP_FUN T absOf(T a) {
+  return pick(a < T(0), -a, a);
+}
 // |a| by clearing the sign bit, in the body's precision: no branch on the sign, but +0 at -0
 // and a positive sign on a quantity that is not a number, where absOf keeps the sign.
-template <class T> OP_FUN T magnitudeOf(T a);
-template <> OP_FUN double magnitudeOf<double>(double a) { return fabs(a); }
-template <> OP_FUN float magnitudeOf<float>(float a) { return fabsf(a); }
+template <class T>
+OP_FUN T magnitudeOf(T a);
+template <>
+OP_FUN double magnitudeOf<double>(double a) {
+  return fabs(a);
+}
+template <>
+OP_FUN float magnitudeOf<float>(float a) {
+  return fabsf(a);
+}
 #ifdef OP2_HAVE_LANES
-template <class S, int W> OP_FUN op2::Lanes<S, W> magnitudeOf(op2::Lanes<S, W> a) { return op2::magnitude(a); }
+template <class S, int W>
+OP_FUN op2::Lanes<S, W> magnitudeOf(op2::Lanes<S, W> a) {
+  return op2::magnitude(a);
+}
 #endif
 
 // maxNum and minNum of IEEE 754-2008: an operand that is not a number loses to the other.
-template <class T> OP_FUN T maxNum(T a, T b) { return pick(a != a, b, pick(b != b, a, pick(a > b, a, b))); }
-template <class T> OP_FUN T minNum(T a, T b) { return pick(a != a, b, pick(b != b, a, pick(a < b, a, b))); }
+template <class T>
+OP_FUN T maxNum(T a, T b) {
+  return pick(a != a, b, pick(b != b, a, pick(a > b, a, b)));
+}
+template <class T>
+OP_FUN T minNum(T a, T b) {
+  return pick(a != a, b, pick(b != b, a, pick(a < b, a, b)));
+}
 // Neither infinite nor not a number.
-template <class T> OP_FUN MaskOf<T> isFiniteValue(T a) { return a - a == T(0); }
+template <class T>
+OP_FUN MaskOf<T> isFiniteValue(T a) {
+  return a - a == T(0);
+}
 
 // Library functions run in double precision and are rounded to the body's
 // precision, so that single builds do not depend on the float variants. The square
 // root is the exception: the float root is the double root rounded to float (the
 // double carries more than twice the float's digits plus two), so the float
 // instruction serves.
-template <class T> OP_FUN T sqrtR(T x) { return static_cast<T>(sqrt(static_cast<double>(x))); }
-template <> OP_FUN float sqrtR<float>(float x) { return sqrtf(x); }
+template <class T>
+OP_FUN T sqrtR(T x) {
+  return static_cast<T>(sqrt(static_cast<double>(x)));
+}
+template <>
+OP_FUN float sqrtR<float>(float x) {
+  return sqrtf(x);
+}
 #ifdef OP2_HAVE_LANES
 // Lanes: the root of every lane in the lanes' precision (the instructions of sqrt and sqrtf).
-template <class S, int W> OP_FUN op2::Lanes<S, W> sqrtR(op2::Lanes<S, W> x) { return op2::squareRoot(x); }
+template <class S, int W>
+OP_FUN op2::Lanes<S, W> sqrtR(op2::Lanes<S, W> x) {
+  return op2::squareRoot(x);
+}
 #endif
-template <class T> OP_FUN T cbrtR(T x) { return static_cast<T>(cbrt(static_cast<double>(x))); }
-template <class T> OP_FUN T logR(T x) { return static_cast<T>(log(static_cast<double>(x))); }
-template <class T> OP_FUN T log10R(T x) { return static_cast<T>(log10(static_cast<double>(x))); }
-template <class T> OP_FUN T powR(T x, T y) {
+template <class T>
+OP_FUN T cbrtR(T x) {
+  return static_cast<T>(cbrt(static_cast<double>(x)));
+}
+template <class T>
+OP_FUN T logR(T x) {
+  return static_cast<T>(log(static_cast<double>(x)));
+}
+template <class T>
+OP_FUN T log10R(T x) {
+  return static_cast<T>(log10(static_cast<double>(x)));
+}
+template <class T>
+OP_FUN T powR(T x, T y) {
   return static_cast<T>(pow(static_cast<double>(x), static_cast<double>(y)));
 }
-template <class T> OP_FUN T sinR(T x) { return static_cast<T>(sin(static_cast<double>(x))); }
-template <class T> OP_FUN T cosR(T x) { return static_cast<T>(cos(static_cast<double>(x))); }
-template <class T> OP_FUN T tanR(T x) { return static_cast<T>(tan(static_cast<double>(x))); }
-template <class T> OP_FUN T atanR(T x) { return static_cast<T>(atan(static_cast<double>(x))); }
+template <class T>
+OP_FUN T sinR(T x) {
+  return static_cast<T>(sin(static_cast<double>(x)));
+}
+template <class T>
+OP_FUN T cosR(T x) {
+  return static_cast<T>(cos(static_cast<double>(x)));
+}
+template <class T>
+OP_FUN T tanR(T x) {
+  return static_cast<T>(tan(static_cast<double>(x)));
+}
+template <class T>
+OP_FUN T atanR(T x) {
+  return static_cast<T>(atan(static_cast<double>(x)));
+}
 #ifdef OP2_HAVE_LANES
 // Lanes: what has no exact form in lanes (the library functions but the square root) is
 // the one-element function of every lane's values in turn, so that each lane gets the bits
 // of its element's own call.
-template <class S, int W, class F> OP_FUN op2::Lanes<S, W> laneByLane(F f, op2::Lanes<S, W> a) {
+template <class S, int W, class F>
+OP_FUN op2::Lanes<S, W> laneByLane(F f, op2::Lanes<S, W> a) {
   op2::Lanes<S, W> r;
   for (int j = 0; j < W; ++j) r.set(j, f(a[j]));
   return r;
 }
-template <class S, int W, class F> OP_FUN op2::Lanes<S, W> laneByLane(F f, op2::Lanes<S, W> a, op2::Lanes<S, W> b) {
+template <class S, int W, class F>
+OP_FUN op2::Lanes<S, W> laneByLane(F f, op2::Lanes<S, W> a, op2::Lanes<S, W> b) {
   op2::Lanes<S, W> r;
   for (int j = 0; j < W; ++j) r.set(j, f(a[j], b[j]));
   return r;
@@ -376,7 +466,8 @@ constexpr std::int64_t SMALLEST_NORMAL_BITS = 0x0010000000000000;
 constexpr std::int64_t INFINITY_BITS = 0x7FF0000000000000;
 
 // The root of every lane that holds a positive normal number (at `normal`).
-template <int W> OP2_LANE_FN op2::Lanes<double, W> rootOfNormals(typename op2::Lanes<double, W>::Int::Vector bits) {
+template <int W>
+OP2_LANE_FN op2::Lanes<double, W> rootOfNormals(typename op2::Lanes<double, W>::Int::Vector bits) {
   using L = op2::Lanes<double, W>;
   using Bits = typename L::Int::Vector;
   // frexp: the mantissa in [1/2, 1) and the exponent to it.
@@ -438,7 +529,8 @@ inline bool cubeRootInLanes() {
   return same;
 }
 
-template <int W> OP_FUN op2::Lanes<double, W> cbrtR(op2::Lanes<double, W> x) {
+template <int W>
+OP_FUN op2::Lanes<double, W> cbrtR(op2::Lanes<double, W> x) {
   using L = op2::Lanes<double, W>;
   using Bits = typename L::Int::Vector;
   const Bits bits = Bits(x.v);
@@ -459,15 +551,18 @@ OP2_LANE_FN op2::Lanes<float, W> rootOfHalves(op2::Lanes<float, W> x, std::index
   const Half low = __builtin_shufflevector(x.v, x.v, static_cast<int>(J)...);
   const Half high = __builtin_shufflevector(x.v, x.v, static_cast<int>(J + H)...);
   const Half rootLow = __builtin_convertvector(cbrtR(D::of(__builtin_convertvector(low, typename D::Vector))).v, Half);
-  const Half rootHigh = __builtin_convertvector(cbrtR(D::of(__builtin_convertvector(high, typename D::Vector))).v, Half);
+  const Half rootHigh =
+      __builtin_convertvector(cbrtR(D::of(__builtin_convertvector(high, typename D::Vector))).v, Half);
   return op2::Lanes<float, W>::of(
       __builtin_shufflevector(rootLow, rootHigh, static_cast<int>(J)..., static_cast<int>(J + H)...));
 }
 }  // namespace lanecbrt
-template <int W> OP_FUN op2::Lanes<float, W> cbrtR(op2::Lanes<float, W> x) {
+template <int W>
+OP_FUN op2::Lanes<float, W> cbrtR(op2::Lanes<float, W> x) {
   return lanecbrt::rootOfHalves(x, std::make_index_sequence<W / 2>());
 }
-template <class S, int W> OP_FUN op2::Lanes<S, W> powR(op2::Lanes<S, W> x, op2::Lanes<S, W> y) {
+template <class S, int W>
+OP_FUN op2::Lanes<S, W> powR(op2::Lanes<S, W> x, op2::Lanes<S, W> y) {
   return laneByLane([](S v, S e) { return powR(v, e); }, x, y);
 }
 #endif

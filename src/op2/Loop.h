@@ -42,17 +42,20 @@ namespace op2 {
 // body on lanes L (call<L>) and that body's function type (Fn<L>), whose parameters are the
 // lanes of K's per-element values (or K's own parameter type where an argument is the same
 // for every element: a global or an argument that is off).
-template <auto K> struct LaneForm {
+template <auto K>
+struct LaneForm {
   static constexpr bool offered = false;
 };
-template <class R> struct LaneFormOf {
+template <class R>
+struct LaneFormOf {
   static constexpr bool offered = true;
   using Real = R;
 };
 // The values per element of every parameter of a lane form, where the form declares them
 // (op_lane_form_rows): widths known to the compiler, so that the lanes of a row move
 // without a branch on its width and stay in registers; 0: found at run time.
-template <int... Rows> struct LaneRowsOf {
+template <int... Rows>
+struct LaneRowsOf {
   static constexpr int declared = static_cast<int>(sizeof...(Rows));
   static constexpr int rowsOf(std::size_t i) {
     constexpr int rows[] = {Rows..., 0};
@@ -92,9 +95,9 @@ struct ArgView {
   int valueSize = 0;       // bytes per value
   int kind = ARG_OFF;
   int acc = OP_READ;
-  int slot = 0;            // first pointer of a vector argument in the scratch array
+  int slot = 0;  // first pointer of a vector argument in the scratch array
   std::size_t redOffset = 0;
-  bool running = false;    // a reduction the kernel folds into the thread's running value
+  bool running = false;  // a reduction the kernel folds into the thread's running value
 };
 
 // NaN is ignored; equal values of either zero sign resolve the same way whatever the
@@ -117,7 +120,8 @@ OP_FUN V reduceValue(int acc, V a, V b) {
   return a;
 }
 
-template <class P> struct ArgFetch;
+template <class P>
+struct ArgFetch;
 
 template <class T>
 struct ArgFetch<T*> {
@@ -155,7 +159,8 @@ struct ArgFetch<T*> {
       } else {
         const int* m = a.map + static_cast<std::size_t>(first) * dim;
         OP2_UNROLL
-        for (int j = 0; j < n; ++j) out[j] = data + static_cast<std::size_t>(m[static_cast<std::size_t>(j) * dim]) * stride;
+        for (int j = 0; j < n; ++j)
+          out[j] = data + static_cast<std::size_t>(m[static_cast<std::size_t>(j) * dim]) * stride;
       }
     } else if (stride == 0) {
       if (firstTile)
@@ -206,8 +211,7 @@ struct ArgFetch<T**> {
     if (!a.map) return nullptr;
     T** p = static_cast<T**>(static_cast<void*>(scratch + a.slot));
     const int* row = a.map + static_cast<std::size_t>(e) * static_cast<std::size_t>(a.mapDim);
-    for (int j = 0; j < a.count; ++j)
-      p[j] = reinterpret_cast<T*>(a.data + static_cast<std::size_t>(row[j]) * a.stride);
+    for (int j = 0; j < a.count; ++j) p[j] = reinterpret_cast<T*>(a.data + static_cast<std::size_t>(row[j]) * a.stride);
     return p;
   }
 
@@ -276,8 +280,8 @@ using RangeFn = void (*)(void* ctx, const int* elements, int begin, int end, int
 
 // Validates the arguments (once per loop name, set and argument list), fills the views
 // and finds the cached execution plan.
-LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg* args,
-                  const ArgExpect* expect, int count, ArgView* views, PlanCache* cache = nullptr);
+LoopRun beginLoop(const char* kernel, const char* name, op_set set, const op_arg* args, const ArgExpect* expect,
+                  int count, ArgView* views, PlanCache* cache = nullptr);
 void endLoop(const LoopRun& run);
 
 template <int N>
@@ -321,7 +325,8 @@ OP2_HOST_INLINE void threadViews(const LoopContext<N>& c, int thread, ArgView* v
 namespace op2 {
 namespace detail {
 
-template <class F, F K, class Seq> struct Body;
+template <class F, F K, class Seq>
+struct Body;
 
 template <class... P, void (*K)(P...), std::size_t... I>
 struct Body<void (*)(P...), K, std::index_sequence<I...>> {
@@ -348,7 +353,8 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   }
 
   // Position of parameter J among the vector parameters.
-  template <std::size_t J> static constexpr int vectorIndex() {
+  template <std::size_t J>
+  static constexpr int vectorIndex() {
     return (0 + ... + ((I < J && ArgFetch<P>::vector) ? 1 : 0));
   }
 
@@ -357,7 +363,7 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   // tiles then leave the vector parameters out.
   template <class Q, std::size_t J, bool Shared>
   OP2_HOST_INLINE static void tileOf(const ArgView& a, const int* list, int first, int n, void** out, void** vec,
-                                bool firstTile) {
+                                     bool firstTile) {
     if constexpr (!(Shared && ArgFetch<Q>::vector)) ArgFetch<Q>::tile(a, list, first, n, out, vec, firstTile);
   }
   template <class Q, std::size_t J>
@@ -461,7 +467,8 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   // Runs the loop on back end B: where B::onDevice, on the device; else B::run shares the
   // plan's elements out (calling `range` on ranges of them) and B::threadSlots() bounds
   // the thread numbers it passes.
-  template <class B> static void run(const char* kernel, const char* name, op_set set, const op_arg* list) {
+  template <class B>
+  static void run(const char* kernel, const char* name, op_set set, const op_arg* list) {
     static const ArgExpect expect[N] = {ArgExpect{ArgFetch<P>::typeCode, ArgFetch<P>::vector}...};
     static PlanCache cache;
     LoopContext<N> c;
@@ -478,7 +485,8 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
 
   // The device runs the loop from the views (which it points at its copies); the reduction
   // values come back to the host globals, in the host back ends' layout.
-  template <class B> static void onDevice(const char* name, const LoopRun& run, const op_arg* list, LoopContext<N>& c) {
+  template <class B>
+  static void onDevice(const char* name, const LoopRun& run, const op_arg* list, LoopContext<N>& c) {
     std::vector<double> store(run.reductionBytes / sizeof(double) + 1);
     char* result = reinterpret_cast<char*>(store.data());
     for (int i = 0; i < N; ++i)
@@ -511,7 +519,8 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
     c.rowCount = first->count;
   }
 
-  template <class B> static void onHost(const LoopRun& run, const op_arg* list, LoopContext<N>& c) {
+  template <class B>
+  static void onHost(const LoopRun& run, const op_arg* list, LoopContext<N>& c) {
     hostLoopBegin(list, N);
     const RangeFn range = &Body::range;
     c.scratchSlots = run.scratchSlots;
@@ -550,8 +559,10 @@ struct Body<void (*)(P...), K, std::index_sequence<I...>> {
   }
 };
 
-template <class F> struct KernelArity;
-template <class... P> struct KernelArity<void (*)(P...)> {
+template <class F>
+struct KernelArity;
+template <class... P>
+struct KernelArity<void (*)(P...)> {
   static constexpr std::size_t value = sizeof...(P);
 };
 
@@ -563,8 +574,7 @@ struct NoBackEnd;
 // Entry of op_par_loop: one call of the kernel per element of `set`, on back end B.
 template <class F, F K, class B, class... A>
 void par_loop(const char* kernel, const char* name, op_set set, A... args) {
-  static_assert(sizeof...(A) == detail::KernelArity<F>::value,
-                "the loop must pass one argument per kernel parameter");
+  static_assert(sizeof...(A) == detail::KernelArity<F>::value, "the loop must pass one argument per kernel parameter");
   static_assert(!std::is_same<B, NoBackEnd>::value,
                 "op_par_loop is compiled without a loop back end: link torrex_op2_seq or torrex_op2_omp");
   const op_arg list[] = {args...};

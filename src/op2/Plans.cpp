@@ -14,9 +14,7 @@ namespace detail {
 
 namespace {
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 bool writes(op_access acc) { return acc == OP_WRITE || acc == OP_RW || acc == OP_INC; }
 
@@ -29,8 +27,8 @@ std::string kernelLabel(const char* kernel) {
   return k;
 }
 
-void validateLoop(const char* kernel, const char* name, op_set set, const op_arg* args,
-                  const ArgExpect* expect, int count) {
+void validateLoop(const char* kernel, const char* name, op_set set, const op_arg* args, const ArgExpect* expect,
+                  int count) {
   const std::string loop = label(name);
   if (!set) fatal("loop " + loop + ": no set given");
   for (int i = 0; i < count; ++i) {
@@ -53,17 +51,15 @@ void validateLoop(const char* kernel, const char* name, op_set set, const op_arg
     if (a.map == identityMap()) {
       if (expect[i].vector) fatal(where + ": direct data " + d->name + " cannot feed a vector parameter");
       if (d->set != set)
-        fatal(where + ": data " + d->name + " lives on set " + d->set->name + ", not on the loop set " +
-              set->name);
+        fatal(where + ": data " + d->name + " lives on set " + d->set->name + ", not on the loop set " + set->name);
       continue;
     }
     const op_map m = a.map;
     if (m->from != set)
-      fatal(where + ": map " + m->name + " starts from set " + m->from->name + ", not from the loop set " +
-            set->name);
+      fatal(where + ": map " + m->name + " starts from set " + m->from->name + ", not from the loop set " + set->name);
     if (m->to != d->set)
-      fatal(where + ": map " + m->name + " leads to set " + m->to->name + " but data " + d->name +
-            " lives on set " + d->set->name);
+      fatal(where + ": map " + m->name + " leads to set " + m->to->name + " but data " + d->name + " lives on set " +
+            d->set->name);
     if (a.idx >= 0) {
       if (expect[i].vector) fatal(where + ": map index " + std::to_string(a.idx) + " feeds a vector parameter");
       if (a.idx >= m->dim)

@@ -15,8 +15,7 @@
 
 // A loop on the program's back end, and one on a back end named explicitly (op2::Sequential,
 // op2::OpenMP), as tests and benchmarks that compare back ends run them.
-#define op_par_loop(k, name, set, ...) \
-  ::op2::par_loop<decltype(&k), &k, ::op2::Backend>(#k, name, set, __VA_ARGS__)
+#define op_par_loop(k, name, set, ...) ::op2::par_loop<decltype(&k), &k, ::op2::Backend>(#k, name, set, __VA_ARGS__)
 #define op_par_loop_on(backend, k, name, set, ...) \
   ::op2::par_loop<decltype(&k), &k, backend>(#k, name, set, __VA_ARGS__)
 // A loop of those that the mixed GPU builds keep on the host (op2::HostSideBackend); it
@@ -35,17 +34,23 @@
 // is not gathered), so that the tiles move rows of known width: a loop of k whose
 // arguments have other widths stops the run as a declaration mismatch.
 #ifdef OP2_LANE_TILES
-#define op_lane_form_rows_in(k, R, ...)                                                      \
-  template <> struct op2::LaneForm<&k<R>> : op2::LaneFormOf<R>, op2::LaneRowsOf<__VA_ARGS__> { \
-    template <class L> using Fn = decltype(&k<L>);                                           \
-    template <class L, class... A> OP2_INLINE static void call(A... a) { k<L>(a...); }       \
+#define op_lane_form_rows_in(k, R, ...)                                            \
+  template <>                                                                      \
+  struct op2::LaneForm<&k<R>> : op2::LaneFormOf<R>, op2::LaneRowsOf<__VA_ARGS__> { \
+    template <class L>                                                             \
+    using Fn = decltype(&k<L>);                                                    \
+    template <class L, class... A>                                                 \
+    OP2_INLINE static void call(A... a) {                                          \
+      k<L>(a...);                                                                  \
+    }                                                                              \
   };
 #else
 #define op_lane_form_rows_in(k, R, ...)
 #endif
 #define op_lane_form_in(k, R) op_lane_form_rows_in(k, R, )
 #define op_lane_form(k) op_lane_form_in(k, double) op_lane_form_in(k, float)
-#define op_lane_form_rows(k, ...) op_lane_form_rows_in(k, double, __VA_ARGS__) op_lane_form_rows_in(k, float, __VA_ARGS__)
+#define op_lane_form_rows(k, ...) \
+  op_lane_form_rows_in(k, double, __VA_ARGS__) op_lane_form_rows_in(k, float, __VA_ARGS__)
 
 void op_init(int argc, char** argv, int diags);
 void op_exit();
@@ -77,22 +82,21 @@ op_dat op_decl_dat(op_set set, int dim, const char* type, T* data, const char* n
 // checks the type and records the block for back ends that need a copy.
 template <class T>
 void op_decl_const(int dim, const char* type, T* data, const char* name) {
-  op2::detail::declareConst(dim, type, op2::detail::TypeCodeOf<T>::value, sizeof(T),
-                            reinterpret_cast<char*>(data), name);
+  op2::detail::declareConst(dim, type, op2::detail::TypeCodeOf<T>::value, sizeof(T), reinterpret_cast<char*>(data),
+                            name);
 }
 
 // idx >= 0: the idx-th target of map; idx = -k: all first k targets as one vector
 // argument; map OP_ID: the loop element itself.
 op_arg op_arg_dat(op_dat dat, int idx, op_map map, int dim, const char* type, op_access acc);
 // An argument that is off is never touched: its dat and map may be null.
-op_arg op_opt_arg_dat(int opt, op_dat dat, int idx, op_map map, int dim, const char* type,
-                      op_access acc);
+op_arg op_opt_arg_dat(int opt, op_dat dat, int idx, op_map map, int dim, const char* type, op_access acc);
 
 // Global argument: OP_READ, or a reduction OP_MIN / OP_MAX (NaN values are ignored).
 template <class T>
 op_arg op_arg_gbl(T* data, int dim, const char* type, op_access acc) {
-  return op2::detail::makeGlobalArg(reinterpret_cast<char*>(data), dim, type,
-                                    op2::detail::TypeCodeOf<T>::value, sizeof(T), acc);
+  return op2::detail::makeGlobalArg(reinterpret_cast<char*>(data), dim, type, op2::detail::TypeCodeOf<T>::value,
+                                    sizeof(T), acc);
 }
 
 // A minimum or maximum that the kernel folds into itself, reading and lowering (raising) the

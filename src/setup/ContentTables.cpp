@@ -4,6 +4,7 @@
 
 namespace setup {
 
+// clang-format off
 const std::map<ContentID, std::string> ContentDescription = {
     {ContentID::MESHVL,
      "Mesh object: it contains all mesh-related information parsed from the .2dm file and elaborated with OpenMesh library."},
@@ -615,5 +616,7 @@ const std::map<model::KernelID, ContentID> Kernel2Content = {
     {model::KernelID::MorFixBedCorrection, ContentID::KP_MOR_FIXBED},
     {model::KernelID::HydFlood, ContentID::KP_HYD_FLOOD},
 };
+
+// clang-format on
 
 }  // namespace setup

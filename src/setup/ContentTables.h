@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "api/ModelIDs.h"
 #include "api/ContentID.h"
+#include "api/ModelIDs.h"
 
 namespace setup {
 

@@ -31,7 +31,11 @@ class DataContainer {
   void lock() { m_locked = true; }
   void allocate(const unsigned int& n);
   void freeData();
-  void setData(T data) { freeData(); m_data = data; m_length = 1; }
+  void setData(T data) {
+    freeData();
+    m_data = data;
+    m_length = 1;
+  }
 
   void checkRange(const unsigned int& ii, const unsigned int& jj) const {
     if (ii >= m_length) substanceCheckFailed(torrex::concat("out of range (", ii, ">=", m_length, ")"));

@@ -7,7 +7,8 @@
 
 namespace setup {
 
-api::IProcessor* Factory::createProcessor(api::ICommandFileReader* reader, const std::vector<model::KernelID>& kernels) {
+api::IProcessor* Factory::createProcessor(api::ICommandFileReader* reader,
+                                          const std::vector<model::KernelID>& kernels) {
   return new Processor(reader, kernels);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 #include <vector>
 
+#include "api/ContentID.h"
 #include "api/ICommandFileReader.h"
 #include "api/IContent.h"
 #include "api/IProcessor.h"
 #include "api/ModelIDs.h"
-#include "api/ContentID.h"
 
 namespace setup {
 

@@ -5,19 +5,19 @@
 #include <utility>
 #include <vector>
 
+#include "api/ContentID.h"
 #include "api/ICommandFileReader.h"
 #include "api/IContent.h"
-#include "api/ContentID.h"
 
 namespace setup {
 
 // Signature of every content function: with write false it reads and checks the command
 // file only; with write true it also sizes and fills its content. Problems that let the run
 // go on are printed and clear valid; a function never sets valid to true.
-using ProcessFunction = std::function<void(api::IContent* const&, api::ICommandFileReader* const&, bool& valid,
-                                           bool const& write)>;
+using ProcessFunction =
+    std::function<void(api::IContent* const&, api::ICommandFileReader* const&, bool& valid, bool const& write)>;
 
-#define TORREX_CONTENT_DECLARE(id, NAME)                                                            \
+#define TORREX_CONTENT_DECLARE(id, NAME)                                                                 \
   void process##NAME(api::IContent* const& content, api::ICommandFileReader* const& reader, bool& valid, \
                      bool const& write);
 TORREX_CONTENT_LIST(TORREX_CONTENT_DECLARE)

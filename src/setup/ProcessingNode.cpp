@@ -38,8 +38,7 @@ std::map<ContentID, api::IContent*> ProcessingNode::getParents() { return parent
 
 api::IContent* ProcessingNode::getParent(const ContentID& parentId) {
   auto it = parents.find(parentId);
-  TORREX_CHECK(it != parents.end(), "content <", idNumber(parentId), "> is not a parent of content <", name,
-               ">.");
+  TORREX_CHECK(it != parents.end(), "content <", idNumber(parentId), "> is not a parent of content <", name, ">.");
   relicts.erase(std::remove(relicts.begin(), relicts.end(), parentId), relicts.end());
   return it->second;
 }

@@ -76,8 +76,8 @@ void Setup::refuseInputsAsOutput(const std::string& outputFile) {
   std::vector<std::pair<std::string, std::string>> inputs = commandFileInputs(reader);
   inputs.insert(inputs.begin(), {"command file", commandFile});
   for (const auto& input : inputs)
-    TORREX_CHECK(!dataio::H5FileNameDefinitions::sameFile(input.second, outputFile), input.first, " ",
-                 input.second, " cannot be equal to output ", outputFile, " ");
+    TORREX_CHECK(!dataio::H5FileNameDefinitions::sameFile(input.second, outputFile), input.first, " ", input.second,
+                 " cannot be equal to output ", outputFile, " ");
 }
 
 void Setup::runValidation() {
@@ -108,8 +108,8 @@ void Setup::runWriting(const std::string& outputFile) {
   // A content that found a problem while writing leaves the file without the rest of the
   // contents: never pass such a file off as a setup file.
   if (!processor->isValid()) {
-    std::cerr << " -> the setup file <" << outputFile << "> is not written: the input is faulty, as content <"
-              << failed << "> told above" << std::endl;
+    std::cerr << " -> the setup file <" << outputFile << "> is not written: the input is faulty, as content <" << failed
+              << "> told above" << std::endl;
     throw BaseException();
   }
   std::cout << " -> writing the kernel execution information..." << std::endl;

@@ -44,9 +44,8 @@ void TorrexSetup::addArguments() {
   add(m_process);
   m_graph = new TCLAP::SwitchArg("g", "graph", "plot the tree as graph", false);
   add(m_graph);
-  m_output = new TCLAP::ValueArg<std::string>("o", "output",
-                                               "name of .h5 file for storing results (must contain ending .h5)", false,
-                                               "setup.h5", "string");
+  m_output = new TCLAP::ValueArg<std::string>(
+      "o", "output", "name of .h5 file for storing results (must contain ending .h5)", false, "setup.h5", "string");
   add(m_output);
 }
 

@@ -4,8 +4,7 @@
 
 namespace simulation {
 
-api::IExecutionPlan* Factory::createExecutionPlan(const double& start, const double& increment,
-                                                  const double& end) {
+api::IExecutionPlan* Factory::createExecutionPlan(const double& start, const double& increment, const double& end) {
   return new ExecutionPlan(start, increment, end);
 }
 

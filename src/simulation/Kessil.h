@@ -130,7 +130,8 @@ class Kessil : public api::ISimulation {
   op_dat createLocalRealData(model::DataID id);
   // Zeroed values that the domain owns until it ends, for the loop library to point at;
   // null for none.
-  template <class T> T* ownedValues(long count) {
+  template <class T>
+  T* ownedValues(long count) {
     if (count < 1) return nullptr;
     T* values = static_cast<T*>(std::calloc(static_cast<std::size_t>(count), sizeof(T)));
     if (!values) throw std::bad_alloc();
@@ -150,7 +151,8 @@ class Kessil : public api::ISimulation {
   // or absent; a new run's temporary file goes with the run), and the run ends naming `what`
   // and the system's reason, with status 1; an output dataset of another shape ends it as a
   // declaration mismatch.
-  template <class Write> void writeResults(const std::string& what, Write write);
+  template <class Write>
+  void writeResults(const std::string& what, Write write);
   // Bytes a series of outputs of the data adds to the results file, with room for the
   // file's own bookkeeping: what the writes of one output are sure to find on the disk.
   long long outputBytes(const std::vector<model::DataID>& ids, int index) const;
@@ -179,8 +181,7 @@ class Kessil : public api::ISimulation {
   void writeSetupOutput(model::DataID id, api::IH5Reader* reader, api::IH5Writer* writer);
   void writeSetupOutput(model::ParameterID id, api::IH5Reader* reader, api::IH5Writer* writer);
   template <typename Component>
-  void copySetupOutput(Component* component, int rows, int columns, api::IH5Reader* reader,
-                       api::IH5Writer* writer);
+  void copySetupOutput(Component* component, int rows, int columns, api::IH5Reader* reader, api::IH5Writer* writer);
   void writeOutput(const double& t, model::DataID id, const int& index);
   void writeRegularOutput(const double& t);
   void writeTrackingOutput(const double& t);

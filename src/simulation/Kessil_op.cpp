@@ -18,8 +18,8 @@
 #include "api/ProgressLine.h"
 #include "dataio/Archive.h"
 #include "dataio/Factory.h"
-#include "dataio/H5FileNameDefinitions.h"
 #include "dataio/H5Base.h"
+#include "dataio/H5FileNameDefinitions.h"
 #include "dataio/H5Writer.h"
 #include "dataio/ResultReader.h"
 #include "dataio/StagedFile.h"
@@ -229,8 +229,8 @@ void Kessil::initializeMaps(const std::string& fileName) {
     }
     if (m_loop.logLevel > 2) std::cout << " -> loading map " << path << " ..." << std::endl;
     m_declared.maps[id] = op_decl_map_hdf5(m_declared.sets.at(component->getSet()->getID()),
-                                           m_declared.sets.at(component->getSetMapped()->getID()),
-                                           component->getSize(), fileName.c_str(), path.c_str());
+                                           m_declared.sets.at(component->getSetMapped()->getID()), component->getSize(),
+                                           fileName.c_str(), path.c_str());
   }
 }
 
@@ -475,8 +475,7 @@ void Kessil::printProgressMessage(const double& increment, const std::chrono::st
   // A run without duration is complete at once; nothing is divided by its zero interval.
   const int k = increment > 0.0 ? static_cast<int>(elapsedTime / increment) : m_progressCount;
   const double wall =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() /
-      1e9;
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() / 1e9;
   const double ratio = wall > 0.0 ? elapsedTime / wall : 0.0;
   std::cout << api::formatProgressLine({k, m_progressCount, dtShown, ratio}) << std::endl;
 }
@@ -538,8 +537,7 @@ void Kessil::run() {
   writeTrackingOutput(m_loop.t);
   closeResultsFile();
   const double wall =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() /
-      1e9;
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clockStart).count() / 1e9;
   std::cout << " -> simulation finished! (cpu-time = " << wall << "s)" << std::endl;
   op_timing_output();
 }
@@ -561,8 +559,8 @@ void Kessil::checkSetupCopies() {
   for (const model::DataID id : setupCopies()) {
     api::IData* data = m_model->getData(id);
     if (data->getDimension()[0] > 0 && !m_runFile->existDataset(data->getH5Path()))
-      op2::declarationMismatch(torrex::concat("the results file needs the data ", data->getH5Path(),
-                                              ", which the runfile does not hold"));
+      op2::declarationMismatch(
+          torrex::concat("the results file needs the data ", data->getH5Path(), ", which the runfile does not hold"));
   }
 }
 
@@ -599,7 +597,8 @@ void Kessil::closeResultsFile() {
   m_staged->sync();
 }
 
-template <class Write> void Kessil::writeResults(const std::string& what, Write write) {
+template <class Write>
+void Kessil::writeResults(const std::string& what, Write write) {
   try {
     write();
   } catch (const dataio::OutputMismatch& e) {
@@ -732,8 +731,7 @@ void Kessil::writeRestartRecord(const double& t, int index) {
     std::vector<char> values(static_cast<std::size_t>(dat->set->size) * static_cast<std::size_t>(dat->dim) *
                              static_cast<std::size_t>(dat->valueSize));
     op_fetch_data_file_order(dat, values.data());
-    m_results->writeOutputArray(recordPath(carried.path, index), dat->set->size, dat->dim, dat->type, values.data(),
-                                t);
+    m_results->writeOutputArray(recordPath(carried.path, index), dat->set->size, dat->dim, dat->type, values.data(), t);
   }
   // The plans' progress, in doubles whatever the build's precision.
   const double none = std::numeric_limits<double>::quiet_NaN();
@@ -744,12 +742,11 @@ void Kessil::writeRestartRecord(const double& t, int index) {
         plan == m_kernelPlans.end() ? std::vector<double>{none, none, none} : m_planRows.at(plan->first);
     const api::IExecutionPlan::Progress progress =
         plan == m_kernelPlans.end() ? api::IExecutionPlan::Progress() : plan->second->getProgress();
-    const double values[PLAN_RECORD_VALUES] = {static_cast<double>(id), planned.at(0), planned.at(1), planned.at(2),
-                                               progress.passed, progress.done ? 1.0 : 0.0};
+    const double values[PLAN_RECORD_VALUES] = {static_cast<double>(id), planned.at(0),   planned.at(1),
+                                               planned.at(2),           progress.passed, progress.done ? 1.0 : 0.0};
     std::copy(values, values + PLAN_RECORD_VALUES, rows.begin() + static_cast<std::ptrdiff_t>(id) * PLAN_RECORD_VALUES);
   }
-  m_results->writeOutputArray(recordPath(PLAN_RECORD, index), KERNEL_IDS, PLAN_RECORD_VALUES, "double", rows.data(),
-                              t);
+  m_results->writeOutputArray(recordPath(PLAN_RECORD, index), KERNEL_IDS, PLAN_RECORD_VALUES, "double", rows.data(), t);
 }
 
 long long Kessil::recordBytes() {
@@ -790,8 +787,8 @@ void Kessil::initializeReRunData(const std::string& outputFile, const double& st
   for (const model::DataID id : m_reRunData) paths.push_back(m_model->getData(id)->getH5Path());
   const int index = reader->findTime(paths, start, RERUN_TIME_PRECISION);
   if (index < 0) {
-    std::cout << " -> Restart time " << start << " [s] is not available. Please choose among available times:"
-              << std::endl;
+    std::cout << " -> Restart time " << start
+              << " [s] is not available. Please choose among available times:" << std::endl;
     reader->printValidTimes(paths);
     std::cerr << " -> impossible to setup proper Re-Run Initial Conditions: the results file <" << name
               << "> holds no complete output at the start time " << start

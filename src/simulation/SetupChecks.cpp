@@ -39,8 +39,8 @@ void forColumns(const Kessil& domain, model::DataID id, int firstColumn, int las
     for (int c = firstColumn; c <= last; ++c) check(e, c, values[static_cast<std::size_t>(e) * data->dim + c]);
 }
 
-[[noreturn]] void refuseValue(const Kessil& domain, model::DataID id, const std::string& value, int element,
-                              int column, const std::string& what) {
+[[noreturn]] void refuseValue(const Kessil& domain, model::DataID id, const std::string& value, int element, int column,
+                              const std::string& what) {
   api::IData* component = domain.getModel()->getData(id);
   refuse(torrex::concat("the setup file holds the value ", value, " at element ", element, " of the set ",
                         component->getSet()->getName(), " (", component->getH5Path(), ", column ", column,
@@ -105,17 +105,16 @@ void checkSetupCodes(const Kessil& domain) {
   // slot by it.
   IntRule edgeSigns = codeRule(D::CellsAll_EdgeSign, 0, model::ORIENTATION_SIGNS, "an orientation sign (+1 or -1)");
   edgeSigns.lastColumn = -1;
-  checkIntRules(domain, {
-                            codeRule(D::EdgHydBC_HydBType, 0, model::hydbc::VALID, "a hydraulic boundary code"),
-                            codeRule(D::EdgHydBC_HydBType, 1, model::ORIENTATION_SIGNS,
-                                     "an orientation sign (+1 or -1)"),
-                            codeRule(D::EdgMorBC_MorBType, 0, model::morbc::VALID, "a sediment boundary code"),
-                            codeRule(D::EdgMorBC_MorBType, 1, model::ORIENTATION_SIGNS,
-                                     "an orientation sign (+1 or -1)"),
-                            codeRule(D::ClHydSrc_SinkType, 0, model::source::HYD_VALID, "a hydraulic source code"),
-                            codeRule(D::ClMorSrc_SinkType, 0, model::source::MOR_VALID, "a sediment source code"),
-                            edgeSigns,
-                        });
+  checkIntRules(domain,
+                {
+                    codeRule(D::EdgHydBC_HydBType, 0, model::hydbc::VALID, "a hydraulic boundary code"),
+                    codeRule(D::EdgHydBC_HydBType, 1, model::ORIENTATION_SIGNS, "an orientation sign (+1 or -1)"),
+                    codeRule(D::EdgMorBC_MorBType, 0, model::morbc::VALID, "a sediment boundary code"),
+                    codeRule(D::EdgMorBC_MorBType, 1, model::ORIENTATION_SIGNS, "an orientation sign (+1 or -1)"),
+                    codeRule(D::ClHydSrc_SinkType, 0, model::source::HYD_VALID, "a hydraulic source code"),
+                    codeRule(D::ClMorSrc_SinkType, 0, model::source::MOR_VALID, "a sediment source code"),
+                    edgeSigns,
+                });
   const auto range = [](std::int32_t low, std::int32_t high) {
     return [=](double v) { return v >= low && v <= high; };
   };
@@ -160,23 +159,23 @@ void checkSetupNumbers(const Kessil& domain) {
                              {D::CellsFix_FixBedEl, 0, 0, isElevation, NOT_AN_ELEVATION},
                              {D::CellsAll_Friction, 0, -1, isNotNegative, "below 0"},
                          });
-  checkParameterRules(domain, {
-                                  {P::Gravity, isPositive, "not above 0"},
-                                  {P::CFLnumber, isPositive, "not above 0"},
-                                  {P::DTmax, isPositive, "not above 0"},
-                                  {P::MinWaterDepth, isNotNegative, "below 0"},
-                                  {P::MinWaterDepth, [](double v) { return v <= PLAUSIBLE_LENGTH; },
-                                   "not a depth (more than 1e+06 m)"},
-                                  {P::RefBottomEl, isElevation, NOT_AN_ELEVATION},
-                                  {P::FluidDensity, isPositive, "not above 0"},
-                                  {P::SedimentDensity, isPositive, "not above 0"},
-                                  // Grains lighter than the water do not stay on the bed.
-                                  {P::SedimentDensity,
-                                   [](double v) { return v > static_cast<double>(G_REAL[static_cast<int>(P::FluidDensity)]); },
-                                   "not above the fluid density (Parameters/FluidDensity)"},
-                                  {P::BedPorosity, [](double v) { return v >= 0.0 && v < 1.0; },
-                                   "not a porosity (0 or more and below 1)"},
-                              });
+  checkParameterRules(
+      domain,
+      {
+          {P::Gravity, isPositive, "not above 0"},
+          {P::CFLnumber, isPositive, "not above 0"},
+          {P::DTmax, isPositive, "not above 0"},
+          {P::MinWaterDepth, isNotNegative, "below 0"},
+          {P::MinWaterDepth, [](double v) { return v <= PLAUSIBLE_LENGTH; }, "not a depth (more than 1e+06 m)"},
+          {P::RefBottomEl, isElevation, NOT_AN_ELEVATION},
+          {P::FluidDensity, isPositive, "not above 0"},
+          {P::SedimentDensity, isPositive, "not above 0"},
+          // Grains lighter than the water do not stay on the bed.
+          {P::SedimentDensity,
+           [](double v) { return v > static_cast<double>(G_REAL[static_cast<int>(P::FluidDensity)]); },
+           "not above the fluid density (Parameters/FluidDensity)"},
+          {P::BedPorosity, [](double v) { return v >= 0.0 && v < 1.0; }, "not a porosity (0 or more and below 1)"},
+      });
 }
 
 void checkSetupStates(const Kessil& domain) {

@@ -36,31 +36,31 @@ class Vandrel : public Kessil {
   std::vector<Carried> carriedValues() override;
   void onCarriedLoaded() override;
 
-  void kernel_HYDRAULICS_InitializeCellFeatures();   // InitCellHydFeatures
-  void kernel_MORPHOLOGY_InitializeCellFeatures();   // InitCellMorFeatures
-  void kernel_HYDRAULICS_InitializeFriction();       // InitFrictionFeatures
-  void kernel_HYDRAULICS_TimeStep();                 // TimeStepCalculation
-  void kernel_TOPOLOGY_NodeStringStates();           // NodeStringStateCalc
-  void kernel_DATA_EdgeInterpolation();              // EdgeDataInterpolation
-  void kernel_DATA_CellInterpolation();              // CellDataInterpolation
-  void kernel_DATA_EdgeModification();               // EdgeDataModification
-  void kernel_DATA_CellModification();               // CellDataModification
-  void kernel_HYDRAULICS_CalcCurvature();            // CalCCurvature
-  void kernel_MORPHOLOGY_CalcBedGradient();          // CalcBedGradient
-  void kernel_HYDRAULICS_Boundary();                 // HydBoundaryFluxes
-  void kernel_MORPHOLOGY_Boundary();                 // MorBoundaryFluxes
-  void kernel_HYDRAULICS_WallFluxes();               // HydWallBFluxes
-  void kernel_MORPHOLOGY_WallFluxes();               // MorWallBFluxes
-  void kernel_HYDRAULICS_InternalFluxes();           // HydInternalFluxes
-  void kernel_MORPHOLOGY_LocalBedSlope();            // LocalBedSlope
-  void kernel_MORPHOLOGY_CalcBedloadTransport();     // MorBedloadTransport
-  void kernel_MORPHOLOGY_InternalFluxes();           // MorInternalFluxes
-  void kernel_MORPHOLOGY_FixedBedCorrection();       // MorFixBedCorrection, with its maximum search
-  void kernel_GLOBAL_Update();                       // Update
-  void kernel_HYDRAULICS_Friction();                 // HydFriction
-  void kernel_HYDRAULICS_FloodTracking();            // HydFlood
-  void kernel_HYDRAULICS_Source();                   // HydSource
-  void kernel_MORPHOLOGY_Source();                   // MorSource
+  void kernel_HYDRAULICS_InitializeCellFeatures();  // InitCellHydFeatures
+  void kernel_MORPHOLOGY_InitializeCellFeatures();  // InitCellMorFeatures
+  void kernel_HYDRAULICS_InitializeFriction();      // InitFrictionFeatures
+  void kernel_HYDRAULICS_TimeStep();                // TimeStepCalculation
+  void kernel_TOPOLOGY_NodeStringStates();          // NodeStringStateCalc
+  void kernel_DATA_EdgeInterpolation();             // EdgeDataInterpolation
+  void kernel_DATA_CellInterpolation();             // CellDataInterpolation
+  void kernel_DATA_EdgeModification();              // EdgeDataModification
+  void kernel_DATA_CellModification();              // CellDataModification
+  void kernel_HYDRAULICS_CalcCurvature();           // CalCCurvature
+  void kernel_MORPHOLOGY_CalcBedGradient();         // CalcBedGradient
+  void kernel_HYDRAULICS_Boundary();                // HydBoundaryFluxes
+  void kernel_MORPHOLOGY_Boundary();                // MorBoundaryFluxes
+  void kernel_HYDRAULICS_WallFluxes();              // HydWallBFluxes
+  void kernel_MORPHOLOGY_WallFluxes();              // MorWallBFluxes
+  void kernel_HYDRAULICS_InternalFluxes();          // HydInternalFluxes
+  void kernel_MORPHOLOGY_LocalBedSlope();           // LocalBedSlope
+  void kernel_MORPHOLOGY_CalcBedloadTransport();    // MorBedloadTransport
+  void kernel_MORPHOLOGY_InternalFluxes();          // MorInternalFluxes
+  void kernel_MORPHOLOGY_FixedBedCorrection();      // MorFixBedCorrection, with its maximum search
+  void kernel_GLOBAL_Update();                      // Update
+  void kernel_HYDRAULICS_Friction();                // HydFriction
+  void kernel_HYDRAULICS_FloodTracking();           // HydFlood
+  void kernel_HYDRAULICS_Source();                  // HydSource
+  void kernel_MORPHOLOGY_Source();                  // MorSource
 
  protected:
   Vandrel(const std::string& commandFile, const std::string& runFile);

@@ -30,7 +30,8 @@ struct Parameters {
 };
 
 // How many values of two arrays differ in their bits; -1 where their sizes differ.
-template <class V> int differingBits(const std::vector<V>& a, const std::vector<V>& b) {
+template <class V>
+int differingBits(const std::vector<V>& a, const std::vector<V>& b) {
   if (a.size() != b.size()) return -1;
   int n = 0;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -44,7 +45,8 @@ struct CellState {
 };
 
 // The mesh with the data of the hydraulic kernels, from the initial state.
-template <class T> struct HydraulicMesh : testmesh::DeclaredMesh<T> {
+template <class T>
+struct HydraulicMesh : testmesh::DeclaredMesh<T> {
   using D = model::DataID;
   HydraulicMesh(const TriangleMesh& mesh, const CellState& init) : testmesh::DeclaredMesh<T>(mesh) {
     std::vector<double> s;
@@ -67,7 +69,8 @@ template <class T> struct HydraulicMesh : testmesh::DeclaredMesh<T> {
   std::vector<T> edgeValues;
 };
 
-template <class T> class Hydro {
+template <class T>
+class Hydro {
   using D = model::DataID;
 
  public:

@@ -9,9 +9,9 @@
 
 #include "api/Codes.h"
 #include "api/IH5Writer.h"
+#include "common/TriangleMesh.h"
 #include "dataio/Factory.h"
 #include "hydraulics/Scenarios.h"
-#include "common/TriangleMesh.h"
 #include "simulation/SetupFile.h"
 
 namespace hydtest {
@@ -24,7 +24,8 @@ struct SetupOptions {
   bool manning = false;
 };
 
-template <class V> std::vector<std::vector<V>> rows(const std::vector<V>& v, int columns) {
+template <class V>
+std::vector<std::vector<V>> rows(const std::vector<V>& v, int columns) {
   std::vector<std::vector<V>> r;
   for (std::size_t i = 0; i < v.size(); i += columns) r.emplace_back(v.begin() + i, v.begin() + i + columns);
   return r;
@@ -39,8 +40,11 @@ inline void writeSetup(const std::string& dir, const TriangleMesh& m, const Cell
                   R"("FRICTION":{"type":"manning"},"FLOOD":{"track":true}}}}}})";
   f.realParameters["Parameters/CFLnumber"] = o.cfl;
   f.realParameters["Parameters/MinWaterDepth"] = o.minDepth;
-  f.setSizes = {{"NodesAll", static_cast<int>(m.nodeX.size())}, {"CellsAll", m.cells()}, {"EdgesAll", m.edges()},
-                {"EdgHydWL", static_cast<int>(m.wallEdges.size())}, {"EdgesSWE", static_cast<int>(m.sweEdges.size())}};
+  f.setSizes = {{"NodesAll", static_cast<int>(m.nodeX.size())},
+                {"CellsAll", m.cells()},
+                {"EdgesAll", m.edges()},
+                {"EdgHydWL", static_cast<int>(m.wallEdges.size())},
+                {"EdgesSWE", static_cast<int>(m.sweEdges.size())}};
   std::vector<double> state;
   for (int c = 0; c < m.cells(); ++c)
     state.insert(state.end(), {s.H[c], s.qx.empty() ? 0.0 : s.qx[c], s.qy.empty() ? 0.0 : s.qy[c]});

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <random>
 
-#include "hydraulics/HydroHarness.h"
 #include "common/TriangleMesh.h"
+#include "hydraulics/HydroHarness.h"
 
 namespace hydtest {
 
@@ -30,16 +30,15 @@ inline CellState lakeState(const TriangleMesh& m, double z0) {
 // Still water 1 m above z0 over gentle bumps (depth 0.75 m or more), and with
 // `island` a hill in the middle of the mesh standing out of it.
 inline CellState restingLake(const TriangleMesh& m, double z0, bool island) {
-  const double midX = 0.5 * (*std::min_element(m.centX.begin(), m.centX.end()) +
-                             *std::max_element(m.centX.begin(), m.centX.end()));
-  const double midY = 0.5 * (*std::min_element(m.centY.begin(), m.centY.end()) +
-                             *std::max_element(m.centY.begin(), m.centY.end()));
+  const double midX =
+      0.5 * (*std::min_element(m.centX.begin(), m.centX.end()) + *std::max_element(m.centX.begin(), m.centX.end()));
+  const double midY =
+      0.5 * (*std::min_element(m.centY.begin(), m.centY.end()) + *std::max_element(m.centY.begin(), m.centY.end()));
   CellState s;
   for (int c = 0; c < m.cells(); ++c) {
     const double x = m.centX[c], y = m.centY[c];
     const double r2 = (x - midX) * (x - midX) + (y - midY) * (y - midY);
-    const double bed =
-        z0 + 0.25 * std::sin(0.7 * x) * std::cos(0.45 * y) + (island ? 1.6 * std::exp(-r2 / 12.0) : 0.0);
+    const double bed = z0 + 0.25 * std::sin(0.7 * x) * std::cos(0.45 * y) + (island ? 1.6 * std::exp(-r2 / 12.0) : 0.0);
     s.zb.push_back(bed);
     s.H.push_back(std::fmax(z0 + 1.0, bed));
   }

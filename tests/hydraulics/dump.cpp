@@ -13,7 +13,8 @@
 
 namespace {
 
-template <class T> void run(const std::string& file) {
+template <class T>
+void run(const std::string& file) {
   const testmesh::TriangleMesh mesh = testmesh::rectangle(80, 40, 0.5, 0.5);
   hydtest::CellState s;
   for (int c = 0; c < mesh.cells(); ++c) {

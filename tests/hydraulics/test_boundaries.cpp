@@ -64,9 +64,7 @@ Flux internalWall(const Cell& l, const Cell& r) {
 }
 // Inflow of mass m at depth d, and outflow of mass m carrying the cell's velocity.
 Flux inflow(const Cell& c, double m, double d) { return oneSided(m, m * m / d + pressureAtDepth(c, d), 0.0); }
-Flux advective(const Cell& c, double m) {
-  return oneSided(m, m * m / c.h() + pressure(c.H, c.zb), qt(c) * m / c.h());
-}
+Flux advective(const Cell& c, double m) { return oneSided(m, m * m / c.h() + pressure(c.H, c.zb), qt(c) * m / c.h()); }
 Flux pressureOnly(const Cell& c, double m) { return oneSided(m, pressure(c.H, c.zb), 0.0); }
 // The HLLC flux against a ghost state, as the shared solver gives it.
 Flux solver(const Cell& l, const Cell& r, int wetL, int wetR) {
@@ -91,7 +89,8 @@ struct BoundaryCase {
 
 void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.what; }
 
-template <class T> Flux runBoundary(const BoundaryCase& c) {
+template <class T>
+Flux runBoundary(const BoundaryCase& c) {
   const int type[2] = {c.code, c.sign};
   T row[datarow::EDGE_VALUES];
   for (int k = 0; k < datarow::EDGE_VALUES; ++k) row[k] = static_cast<T>(c.row[k]);
@@ -353,7 +352,8 @@ class Source : public ::testing::TestWithParam<SourceCase> {};
 constexpr double BED = 1.0;
 constexpr double DT = 10.0;
 
-template <class T> void runSource(const SourceCase& c, double tolerance) {
+template <class T>
+void runSource(const SourceCase& c, double tolerance) {
   const double dt = DT;
   const T row[2] = {T(0), static_cast<T>(c.rate)};
   const T zb = static_cast<T>(BED);

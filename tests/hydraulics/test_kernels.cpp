@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClosureCase{"chezy, depth equal to ks", 3, 0.05, 0.05, 38.505650853010394},
         ClosureCase{"bezzola, r above 2", 4, 0.1, 1.0, std::pow(2.5 * std::sqrt(1.0 - 0.1) * bezzolaLog(10.0), 2)},
         ClosureCase{"bezzola, r exactly 2", 4, 0.125, 0.25, std::pow(1.25 * std::sqrt(2.0) * bezzolaLog(2.0), 2)},
-        ClosureCase{"bezzola, r below 0.5", 4, 0.1, 0.04, 2.25},
-        ClosureCase{"unknown law", 9, 0.03, 1.0, 0.0}));
+        ClosureCase{"bezzola, r below 0.5", 4, 0.1, 0.04, 2.25}, ClosureCase{"unknown law", 9, 0.03, 1.0, 0.0}));
 
 TEST(Friction, InitialValueClipsTheDepthWhereTheStepDoesNot) {
   setConstants(0.01, 3);
@@ -109,7 +108,8 @@ TEST(WetFlag, DepthEqualToTheMinimumIsDry) {
 // Pressure of a cell against its own bed: g H (H/2 - zb).
 double wallPressure(double H, double zb) { return G * H * (0.5 * H - zb); }
 
-template <class T> void expectOwnWallPressures(double z0) {
+template <class T>
+void expectOwnWallPressures(double z0) {
   const T n[2] = {T(0.6), T(0.8)};
   const T H = static_cast<T>(z0 + 2.0);
   const T sl[3] = {H, 0, 0}, sr[3] = {H, 0, 0};
@@ -237,15 +237,18 @@ TEST(TimeStep, TransitTimesOfWetAndDryCells) {
   EXPECT_EQ(lower, 0.01);  // never raised
 }
 
-template <class T> bool sameBits(T a, T b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+template <class T>
+bool sameBits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // The shortcuts of the kernel arithmetic give the very bits of the operations they stand for.
 TEST(Arithmetic, QuotientOfOneWithoutDivisionHasTheBitsOfTheDivision) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double cases[][2] = {{2.5, 2.5},   {0.0, 0.0},  {-0.0, 0.0},   {0.0, -0.0},     {inf, inf},
-                             {-inf, -inf}, {nan, nan},  {1e-310, 1e-310}, {-3.0, -3.0}, {1.0, 3.0},
-                             {0.0, -2.0},  {-0.0, 2.0}, {5.0, 0.0},   {1e300, 1e-300}};
+  const double cases[][2] = {{2.5, 2.5},   {0.0, 0.0},  {-0.0, 0.0},      {0.0, -0.0},    {inf, inf},
+                             {-inf, -inf}, {nan, nan},  {1e-310, 1e-310}, {-3.0, -3.0},   {1.0, 3.0},
+                             {0.0, -2.0},  {-0.0, 2.0}, {5.0, 0.0},       {1e300, 1e-300}};
   for (const auto& c : cases) {
     const double expected = c[0] / c[1];
     EXPECT_TRUE(sameBits(ratio(c[0], c[1]), expected) || (std::isnan(expected) && std::isnan(ratio(c[0], c[1]))))
@@ -271,7 +274,8 @@ TEST(Arithmetic, FloatSquareRootIsTheDoubleRootRoundedToFloat) {
 // The carried minimum leaves most cells without their divisions: wherever the minimum lies
 // against a cell's smallest crossing time (at it, one unit in the last place either side, a
 // little beyond the margin, far off), it ends with the bits of the edge pass's minimum.
-template <class T> void expectCarriedMinimumOfRandomCells() {
+template <class T>
+void expectCarriedMinimumOfRandomCells() {
   setConstants(1e-3, 0);
   std::mt19937 random(7);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -280,7 +284,8 @@ template <class T> void expectCarriedMinimumOfRandomCells() {
   for (int cell = 0; cell < 2000; ++cell) {
     const T zb = static_cast<T>(unit(random));
     const T h = static_cast<T>(std::pow(10.0, 4.0 * unit(random) - 2.0));
-    const T state[3] = {zb + h, static_cast<T>(20.0 * (unit(random) - 0.5)), static_cast<T>(20.0 * (unit(random) - 0.5))};
+    const T state[3] = {zb + h, static_cast<T>(20.0 * (unit(random) - 0.5)),
+                        static_cast<T>(20.0 * (unit(random) - 0.5))};
     T n[6], size[3];
     for (int k = 0; k < 3; ++k) {
       const double a = 6.283185307179586 * unit(random);
@@ -368,7 +373,7 @@ TEST(Update, SurfaceChangesBelowItsRoundingAccumulateInsteadOfVanishing) {
   // A thin sheet on ground 110 m up draining 1e-9 m per step: far below the
   // spacing of single-precision numbers there (about 8e-6 m).
   float length[3] = {1, 1, 1}, normal[3][2] = {}, flux[3][5] = {}, sed[3] = {};  // no momentum here
-  flux[0][0] = 1e-8f;  // mass leaving over edge 0
+  flux[0][0] = 1e-8f;                                                            // mass leaving over edge 0
   const int sign[3] = {1, -1, 1};
   const float area = 0.5f;
   float state[3] = {110.01f, 0, 0}, zb = 110.0f, residual = 0.0f;

@@ -57,7 +57,8 @@ CellState stillState(const testmesh::TriangleMesh& mesh) {
   return s;
 }
 
-template <class T> void expectScalarBitsInLanes(CellState (*state)(const testmesh::TriangleMesh&), bool flagDry) {
+template <class T>
+void expectScalarBitsInLanes(CellState (*state)(const testmesh::TriangleMesh&), bool flagDry) {
   const testmesh::TriangleMesh mesh = testmesh::rectangle(7, 5, 2.0, 3.0);
   hydtest::Parameters p;
   p.minDepth = 1e-4;
@@ -99,7 +100,8 @@ constexpr op2::LaneTiles kTiles[] = {op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2,
 
 // What `run` leaves in the arrays it returns, without lanes and at every lane width: the
 // same bits everywhere.
-template <class Run> void expectSameBitsAtEveryWidth(Run run, const std::string& what) {
+template <class Run>
+void expectSameBitsAtEveryWidth(Run run, const std::string& what) {
   op2::setLaneTiles(op2::LANE_TILES_OFF);
   const auto scalar = run();
   for (const op2::LaneTiles tiles : kTiles) {
@@ -131,7 +133,10 @@ hydtest::CellState roughCells(int cells, int seed) {
   for (int c = 0; c < cells; ++c) {
     const double bed = unit(random);
     const double kind = unit(random);
-    const double depth = kind < 0.05 ? -1e-3 : kind < 0.15 ? 0.0 : kind < 0.3 ? 2e-4 * unit(random) : 2.0 * unit(random);
+    const double depth = kind < 0.05   ? -1e-3
+                         : kind < 0.15 ? 0.0
+                         : kind < 0.3  ? 2e-4 * unit(random)
+                                       : 2.0 * unit(random);
     const double still = unit(random) < 0.1 ? 0.0 : 1.0;
     s.zb.push_back(bed);
     s.H.push_back(bed + depth);
@@ -142,7 +147,8 @@ hydtest::CellState roughCells(int cells, int seed) {
   return s;
 }
 
-template <class T> std::vector<std::vector<T>> frictionOnce(const testmesh::TriangleMesh& mesh, int law, bool carry) {
+template <class T>
+std::vector<std::vector<T>> frictionOnce(const testmesh::TriangleMesh& mesh, int law, bool carry) {
   setReal(ParameterID::RefBottomEl, 0);
   setReal(ParameterID::DTmax, 10.0);
   setReal(ParameterID::MinWaterDepth, 1e-4);
@@ -179,8 +185,8 @@ TEST(LaneTiles, CubeRootsInLanesAreTheLibrarysOwn) {
   std::mt19937_64 random(5);
   std::vector<double> values = {0.0, -0.0, 1.0, 8.0, 1e-300, 4e-320, -2.0, 1e308, 0.125, 27.0};
   for (int i = 0; i < 4000; ++i) {
-    const double magnitude = std::ldexp(1.0 + std::ldexp(static_cast<double>(random() >> 12), -52),
-                                        static_cast<int>(random() % 200) - 100);
+    const double magnitude =
+        std::ldexp(1.0 + std::ldexp(static_cast<double>(random() >> 12), -52), static_cast<int>(random() % 200) - 100);
     values.push_back(i % 97 == 0 ? -magnitude : magnitude);
   }
   while (values.size() % 8 != 0) values.push_back(2.0);
@@ -205,8 +211,10 @@ TEST(LaneTiles, CubeRootsInLanesAreTheLibrarysOwn) {
 // Cells of every kind for the bedload capacity: dry, still, slow and fast, grains of no
 // size beside sand and gravel, critical values of no number, bed gradients and curvatures
 // of either sign.
-template <class T> struct BedCells : hydtest::HydraulicMesh<T> {
-  BedCells(const testmesh::TriangleMesh& mesh, int seed) : hydtest::HydraulicMesh<T>(mesh, roughCells(mesh.cells(), seed)) {
+template <class T>
+struct BedCells : hydtest::HydraulicMesh<T> {
+  BedCells(const testmesh::TriangleMesh& mesh, int seed)
+      : hydtest::HydraulicMesh<T>(mesh, roughCells(mesh.cells(), seed)) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<double> grain, critical, gradient, curvature, chezy, capacity, derivative;
@@ -251,7 +259,8 @@ void setSediment(int formula, int friction, int corrections) {
   setReal(ParameterID::BedloadFactor, 1.3);
 }
 
-template <class T> std::vector<std::vector<T>> capacityOnce(const testmesh::TriangleMesh& mesh) {
+template <class T>
+std::vector<std::vector<T>> capacityOnce(const testmesh::TriangleMesh& mesh) {
   BedCells<T> m(mesh, 7);
   simulation::LoopState s;
   simulation::loops::kernel_MORPHOLOGY_CalcBedloadTransport<T>(m.declared, s);
@@ -273,7 +282,8 @@ TEST(LaneTiles, BedloadCapacityOfEveryFormulaHasTheScalarBits) {
 }
 
 // The internal edges of the mesh as the sediment's internal edges.
-template <class T> std::vector<std::vector<T>> sedimentFluxesOnce(const testmesh::TriangleMesh& mesh) {
+template <class T>
+std::vector<std::vector<T>> sedimentFluxesOnce(const testmesh::TriangleMesh& mesh) {
   BedCells<T> m(mesh, 11);
   m.set(model::SetID::EdgesEXN, static_cast<int>(mesh.sweEdges.size()));
   m.map(model::MapID::EdgesEXN_EdgesAll, mesh.sweEdges);

@@ -30,7 +30,8 @@ struct LakeCase {
 
 class LakeAtRest : public ::testing::TestWithParam<LakeCase> {};
 
-template <class T> void checkLake(const LakeCase& lc) {
+template <class T>
+void checkLake(const LakeCase& lc) {
   const TriangleMesh mesh = testmesh::rectangle(24, 24, 1.0, 1.0);
   const CellState init = hydtest::lakeState(mesh, lc.z0);
   Parameters p;
@@ -45,7 +46,8 @@ template <class T> void checkLake(const LakeCase& lc) {
   for (int i = 0; i < 1000; ++i) t += h.step(t, 1e12);
   double maxQ = 0.0, maxDH = 0.0;
   for (int c = 0; c < mesh.cells(); ++c) {
-    maxQ = std::fmax(maxQ, std::hypot(static_cast<double>(h.state[3 * c + 1]), static_cast<double>(h.state[3 * c + 2])));
+    maxQ =
+        std::fmax(maxQ, std::hypot(static_cast<double>(h.state[3 * c + 1]), static_cast<double>(h.state[3 * c + 2])));
     maxDH = std::fmax(maxDH, std::fabs(static_cast<double>(h.state[3 * c] - start[3 * c])));
     if (wetStart[c] == 0) {
       EXPECT_EQ(h.wet[c], 0) << "cell " << c;
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Elevations, LakeAtRest,
                          ::testing::Values(LakeCase{0.0, false, 1e-10, 1e-12}, LakeCase{500.0, false, 1e-10, 1e-12},
                                            LakeCase{0.0, true, 1e-4, 1e-5}, LakeCase{500.0, true, 1e-4, 1e-5}));
 
-template <class T> double volumeDrift(double z0, int frictionType) {
+template <class T>
+double volumeDrift(double z0, int frictionType) {
   const TriangleMesh mesh = testmesh::rectangle(40, 10, 1.0, 1.0);
   CellState init = hydtest::basinDamBreak(mesh, z0, 12.0);
   init.friction.assign(mesh.cells(), 0.03);
@@ -199,9 +202,7 @@ TEST(ReRun, ContinuingFromTheMiddleOutputReproducesTheEndBitForBit) {
   p.minDepth = 1e-3;
   p.frictionType = 1;
   std::vector<double> mid, endContinuous, endReRun;
-  auto keep = [](std::vector<double>& into) {
-    return [&into](double, Hydro<double>& h) { into = h.state; };
-  };
+  auto keep = [](std::vector<double>& into) { return [&into](double, Hydro<double>& h) { into = h.state; }; };
   {
     Hydro<double> h(mesh, init, p);
     h.run(0.0, 20.0, 10.0, [&](double t, Hydro<double>& hh) {

@@ -31,8 +31,8 @@ struct Results {
   }
 };
 
-Results simulate(const std::string& exe, const TriangleMesh& m, const CellState& s, double start, double end, double out,
-                 testutil::TempDir dir = testutil::TempDir(), const std::vector<std::string>& extra = {}) {
+Results simulate(const std::string& exe, const TriangleMesh& m, const CellState& s, double start, double end,
+                 double out, testutil::TempDir dir = testutil::TempDir(), const std::vector<std::string>& extra = {}) {
   if (start == 0.0) hydtest::writeSetup(dir, m, s);
   testutil::writeFile(dir + "/simulation.json", "{\"SIMULATION\":{\"TIME\":{\"start\":" + std::to_string(start) +
                                                     ",\"end\":" + std::to_string(end) + ",\"out\":" +

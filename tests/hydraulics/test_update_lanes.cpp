@@ -45,7 +45,8 @@ hydtest::CellState mixedCells(int cells) {
 }
 
 // What one update leaves behind.
-template <class T> struct Outcome {
+template <class T>
+struct Outcome {
   std::vector<T> state, zb, residual, bedResidual, chezy;
   std::vector<int> wet;
   double tau = 0.0;
@@ -86,7 +87,8 @@ Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2::LaneTiles tiles, 
   for (std::size_t c = 0; c < wet.size(); ++c) wet[c] = c % 3 == 0 ? 0 : 1;
   std::vector<int> source(static_cast<std::size_t>(mesh.cells()), 0);
   for (std::size_t c = 0; c < source.size(); c += 7) source[c] = 1;
-  m.declared.sourceMark = op_decl_dat(m.declared.set(model::SetID::CellsAll), 1, "int", source.data(), "CellsAll/SourceMark");
+  m.declared.sourceMark =
+      op_decl_dat(m.declared.set(model::SetID::CellsAll), 1, "int", source.data(), "CellsAll/SourceMark");
   m.declared.cellTimeStep = true;
 
   simulation::LoopState s;
@@ -122,7 +124,8 @@ Outcome<T> updateOnce(const testmesh::TriangleMesh& mesh, op2::LaneTiles tiles, 
   return o;
 }
 
-template <class T> void expectScalarBitsInLanes() {
+template <class T>
+void expectScalarBitsInLanes() {
   const testmesh::TriangleMesh mesh = testmesh::rectangle(7, 5, 2.0, 3.0);
   const Outcome<T> scalar = updateOnce<T>(mesh, op2::LANE_TILES_OFF);
   // The case is meant to hold emptied cells and a carried minimum.
@@ -150,13 +153,15 @@ TEST(LaneTiles, UpdateOfMixedWetDryAndEmptiedCellsWithMorphologyAndCarriedStepHa
   expectScalarBitsInLanes<float>();
 }
 
-template <class T> void expectFrictionJoinedAsSeparate() {
+template <class T>
+void expectFrictionJoinedAsSeparate() {
   const testmesh::TriangleMesh mesh = testmesh::rectangle(7, 5, 2.0, 3.0);
   const Outcome<T> separate = updateOnce<T>(mesh, op2::LANE_TILES_OFF, Friction::Separate);
   EXPECT_TRUE(separate.carried);
-  EXPECT_GT(hydtest::differingBits(separate.state, updateOnce<T>(mesh, op2::LANE_TILES_OFF).state), 0) << "friction acts";
-  for (const op2::LaneTiles tiles : {op2::LANE_TILES_OFF, op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2,
-                                     op2::LANE_TILES_WIDEST}) {
+  EXPECT_GT(hydtest::differingBits(separate.state, updateOnce<T>(mesh, op2::LANE_TILES_OFF).state), 0)
+      << "friction acts";
+  for (const op2::LaneTiles tiles :
+       {op2::LANE_TILES_OFF, op2::LANE_TILES_BASE, op2::LANE_TILES_AVX2, op2::LANE_TILES_WIDEST}) {
     const Outcome<T> joined = updateOnce<T>(mesh, tiles, Friction::Joined);
     EXPECT_EQ(hydtest::differingBits(joined.state, separate.state), 0) << "lane tiles " << tiles;
     EXPECT_EQ(hydtest::differingBits(joined.chezy, separate.chezy), 0) << "lane tiles " << tiles;

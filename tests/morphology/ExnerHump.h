@@ -112,7 +112,10 @@ struct ExnerHump {
     if (sedimentBoundaries)
       mor["BEDLOAD"]["BOUNDARY"]["STANDARD"] = {
           {{"name", "feed"}, {"string_name", "inflow"}, {"type", "transport_capacity"}, {"boundary_factor", 1.0}},
-          {{"name", "spill"}, {"string_name", "outflow"}, {"type", "equilibrium_out"}, {"reference_bed_elevation", 0.0}}};
+          {{"name", "spill"},
+           {"string_name", "outflow"},
+           {"type", "equilibrium_out"},
+           {"reference_bed_elevation", 0.0}}};
     writeCommandFiles(dir.path, model, simulationFile(end, end, json::array({"bottom_elevation"})));
     if (runSetup(dir.path).status != 0) return false;
     std::vector<std::vector<double>> state(mesh.cells(), std::vector<double>{SURFACE, DISCHARGE, 0.0});

@@ -119,8 +119,7 @@ inline void setupProgram(const std::string& dir) {
 // Runs a simulation build on <dir>/simulation.json and <dir>/setup.h5.
 inline testutil::ProcessResult runSimulation(const std::string& dir, const std::string& build = "QZv3_Velmaro_seq",
                                              const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> args = {
-      binary(build), "-f", "simulation.json", "-r", "setup.h5", "-o", "results.h5"};
+  std::vector<std::string> args = {binary(build), "-f", "simulation.json", "-r", "setup.h5", "-o", "results.h5"};
   args.insert(args.end(), extra.begin(), extra.end());
   return testutil::runProcess(args, dir);
 }

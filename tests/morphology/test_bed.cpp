@@ -228,8 +228,8 @@ TEST(BedGradient, PlaneBedHasItsExactSlopeOnSquareStretchedAndIrregularTriangles
   const Plane planes[] = {{0.03, -0.02}, {-0.5, 0.0}, {0.0, 0.25}};
   for (const Case& row : meshes)
     for (const Plane& plane : planes) {
-      const std::string name = std::string(row.name) + ", slope (" + std::to_string(plane.sx) + ", " +
-                               std::to_string(plane.sy) + ")";
+      const std::string name =
+          std::string(row.name) + ", slope (" + std::to_string(plane.sx) + ", " + std::to_string(plane.sy) + ")";
       Mesh2dm mesh = channel(row.nx, row.ny, row.dx, row.dy, plane, [](double, double y) { return y < 1.0 ? 1 : 2; });
       // Inner nodes move by up to `jitter` of the spacing, in a pattern without a period.
       for (int j = 1; j < row.ny; ++j)
@@ -257,8 +257,8 @@ TEST(BedGradient, PlaneBedHasItsExactSlopeOnSquareStretchedAndIrregularTriangles
           // A corner cell has the slope towards its one neighbour, and none across.
           const int n = g.neighbours[0];
           const double ox = mesh.centroidX(n) - mesh.centroidX(c), oy = mesh.centroidY(n) - mesh.centroidY(c);
-          worst = std::max(
-              {worst, deviationAlong(g, plane.sx, plane.sy, ox, oy), deviationAlong(g, 0.0, 0.0, -oy, ox)});
+          worst =
+              std::max({worst, deviationAlong(g, plane.sx, plane.sy, ox, oy), deviationAlong(g, 0.0, 0.0, -oy, ox)});
           ++corner;
         }
       }

@@ -51,8 +51,9 @@ TEST(ExnerHump, GpuBuildsOnTheEmulatedDeviceMoveTheBedAsTheHostBuildsBitForBit) 
     ASSERT_EQ(runSimulation(dir.path, "QZv3_Velmaro_seq" + precision).status, 0);
     const std::vector<double> host = output(dir.path, "CellsAll/BottomEl", 1);
     EXPECT_FALSE(host == output(dir.path, "CellsAll/BottomEl", 0)) << "the bed moved";
-    for (const auto& build : {std::vector<std::string>{"QZv3_Velmaro_cuda"}, std::vector<std::string>{"QZv3_Velmaro_cudaC"},
-                              std::vector<std::string>{"QZv3_Velmaro_cudaO", "-n", "3"}}) {
+    for (const auto& build :
+         {std::vector<std::string>{"QZv3_Velmaro_cuda"}, std::vector<std::string>{"QZv3_Velmaro_cudaC"},
+          std::vector<std::string>{"QZv3_Velmaro_cudaO", "-n", "3"}}) {
       const auto r = runSimulation(dir.path, "emulated/" + build[0] + precision, {build.begin() + 1, build.end()});
       ASSERT_EQ(r.status, 0) << build[0] << precision << "\n" << r.err;
       EXPECT_TRUE(output(dir.path, "CellsAll/BottomEl", 1) == host) << build[0] << precision;
@@ -84,7 +85,8 @@ TEST(ExnerHump, ReachClosedToSedimentKeepsItsBedVolumeInBothPrecisions) {
         std::vector<std::string>{"QZv3_Velmaro_omp_single", "-n", "3"}}) {
     const auto r = runSimulation(dir.path, build[0], {build.begin() + 1, build.end()});
     ASSERT_EQ(r.status, 0) << build[0] << "\n" << r.err;
-    const std::vector<double> z0 = output(dir.path, "CellsAll/BottomEl", 0), z = output(dir.path, "CellsAll/BottomEl", 1);
+    const std::vector<double> z0 = output(dir.path, "CellsAll/BottomEl", 0),
+                              z = output(dir.path, "CellsAll/BottomEl", 1);
     double moved = 0.0;
     for (int c = 0; c < mesh.cells(); ++c) moved = std::max(moved, std::fabs(z[c] - z0[c]));
     EXPECT_GT(moved, 0.04) << build[0] << ": the bed moved";
@@ -274,12 +276,13 @@ TEST(SedimentSource, ExactDredgingBelowTheFixedBedEndsTheRunInSafeMode) {
   const std::size_t at = r.err.find(" -> cell #");
   ASSERT_NE(at, std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(" -> cell #", at + 1), std::string::npos) << "said once: " << r.err;
-  ASSERT_EQ(std::sscanf(r.err.c_str() + at,
-                        " -> cell #%d of the mesh file (its elements counted from 1 in ascending id; centroid x = %lf m, "
-                        "y = %lf m) has its bed %lf m below its fixed bed after the kernel MorSource in the step from t "
-                        "= %lf s to t = %lf s; %d cells in all",
-                        &cell, &x, &y, &below, &from, &to, &count),
-            7)
+  ASSERT_EQ(
+      std::sscanf(r.err.c_str() + at,
+                  " -> cell #%d of the mesh file (its elements counted from 1 in ascending id; centroid x = %lf m, "
+                  "y = %lf m) has its bed %lf m below its fixed bed after the kernel MorSource in the step from t "
+                  "= %lf s to t = %lf s; %d cells in all",
+                  &cell, &x, &y, &below, &from, &to, &count),
+      7)
       << r.err;
   const auto fixed = open(d.dir / "setup.h5")->readIntVecVec("CellsFix/CellsAll");
   bool dredged = false;
@@ -373,8 +376,8 @@ TEST(FixedBed, AReachWithoutSupplyErodesToItsFixedBedWithinTheAccuracyInEverySte
   const std::vector<double> fixedBed = setupColumn(ch.dir.path, "CellsFix/FixBedEl");
   const auto fixed = open(ch.dir / "setup.h5")->readIntVecVec("CellsFix/CellsAll");
   std::vector<double> sequential;
-  for (const std::string build : {"QZv3_Velmaro_seq", "QZv3_Velmaro_omp", "emulated/QZv3_Velmaro_cuda",
-                                  "emulated/QZv3_Velmaro_cudaO"}) {
+  for (const std::string build :
+       {"QZv3_Velmaro_seq", "QZv3_Velmaro_omp", "emulated/QZv3_Velmaro_cuda", "emulated/QZv3_Velmaro_cudaO"}) {
     const auto r = ch.simulate(build);
     ASSERT_EQ(r.status, 0) << build << "\n" << r.err;
     for (int index = 1; index <= 20; ++index)

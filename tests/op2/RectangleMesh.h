@@ -10,12 +10,12 @@ namespace testmesh {
 struct RectangleMesh {
   int cells = 0;
   int edges = 0;
-  std::vector<int> cellEdges;   // 3 per cell
-  std::vector<int> edgeCells;   // 2 per edge: left, right
-  std::vector<int> edgeSign;    // 3 per cell: +1 left cell of that edge, -1 right cell
-  std::vector<double> normal;   // 2 per edge, unit, from left to right
-  std::vector<double> length;   // 1 per edge
-  std::vector<double> area;     // 1 per cell
+  std::vector<int> cellEdges;  // 3 per cell
+  std::vector<int> edgeCells;  // 2 per edge: left, right
+  std::vector<int> edgeSign;   // 3 per cell: +1 left cell of that edge, -1 right cell
+  std::vector<double> normal;  // 2 per edge, unit, from left to right
+  std::vector<double> length;  // 1 per edge
+  std::vector<double> area;    // 1 per cell
 };
 
 inline RectangleMesh makeRectangleMesh(int nx, int ny, double dx = 1.0) {

@@ -81,8 +81,10 @@ TEST_F(Op2Device, WriteRwAndIncThroughMapsKeepElementOrderColourByColour) {
   auto cellv = cellv0, edgev = edgev0, written = cellv0, incd = cellv0;
   op_set cells = op_decl_set(cellsN, "cells"), edges = op_decl_set(edgesN, "edges");
   op_map mc2e = op_decl_map(cells, edges, 3, c2e.data(), "c2e"), me2c = op_decl_map(edges, cells, 2, e2c.data(), "e2c");
-  op_dat dc = op_decl_dat(cells, 1, "double", cellv.data(), "cv"), de = op_decl_dat(edges, 1, "double", edgev.data(), "ev");
-  op_dat dw = op_decl_dat(cells, 1, "double", written.data(), "w"), di = op_decl_dat(cells, 1, "double", incd.data(), "i");
+  op_dat dc = op_decl_dat(cells, 1, "double", cellv.data(), "cv"),
+         de = op_decl_dat(edges, 1, "double", edgev.data(), "ev");
+  op_dat dw = op_decl_dat(cells, 1, "double", written.data(), "w"),
+         di = op_decl_dat(cells, 1, "double", incd.data(), "i");
   op_dat did = op_decl_dat(edges, 1, "int", idv.data(), "id");
   for (int rep = 0; rep < 2; ++rep) {
     op_par_loop(k_write_cell, "write", edges, op_arg_dat(did, -1, OP_ID, 1, "int", OP_READ),

@@ -118,7 +118,8 @@ TEST_F(Op2Hdf5, MismatchingDeclarationsStopWithStatus2AndAMessage) {
        "attribute \"size\" is 11 but the dataset holds 12 values"},
       {"integers declared as reals", [&] { op_decl_dat_hdf5(cells(), 1, "double", f.c_str(), "CellsAll/IsWetted"); },
        "stored values do not fit the type 'double'"},
-      {"data missing on a non-empty set", [&] { op_decl_dat_hdf5(cells(), 1, "double", f.c_str(), "CellsAll/Nothing"); },
+      {"data missing on a non-empty set",
+       [&] { op_decl_dat_hdf5(cells(), 1, "double", f.c_str(), "CellsAll/Nothing"); },
        "data CellsAll/Nothing in file '" + f + "': not found, but set CellsAll/set has 4 elements"},
       {"missing file", [&] { op_decl_set_hdf5((f + ".none").c_str(), "CellsAll/set"); }, "cannot open file"},
   };

@@ -17,25 +17,31 @@
 
 namespace {
 
-template <class S> std::vector<S> operands() {
+template <class S>
+std::vector<S> operands() {
   using N = std::numeric_limits<S>;
-  return {S(0),     -S(0),         S(1),          -S(1.5),       S(3),         S(1e-3),     N::denorm_min(),
-          N::min(), -N::min(),     N::max(),      -N::max(),     N::infinity(), -N::infinity(), N::quiet_NaN(),
-          -N::quiet_NaN(), S(0.1), S(7) / S(3),   S(-2.5e-7)};
+  return {S(0),        -S(0),     S(1),      -S(1.5),       S(3),           S(1e-3),        N::denorm_min(), N::min(),
+          -N::min(),   N::max(),  -N::max(), N::infinity(), -N::infinity(), N::quiet_NaN(), -N::quiet_NaN(), S(0.1),
+          S(7) / S(3), S(-2.5e-7)};
 }
 
-template <class S> bool sameBits(S a, S b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+template <class S>
+bool sameBits(S a, S b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 // Of two operands that are both not a number, which one's sign and payload an addition or a
 // multiplication passes on depends on the order in which the compiler hands them to the
 // instruction, in scalar code as in lanes: there any NaN is the result.
-template <class S> bool sameResult(S out, S expected, S x, S y) {
+template <class S>
+bool sameResult(S out, S expected, S x, S y) {
   if (x != x && y != y) return out != out && expected != expected;
   return sameBits(out, expected);
 }
 
 // What every lane of a tile of operand pairs gives, and what the scalar operation gives on
 // the same pair; counts lanes whose bits differ.
-template <class S, int W> struct Check {
+template <class S, int W>
+struct Check {
   using L = op2::Lanes<S, W>;
   std::vector<S> a, b;  // all pairs of the table, padded to whole tiles
   int mismatches = 0;
@@ -54,7 +60,8 @@ template <class S, int W> struct Check {
     }
   }
 
-  template <class F, class G> void values(F lanes, G scalar) {
+  template <class F, class G>
+  void values(F lanes, G scalar) {
     for (std::size_t i = 0; i < a.size(); i += W) {
       S out[W];
       lanes(L::load(&a[i]), L::load(&b[i])).store(out);
@@ -62,7 +69,8 @@ template <class S, int W> struct Check {
         if (!sameResult(out[j], scalar(a[i + j], b[i + j]), a[i + j], b[i + j])) ++mismatches;
     }
   }
-  template <class F, class G> void flags(F lanes, G scalar) {
+  template <class F, class G>
+  void flags(F lanes, G scalar) {
     for (std::size_t i = 0; i < a.size(); i += W) {
       const typename L::Mask m = lanes(L::load(&a[i]), L::load(&b[i]));
       for (int j = 0; j < W; ++j) {
@@ -74,7 +82,8 @@ template <class S, int W> struct Check {
   }
 };
 
-template <class S, int W> OP2_LANE_FN void runAll(Check<S, W>& c) {
+template <class S, int W>
+OP2_LANE_FN void runAll(Check<S, W>& c) {
   using L = op2::Lanes<S, W>;
   using M = typename L::Mask;
   c.values([](L x, L y) { return x + y; }, [](S x, S y) { return x + y; });
@@ -82,8 +91,23 @@ template <class S, int W> OP2_LANE_FN void runAll(Check<S, W>& c) {
   c.values([](L x, L y) { return x * y; }, [](S x, S y) { return x * y; });
   c.values([](L x, L y) { return x / y; }, [](S x, S y) { return x / y; });
   c.values([](L x, L) { return -x; }, [](S x, S) { return -x; });
-  c.values([](L x, L y) { L r = x; r += y; r *= x; r -= y; r /= x; return r; },
-           [](S x, S y) { S r = x; r += y; r *= x; r -= y; r /= x; return r; });
+  c.values(
+      [](L x, L y) {
+        L r = x;
+        r += y;
+        r *= x;
+        r -= y;
+        r /= x;
+        return r;
+      },
+      [](S x, S y) {
+        S r = x;
+        r += y;
+        r *= x;
+        r -= y;
+        r /= x;
+        return r;
+      });
   c.values([](L x, L y) { return x * S(0.5) + L(S(2)) * y; }, [](S x, S y) { return x * S(0.5) + S(2) * y; });
   c.values([](L x, L) { return op2::squareRoot(x); }, [](S x, S) { return std::sqrt(x); });
   c.values([](L x, L) { return op2::magnitude(x); }, [](S x, S) { return std::fabs(x); });
@@ -102,14 +126,16 @@ template <class S, int W> OP2_LANE_FN void runAll(Check<S, W>& c) {
   c.flags([](L x, L y) { return op2::select(x < y, M(true), x == y); }, [](S x, S y) { return x < y || x == y; });
 }
 
-template <class S, int W> void expectScalarBits() {
+template <class S, int W>
+void expectScalarBits() {
   Check<S, W> c;
   runAll(c);
   EXPECT_EQ(c.mismatches, 0) << "values, width " << W;
   EXPECT_EQ(c.masks, 0) << "masks, width " << W;
 }
 
-template <class S, int W> __attribute__((target("avx2"), flatten)) void expectScalarBitsAvx2() {
+template <class S, int W>
+__attribute__((target("avx2"), flatten)) void expectScalarBitsAvx2() {
   expectScalarBits<S, W>();
 }
 template <class S, int W>
@@ -157,7 +183,8 @@ TEST(Op2Lanes, BroadcastKeepsSignOfZeroAndIntegerLanesCompareToTheValuesMask) {
 
 // An array of n values that ends where an unreadable page starts: a read or a write past
 // its last value ends the test.
-template <class S> class FencedArray {
+template <class S>
+class FencedArray {
  public:
   explicit FencedArray(std::size_t n) : m_page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
     m_bytes = (n * sizeof(S) + m_page - 1) / m_page * m_page + m_page;
@@ -185,7 +212,8 @@ template <class S> class FencedArray {
 // in falling order: gathered into lanes, each
 // lane holds its row's values; the lanes changed and scattered back, exactly those rows
 // change.
-template <int D, class S, int W> int rowMismatches() {
+template <int D, class S, int W>
+int rowMismatches() {
   constexpr int rows = 3 * W + 1;
   FencedArray<S> array(static_cast<std::size_t>(rows) * D);
   S* data = array.values();
@@ -211,11 +239,13 @@ template <int D, class S, int W> int rowMismatches() {
   return wrong;
 }
 
-template <class S, int W> int everyRowWidth() {
-  return rowMismatches<1, S, W>() + rowMismatches<2, S, W>() + rowMismatches<3, S, W>() +
-         rowMismatches<4, S, W>() + rowMismatches<5, S, W>() + rowMismatches<8, S, W>();
+template <class S, int W>
+int everyRowWidth() {
+  return rowMismatches<1, S, W>() + rowMismatches<2, S, W>() + rowMismatches<3, S, W>() + rowMismatches<4, S, W>() +
+         rowMismatches<5, S, W>() + rowMismatches<8, S, W>();
 }
-template <class S, int W> __attribute__((target("avx2"), flatten)) int everyRowWidthAvx2() {
+template <class S, int W>
+__attribute__((target("avx2"), flatten)) int everyRowWidthAvx2() {
   return everyRowWidth<S, W>();
 }
 

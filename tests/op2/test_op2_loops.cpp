@@ -11,14 +11,17 @@
 #include <random>
 #include <vector>
 
-#include "op2/Registry.h"
 #include "op2/ExpectStatus2.h"
-#include "op2/op2.h"
 #include "op2/LoopKernels.h"
 #include "op2/RectangleMesh.h"
+#include "op2/Registry.h"
+#include "op2/op2.h"
 
 // A kernel whose lane form declares two values per element of its first parameter.
-template <class T> OP_FUN void k_pairSum(const T* x, T* y) { y[0] = x[0] + x[1]; }
+template <class T>
+OP_FUN void k_pairSum(const T* x, T* y) {
+  y[0] = x[0] + x[1];
+}
 op_lane_form_rows(k_pairSum, 2, 1)
 
 namespace {
@@ -99,10 +102,10 @@ TEST_F(Op2Loops, DirectAndIndirectReadLoopsMatchPlainLoopsOnBothBackEnds) {
     op_dat da = op_decl_dat(cells, 1, "double", a.data(), "a"), db = op_decl_dat(cells, 1, "double", b.data(), "b");
     op_dat dn = op_decl_dat(edges, 2, "double", n.data(), "n"), dout = op_decl_dat(edges, 2, "double", out.data(), "o");
     op_par_loop_on(EitherBackEnd, k_scale, "scale", cells, op_arg_dat(da, -1, OP_ID, 1, "double", OP_READ),
-                op_arg_dat(db, -1, OP_ID, 1, "double", OP_RW));
+                   op_arg_dat(db, -1, OP_ID, 1, "double", OP_RW));
     op_par_loop_on(EitherBackEnd, k_edge_diff, "diff", edges, op_arg_dat(db, 0, e2c, 1, "double", OP_READ),
-                op_arg_dat(db, 1, e2c, 1, "double", OP_READ), op_arg_dat(dn, -1, OP_ID, 2, "double", OP_READ),
-                op_arg_dat(dout, -1, OP_ID, 2, "double", OP_WRITE));
+                   op_arg_dat(db, 1, e2c, 1, "double", OP_READ), op_arg_dat(dn, -1, OP_ID, 2, "double", OP_READ),
+                   op_arg_dat(dout, -1, OP_ID, 2, "double", OP_WRITE));
     return bytes(b) + out;
   });
   auto b = b0;
@@ -147,7 +150,7 @@ TEST_P(Op2SharedTargets, WriteRwAndIncThroughMapsKeepElementOrderOn8Threads) {
       op_par_loop_on(EitherBackEnd, k_cell_rw_edges, "rw", cells, op_arg_dat(dc, -1, OP_ID, 1, "double", OP_READ),
                      op_arg_dat(de, -3, mc2e, 1, "double", OP_RW));
       op_par_loop_on(EitherBackEnd, k_inc_cells, "inc", edges, op_arg_dat(de, -1, OP_ID, 1, "double", OP_READ),
-                  op_arg_dat(di, 0, me2c, 1, "double", OP_INC), op_arg_dat(di, 1, me2c, 1, "double", OP_INC));
+                     op_arg_dat(di, 0, me2c, 1, "double", OP_INC), op_arg_dat(di, 1, me2c, 1, "double", OP_INC));
     }
     return bytes(written) + edgev + incd;
   });
@@ -176,7 +179,7 @@ TEST_F(Op2Loops, SharedTargetLoopsAreColouredAndDistinctTargetsAreNot) {
   op_map mc2e = op_decl_map(cells, edges, 3, c2e.data(), "c2e"), me2c = op_decl_map(edges, cells, 2, e2c.data(), "e2c");
   op_dat dc = op_decl_dat(cells, 1, "double", cv.data(), "cv"), de = op_decl_dat(edges, 1, "double", ev.data(), "ev");
   op_par_loop_on(EitherBackEnd, k_cell_rw_edges, "coloured", cells, op_arg_dat(dc, -1, OP_ID, 1, "double", OP_READ),
-              op_arg_dat(de, -3, mc2e, 1, "double", OP_RW));
+                 op_arg_dat(de, -3, mc2e, 1, "double", OP_RW));
   op_par_loop_on(EitherBackEnd, k_count, "direct", edges, op_arg_dat(de, -1, OP_ID, 1, "double", OP_RW));
   std::vector<int> self(m.cells);
   for (int c = 0; c < m.cells; ++c) self[c] = c;
@@ -250,10 +253,10 @@ TEST_F(Op2Loops, MinAndMaxReductionsIgnoreNanAndMatchBitwise) {
       double lo = c.initialLo, hi = c.initialHi, lo2 = c.initialLo;
       int ilo = 1000000;
       op_par_loop_on(EitherBackEnd, k_minmax, "minmax", s, op_arg_dat(dv, -1, OP_ID, 1, "double", OP_READ),
-                  op_arg_gbl(&lo, 1, "double", OP_MIN), op_arg_gbl(&hi, 1, "double", OP_MAX),
-                  op_arg_gbl(&ilo, 1, "int", OP_MIN));
+                     op_arg_gbl(&lo, 1, "double", OP_MIN), op_arg_gbl(&hi, 1, "double", OP_MAX),
+                     op_arg_gbl(&ilo, 1, "int", OP_MIN));
       op_par_loop_on(EitherBackEnd, k_min_nan_style, "nanstyle", s, op_arg_dat(dv, -1, OP_ID, 1, "double", OP_READ),
-                  op_arg_gbl(&lo2, 1, "double", OP_MIN));
+                     op_arg_gbl(&lo2, 1, "double", OP_MIN));
       return bytes(std::vector<double>{lo, hi, lo2}) + std::vector<int>{ilo};
     });
     EXPECT_EQ(results[1], results[0]);
@@ -291,7 +294,8 @@ TEST_F(Op2Loops, RunningMinimumThroughSharedMapRowsEqualsTheFoldedOneOnBothBackE
     op_set cs = op_decl_set(cells, "cells"), es = op_decl_set(edges, "edges");
     op_map m = op_decl_map(cs, es, 3, t.data(), "c2e");
     op_dat dv = op_decl_dat(es, 1, "double", v.data(), "v"), dw = op_decl_dat(es, 2, "double", w.data(), "w");
-    op_dat ds = op_decl_dat(cs, 1, "double", sum.data(), "sum"), ds2 = op_decl_dat(cs, 1, "double", sum2.data(), "sum2");
+    op_dat ds = op_decl_dat(cs, 1, "double", sum.data(), "sum"),
+           ds2 = op_decl_dat(cs, 1, "double", sum2.data(), "sum2");
     double running = 1e12, folded = 1e12;
     op_par_loop_on(EitherBackEnd, k_row_min, "running", cs, op_arg_dat(dv, -3, m, 1, "double", OP_READ),
                    op_arg_dat(dw, -3, m, 2, "double", OP_READ), op_arg_dat(ds, -1, OP_ID, 1, "double", OP_RW),
@@ -322,7 +326,7 @@ TEST_F(Op2Loops, GlobalReadReachesEveryElement) {
   op_set s = op_decl_set(n, "s");
   op_dat da = op_decl_dat(s, 1, "double", a.data(), "a"), db = op_decl_dat(s, 1, "double", b.data(), "b");
   op_par_loop_on(EitherBackEnd, k_gbl_read, "gread", s, op_arg_gbl(&factor, 1, "double", OP_READ),
-              op_arg_dat(da, -1, OP_ID, 1, "double", OP_READ), op_arg_dat(db, -1, OP_ID, 1, "double", OP_WRITE));
+                 op_arg_dat(da, -1, OP_ID, 1, "double", OP_READ), op_arg_dat(db, -1, OP_ID, 1, "double", OP_WRITE));
   for (int i = 0; i < n; ++i) ASSERT_EQ(b[i], a[i] * 2.5);
 }
 
@@ -334,8 +338,8 @@ TEST_F(Op2Loops, OptionalArgumentThatIsOffIsNeverTouched) {
   for (int on : {0, 1}) {
     // Off: neither a dat nor a map is given; on: the data are read directly.
     op_par_loop_on(EitherBackEnd, k_optional, "opt", s, op_arg_gbl(&on, 1, "int", OP_READ),
-                op_opt_arg_dat(on, on ? dm : nullptr, on ? -1 : 0, on ? OP_ID : nullptr, 1, "double", OP_READ),
-                op_arg_dat(dout, -1, OP_ID, 1, "double", OP_WRITE));
+                   op_opt_arg_dat(on, on ? dm : nullptr, on ? -1 : 0, on ? OP_ID : nullptr, 1, "double", OP_READ),
+                   op_arg_dat(dout, -1, OP_ID, 1, "double", OP_WRITE));
     for (int i = 0; i < n; ++i) ASSERT_EQ(out[i], on ? 5.0 : -1.0);
   }
 }
@@ -353,7 +357,7 @@ TEST_F(Op2Loops, VectorArgumentOf40SlotsDeliversEverySlot) {
   op_dat de = op_decl_dat(es, 1, "double", e.data(), "len"), di = op_decl_dat(ss, 1, "int", ids.data(), "id");
   op_dat dout = op_decl_dat(ss, 1, "double", out.data(), "sum");
   op_par_loop_on(EitherBackEnd, k_forty, "forty", ss, op_arg_dat(di, -1, OP_ID, 1, "int", OP_READ),
-              op_arg_dat(de, -40, m, 1, "double", OP_READ), op_arg_dat(dout, -1, OP_ID, 1, "double", OP_WRITE));
+                 op_arg_dat(de, -40, m, 1, "double", OP_READ), op_arg_dat(dout, -1, OP_ID, 1, "double", OP_WRITE));
   for (int s = 0; s < strings; ++s) {
     double expect = 0.0;
     for (int k = 0; k < 40; ++k) expect += ev[table[40 * s + k]] * (k + 1);
@@ -369,7 +373,7 @@ TEST_F(Op2Loops, WriteMeansMayWriteAndEmptySetsRunNothing) {
   op_set s = op_decl_set(n, "s"), empty = op_decl_set(0, "empty");
   op_dat df = op_decl_dat(s, 1, "int", flag.data(), "f"), dout = op_decl_dat(s, 1, "double", out.data(), "o");
   op_par_loop_on(EitherBackEnd, k_maybe_write, "maybe", s, op_arg_dat(df, -1, OP_ID, 1, "int", OP_READ),
-              op_arg_dat(dout, -1, OP_ID, 1, "double", OP_WRITE));
+                 op_arg_dat(dout, -1, OP_ID, 1, "double", OP_WRITE));
   for (int i = 0; i < n; ++i) ASSERT_EQ(out[i], i % 2 ? 7.0 : 3.0);
   op_dat none = op_decl_dat<double>(empty, 1, "double", nullptr, "none");
   double lo = 1.0;
@@ -428,8 +432,7 @@ TEST(Op2LoopMismatch, BadArgumentsStopWithStatus2AndAMessage) {
          op_arg_dat(d, -1, OP_ID, 2, "double", OP_READ);
        },
        "data vals: argument with 2 values per element, declared with 1"},
-      {"type name differs from element type",
-       [] { op_decl_dat(op_decl_set(10, "s"), 1, "float", v.data(), "vals"); },
+      {"type name differs from element type", [] { op_decl_dat(op_decl_set(10, "s"), 1, "float", v.data(), "vals"); },
        "data vals: type name 'float' does not fit the element type double"},
       {"kernel type differs from data type",
        [] {

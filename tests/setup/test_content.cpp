@@ -88,8 +88,9 @@ TEST(ProcessingNode, ReadinessRelictsAndChildren) {
   child->setProcessed(setup::ProcessingLevel::WRITING);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             " -> WARNING: Content <test> has dependency relicts:\n -> WARNING: <test>\n");
-  EXPECT_NE(failureOf([&] { child->getParent(ContentID::MESHVL); }).find("content <0> is not a parent of content <test>."),
-            std::string::npos);
+  EXPECT_NE(
+      failureOf([&] { child->getParent(ContentID::MESHVL); }).find("content <0> is not a parent of content <test>."),
+      std::string::npos);
 }
 
 TEST(Factory, CreatesTemporaryAndLinkedContentsAndRefusesUnknownIds) {
@@ -103,8 +104,9 @@ TEST(Factory, CreatesTemporaryAndLinkedContentsAndRefusesUnknownIds) {
   std::unique_ptr<api::IContent> plan(setup::Factory::createContent(ContentID::KP_MOR_WALLFLUX));
   EXPECT_EQ(plan->checkKernelID(), 14);
   for (int id : {17, 153, -1})
-    EXPECT_NE(failureOf([&] { setup::Factory::createContent(static_cast<ContentID>(id)); })
-                  .find("content description not found for <id=" + std::to_string(id) + ">"),
+    EXPECT_NE(failureOf([&] {
+                setup::Factory::createContent(static_cast<ContentID>(id));
+              }).find("content description not found for <id=" + std::to_string(id) + ">"),
               std::string::npos);
 }
 
@@ -137,9 +139,8 @@ TEST(Passes, OrderFollowsIdsAndParentsAndACycleIsReported) {
   mesh->addChild(bed->getID(), bed.get());
   hyd->setParents({{bed->getID(), bed.get()}});
   bed->addChild(hyd->getID(), hyd.get());
-  std::map<ContentID, api::IContent*> map = {{ContentID::MESHVL, mesh.get()},
-                                             {ContentID::CELLBOTTOMEL, bed.get()},
-                                             {ContentID::CELLHYDSTATE, hyd.get()}};
+  std::map<ContentID, api::IContent*> map = {
+      {ContentID::MESHVL, mesh.get()}, {ContentID::CELLBOTTOMEL, bed.get()}, {ContentID::CELLHYDSTATE, hyd.get()}};
   std::vector<int> order;
   setup::processInPasses(map, [&](const ContentID& id, api::IContent* c) {
     order.push_back(static_cast<int>(id));

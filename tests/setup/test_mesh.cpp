@@ -54,7 +54,8 @@ TEST(MeshReader, FaultsEndTheRunWithAMessageNamingTheCause) {
       {"short element", "MESH2D\nE3T 1 1 2\n",
        "parsing non-valid element #1 on line 2 of the mesh file: 7 fields expected, 4 found,"},
       {"bare element card", "MESH2D\nE3T\n", "parsing non-valid element on line 2"},
-      {"short node", "MESH2D\nND 1 0 0\n", "parsing non-valid node #1 on line 2 of the mesh file: 5 fields expected, 4 found,"},
+      {"short node", "MESH2D\nND 1 0 0\n",
+       "parsing non-valid node #1 on line 2 of the mesh file: 5 fields expected, 4 found,"},
       {"bare node card", "MESH2D\n\nND\n", "parsing non-valid node on line 3"},
       {"short nodestring", "MESH2D\nNS 1 a\n", "parsing non-valid nodestring"},
       {"material count missing", "MESH2D\nNUM_MATERIALS_PER_ELEM\n", "NUM_MATERIALS_PER_ELEM on line 2"},
@@ -66,14 +67,18 @@ TEST(MeshReader, FaultsEndTheRunWithAMessageNamingTheCause) {
       {"element elevation not a number", "MESH2D\n" + NODES + "E3T 1 1 2 3 1 NaN\n", "invalid number <NaN> on line 6"},
       {"material count beyond any line", "MESH2D\nNUM_MATERIALS_PER_ELEM 2147483647\nE3T 1 1 2 3 1 0\n",
        "parsing non-valid element #1 on line 3 of the mesh file: 2147483652 fields expected, 7 found,"},
-      {"unknown node", "MESH2D\n" + NODES + "E3T 1 1 2 9 1 0\n", "element #1 (line 6 of the mesh file) refers to unknown node #9"},
+      {"unknown node", "MESH2D\n" + NODES + "E3T 1 1 2 9 1 0\n",
+       "element #1 (line 6 of the mesh file) refers to unknown node #9"},
       {"clockwise", "MESH2D\n" + NODES + "E3T 1 1 3 2 1 0\n", "element #1 (line 6 of the mesh file) is clockwise"},
-      {"zero area", "MESH2D\nND 1 0 0 0\nND 2 1 1 0\nND 3 2 2 0\nE3T 4 1 2 3 1 0\n", "element #4 (line 5 of the mesh file) is clockwise or has zero area"},
+      {"zero area", "MESH2D\nND 1 0 0 0\nND 2 1 1 0\nND 3 2 2 0\nE3T 4 1 2 3 1 0\n",
+       "element #4 (line 5 of the mesh file) is clockwise or has zero area"},
       {"non-manifold edge",
        "MESH2D\n" + NODES + "ND 5 1 -1 0\nND 6 0.5 2 0\nE3T 1 1 2 3 1 0\nE3T 2 1 5 2 1 0\nE3T 3 1 2 6 1 0\n",
        "element #3 (line 10 of the mesh file) cannot join the mesh"},
-      {"nodestring without edge", "MESH2D\n" + NODES + "E3T 1 1 2 3 1 0\nNS 2 -4 cut\n", "no edges found for node string <cut>"},
-      {"nodestring with unknown node", "MESH2D\n" + NODES + "E3T 1 1 2 3 1 0\nNS 1 -7 cut\n", "nodestring <cut> refers to unknown node #7"},
+      {"nodestring without edge", "MESH2D\n" + NODES + "E3T 1 1 2 3 1 0\nNS 2 -4 cut\n",
+       "no edges found for node string <cut>"},
+      {"nodestring with unknown node", "MESH2D\n" + NODES + "E3T 1 1 2 3 1 0\nNS 1 -7 cut\n",
+       "nodestring <cut> refers to unknown node #7"},
   };
   for (const auto& c : cases) {
     Built b;
@@ -94,9 +99,10 @@ TEST(MeshReader, FaultsEndTheRunWithAMessageNamingTheCause) {
 
 TEST(MeshReader, CardsColumnsAndNumbering) {
   Built b;
-  build("ND 7 5 5 5\n\n   \nMESH2D\r\nNUM_MATERIALS_PER_ELEM 1\nND 10 0 0 -1\nND 20 1 0 2\nND 30 0 1 3\nND 40 9 9 9\n"
-        "E3T 5 30 10 20 4\nNS 10 20 -30 \"inflow\"\nNS 30 -20 back\n",
-        b);
+  build(
+      "ND 7 5 5 5\n\n   \nMESH2D\r\nNUM_MATERIALS_PER_ELEM 1\nND 10 0 0 -1\nND 20 1 0 2\nND 30 0 1 3\nND 40 9 9 9\n"
+      "E3T 5 30 10 20 4\nNS 10 20 -30 \"inflow\"\nNS 30 -20 back\n",
+      b);
   EXPECT_EQ(b.mesh.n_vertices(), 4u);  // the node before MESH2D is ignored, the unused one kept
   ASSERT_EQ(b.mesh.n_faces(), 1u);
   EXPECT_EQ(b.mesh.data(setup::MeshVL::FaceHandle(0)).matid, 4);
@@ -203,9 +209,10 @@ TEST(MeshBuilder, ScatteredElementOrderNumbersEdgesByFirstUse) {
 // Two triangles that share only a vertex are one valid mesh with a vertex of two fans.
 TEST(MeshBuilder, TrianglesMeetingAtOneVertex) {
   Built b;
-  build("MESH2D\nND 1 0 0 0\nND 2 1 0 0\nND 3 1 1 0\nND 4 2 1 0\nND 5 2 2 0\nE3T 1 1 2 3 1 0\nE3T 2 3 4 5 1 0\n"
-        "NS 5 3 1 diagonal\n",
-        b);
+  build(
+      "MESH2D\nND 1 0 0 0\nND 2 1 0 0\nND 3 1 1 0\nND 4 2 1 0\nND 5 2 2 0\nE3T 1 1 2 3 1 0\nE3T 2 3 4 5 1 0\n"
+      "NS 5 3 1 diagonal\n",
+      b);
   EXPECT_EQ(b.mesh.n_faces(), 2u);
   EXPECT_EQ(b.mesh.n_edges(), 6u);
   EXPECT_EQ(b.mesh.nodeStringEdges.at("diagonal"), (std::vector<int>{5, 2}));

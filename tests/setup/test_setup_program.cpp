@@ -7,10 +7,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <regex>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -77,9 +77,10 @@ TEST(SetupProgram, ExampleChannelMatchesHandComputedValues) {
   const double xc[] = {20.0 / 3, 10.0 / 3, 50.0 / 3, 40.0 / 3, 80.0 / 3, 70.0 / 3};
   const auto bed = doubles(f, "CellsAll/BottomEl");
   for (int c = 0; c < 6; ++c) EXPECT_NEAR(bed[c][0], 1.0 - 0.001 * xc[c], 1e-12);
-  EXPECT_EQ(ints(f, "EdgesAll/CellsAll"),
-            (std::vector<std::vector<int>>{{0, 0}, {0, 3}, {0, 1}, {1, 1}, {1, 1}, {2, 2}, {2, 5}, {2, 3}, {3, 3},
-                                           {4, 4}, {4, 4}, {4, 5}, {5, 5}}));
+  EXPECT_EQ(
+      ints(f, "EdgesAll/CellsAll"),
+      (std::vector<std::vector<int>>{
+          {0, 0}, {0, 3}, {0, 1}, {1, 1}, {1, 1}, {2, 2}, {2, 5}, {2, 3}, {3, 3}, {4, 4}, {4, 4}, {4, 5}, {5, 5}}));
   // Normal (dy, -dx) / length of the first halfedge: e0 (0,0)->(10,0), e1 (10,0)->(10,10),
   // e2 (10,10)->(0,0), e3 (10,10)->(0,10), e4 (0,10)->(0,0).
   const auto normal = doubles(f, "EdgesAll/NormVect");
@@ -90,16 +91,14 @@ TEST(SetupProgram, ExampleChannelMatchesHandComputedValues) {
   // Edge walk from the third node to the first, shared edges first.
   EXPECT_EQ(ints(f, "CellsAll/EdgesAll"),
             (std::vector<std::vector<int>>{{2, 1, 0}, {2, 4, 3}, {7, 6, 5}, {1, 7, 8}, {11, 9, 10}, {6, 11, 12}}));
-  EXPECT_EQ(ints(f, "CellsAll/EdgeSign"), (std::vector<std::vector<int>>{
-                                              {1, 1, 1}, {-1, 1, 1}, {1, 1, 1}, {-1, -1, 1}, {1, 1, 1}, {-1, -1, 1}}));
+  EXPECT_EQ(ints(f, "CellsAll/EdgeSign"),
+            (std::vector<std::vector<int>>{{1, 1, 1}, {-1, 1, 1}, {1, 1, 1}, {-1, -1, 1}, {1, 1, 1}, {-1, -1, 1}}));
   EXPECT_EQ(f->readIntScalar("EdgesSWE/set"), 5);
   EXPECT_EQ(ints(f, "EdgesSWE/EdgesAll"), (std::vector<std::vector<int>>{{1}, {2}, {6}, {7}, {11}}));
   EXPECT_EQ(ints(f, "EdgesSWE/CellsAll"), (std::vector<std::vector<int>>{{0, 3}, {0, 1}, {2, 5}, {2, 3}, {4, 5}}));
   EXPECT_EQ(f->readIntScalar("EdgHydWL/set"), 8);
-  EXPECT_EQ(ints(f, "EdgHydWL/EdgesAll"),
-            (std::vector<std::vector<int>>{{0}, {3}, {4}, {5}, {8}, {9}, {10}, {12}}));
-  EXPECT_EQ(ints(f, "EdgHydWL/CellsAll"),
-            (std::vector<std::vector<int>>{{0}, {1}, {1}, {2}, {3}, {4}, {4}, {5}}));
+  EXPECT_EQ(ints(f, "EdgHydWL/EdgesAll"), (std::vector<std::vector<int>>{{0}, {3}, {4}, {5}, {8}, {9}, {10}, {12}}));
+  EXPECT_EQ(ints(f, "EdgHydWL/CellsAll"), (std::vector<std::vector<int>>{{0}, {1}, {1}, {2}, {3}, {4}, {4}, {5}}));
   EXPECT_EQ(f->readStrVec("NodeStrg/StrNames"), (std::vector<std::string>{"inflow", "outflow"}));
   // hydraulics_aggr: InitCellHydFeatures (once), TimeStepCalculation, HydWallBFluxes,
   // HydInternalFluxes, Update (every step); with the nodestrings, whose states are outputs
@@ -223,9 +222,8 @@ TEST(SetupProgram, GraphModeColoursContentsAndModelComponentsByTheirKind) {
     const bool plan = !component.is_null() && component.at("label") == "kernel";
     const std::string name = content.at("name");
     const std::string label = plan ? "kernels/execution/" + component.at("name").get<std::string>() : name;
-    const auto found = std::find_if(contents.begin(), contents.end(), [&](const auto& node) {
-      return node.first.rfind("{ " + label + " | ", 0) == 0;
-    });
+    const auto found = std::find_if(contents.begin(), contents.end(),
+                                    [&](const auto& node) { return node.first.rfind("{ " + label + " | ", 0) == 0; });
     ASSERT_NE(found, contents.end()) << label;
     EXPECT_EQ(found->second, std::vector<std::string>{component.is_null() ? "white" : "grey"}) << label;
     (component.is_null() ? white : grey) += 1;

@@ -57,7 +57,7 @@ inline void addMorphology(nlohmann::json& v) {
 
 // A fresh directory with the mesh, the model and further files (name, text).
 inline testutil::TempDir scenario(const nlohmann::json& model, const std::string& mesh = channelMesh(),
-                            const std::vector<std::pair<std::string, std::string>>& files = {}) {
+                                  const std::vector<std::pair<std::string, std::string>>& files = {}) {
   testutil::TempDir dir("torrex_boundaries");
   testutil::writeFile(dir + "/channel.2dm", mesh);
   testutil::writeFile(dir + "/model.json", model.dump(2));

@@ -32,11 +32,13 @@ TEST(SetupBoundaries, UniformInflowFromSeriesAndUniformOutflow) {
     const testutil::TempDir dir = scenario(inflowOutflowModel(direction), channelMesh(), {{"q.txt", SERIES}});
     const auto r = run(dir);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    expectLines(r.out, {" -> Number of Series files: 1\n", " -> found a boundary condition: hydraulics/STANDARD[0]/in\n",
-          " -> found a boundary condition: hydraulics/STANDARD[1]/out\n", " -> Total number of boundary data: 2\n",
-          " -> Number of BC interpolations: 1\n", " -> Number of edge based data modifications: 1\n",
-          " -> Number of shallow water edges: 5\n", " -> Number of wall boundary edges: 6\n",
-          " -> Number of boundary edges: 2\n", " -> Number of Hydraulic Boundary Conditions: 2\n"});
+    expectLines(
+        r.out,
+        {" -> Number of Series files: 1\n", " -> found a boundary condition: hydraulics/STANDARD[0]/in\n",
+         " -> found a boundary condition: hydraulics/STANDARD[1]/out\n", " -> Total number of boundary data: 2\n",
+         " -> Number of BC interpolations: 1\n", " -> Number of edge based data modifications: 1\n",
+         " -> Number of shallow water edges: 5\n", " -> Number of wall boundary edges: 6\n",
+         " -> Number of boundary edges: 2\n", " -> Number of Hydraulic Boundary Conditions: 2\n"});
     const SetupFile f(dir + "/setup.h5");
     EXPECT_EQ(f.scalar("EdgHydBC/set"), 2);
     EXPECT_EQ(f.ints("EdgHydBC/EdgesAll"), (IntRows{{4}, {10}}));
@@ -88,11 +90,11 @@ TEST(SetupBoundaries, LinkedWeirAndInternalWall) {
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   expectLines(r.out, {" -> found a boundary condition: hydraulics/INTERNAL[0]/wall\n",
-                           " -> found a boundary condition: hydraulics/LINKED[0]/weir\n",
-                           " -> default value for tag <poleni_factor> in <hydraulics/LINKED[0]/weir> : 0.75\n",
-                           " -> default value for tag <dummy> in <hydraulics/LINKED[0]/weir> : 0\n",
-                           " -> Number of shallow water edges: 4\n", " -> Number of wall boundary edges: 6\n",
-                           " -> Number of boundary edges: 3\n", " -> Number of BC interpolations: 0\n"});
+                      " -> found a boundary condition: hydraulics/LINKED[0]/weir\n",
+                      " -> default value for tag <poleni_factor> in <hydraulics/LINKED[0]/weir> : 0.75\n",
+                      " -> default value for tag <dummy> in <hydraulics/LINKED[0]/weir> : 0\n",
+                      " -> Number of shallow water edges: 4\n", " -> Number of wall boundary edges: 6\n",
+                      " -> Number of boundary edges: 3\n", " -> Number of BC interpolations: 0\n"});
   const SetupFile f(dir + "/setup.h5");
   EXPECT_EQ(f.ints("EdgHydBC/EdgesAll"), (IntRows{{1}, {4}, {10}}));
   EXPECT_EQ(f.ints("EdgHydBC/HydBType"), (IntRows{{220, 1}, {322, -1}, {323, 1}}));
@@ -141,8 +143,8 @@ TEST(SetupBoundaries, RefusedDefinitions) {
       {"nodestring not in the mesh",
        [](nlohmann::json& v) {
          v["GEOMETRY"]["STRINGDEF"].push_back({{"name", "ghost"}, {"upstream_direction", "left"}});
-         v["HYDRAULICS"]["BOUNDARY"]["STANDARD"] = nlohmann::json::parse(
-             R"([{"name": "g", "string_name": "ghost", "type": "zero_gradient_out"}])");
+         v["HYDRAULICS"]["BOUNDARY"]["STANDARD"] =
+             nlohmann::json::parse(R"([{"name": "g", "string_name": "ghost", "type": "zero_gradient_out"}])");
        },
        " -> nodestring <ghost> not defined, in file: src/Velmaro/setup/processing/BCData on line"},
   };
@@ -171,44 +173,80 @@ TEST(SetupBoundaries, EveryTypeComposesItsRow) {
   };
   const Case cases[] = {
       {false, "STANDARD", R"({"type": "uniform_in", "discharge": 5.0, "slope": 0.001})", {{100, 1}}, {5.0, 0.001, U}},
-      {false, "STANDARD", R"({"type": "froude_in", "discharge": 5.0, "froude_number": 0.5})", {{102, 1}}, {5.0, 0.5, U}},
+      {false,
+       "STANDARD",
+       R"({"type": "froude_in", "discharge": 5.0, "froude_number": 0.5})",
+       {{102, 1}},
+       {5.0, 0.5, U}},
       {false, "STANDARD", R"({"type": "uniform_out", "slope": 0.002})", {{104, 1}}, {0.002, U}},
-      {false, "STANDARD", R"({"type": "weir_out_constant", "weir_elevation": 0.9, "poleni_factor": 0.7})",
-       {{106, 1}}, {0.9, 0.7, 0.0, U}},
-      {false, "STANDARD",
+      {false,
+       "STANDARD",
+       R"({"type": "weir_out_constant", "weir_elevation": 0.9, "poleni_factor": 0.7})",
+       {{106, 1}},
+       {0.9, 0.7, 0.0, U}},
+      {false,
+       "STANDARD",
        R"({"type": "weir_out_dynamic", "weir_elevation_file": "hq.txt", "poleni_a": 0.6, "poleni_b": 0.08})",
-       {{108, 1}}, {U, 0.6, 0.08, U}, {{TIME, 0, OUTFLOW}}},
-      {false, "STANDARD", R"({"type": "hqrelation_out", "hqrelation_file": "hq.txt"})", {{110, 1}}, {U, U},
+       {{108, 1}},
+       {U, 0.6, 0.08, U},
+       {{TIME, 0, OUTFLOW}}},
+      {false,
+       "STANDARD",
+       R"({"type": "hqrelation_out", "hqrelation_file": "hq.txt"})",
+       {{110, 1}},
+       {U, U},
        {{LEVEL, 0, OUTFLOW}}},
       {false, "STANDARD", R"({"type": "zero_gradient_out"})", {{112, 1}}, {U}},
-      {false, "STANDARD", R"({"type": "zhydrograph", "wse": 1.1, "inflowPossible": "false"})", {{114, 1}},
+      {false,
+       "STANDARD",
+       R"({"type": "zhydrograph", "wse": 1.1, "inflowPossible": "false"})",
+       {{114, 1}},
        {1.1, 0.0, U}},
-      {false, "INTERNAL", R"({"type": "hqrelation_internal", "hqrelation_file": "hq.txt"})", {{216, 1}}, {U, U},
+      {false,
+       "INTERNAL",
+       R"({"type": "hqrelation_internal", "hqrelation_file": "hq.txt"})",
+       {{216, 1}},
+       {U, U},
        {{LEVEL, 0, MID}}},
       {false, "INTERNAL", R"({"type": "dynamic_wall_internal", "collapse_time": 100.0})", {{218, 1}}, {100.0, U}},
       {false, "INTERNAL", R"({"type": "wall_internal"})", {{220, 1}}, {U}},
-      {false, "LINKED", R"({"type": "weir_linked_constant", "weir_elevation": 0.9, "poleni_factor": 0.7})",
-       {{323, 1}, {322, 1}}, {0.9, 0.7, 0.0, U, U}},
-      {false, "LINKED", R"({"type": "weir_linked_dynamic", "weir_elevation": 0.9, "poleni_a": 0.6, "poleni_b": 0.08})",
-       {{325, 1}, {324, 1}}, {0.9, 0.6, 0.08, U, U}},
-      {false, "LINKED", R"({"type": "hqrelation_linked", "hqrelation_file": "hq.txt"})", {{327, 1}, {326, 1}},
-       {U, U, U}, {{LEVEL, 0, MID}}},
-      {false, "LINKED",
+      {false,
+       "LINKED",
+       R"({"type": "weir_linked_constant", "weir_elevation": 0.9, "poleni_factor": 0.7})",
+       {{323, 1}, {322, 1}},
+       {0.9, 0.7, 0.0, U, U}},
+      {false,
+       "LINKED",
+       R"({"type": "weir_linked_dynamic", "weir_elevation": 0.9, "poleni_a": 0.6, "poleni_b": 0.08})",
+       {{325, 1}, {324, 1}},
+       {0.9, 0.6, 0.08, U, U}},
+      {false,
+       "LINKED",
+       R"({"type": "hqrelation_linked", "hqrelation_file": "hq.txt"})",
+       {{327, 1}, {326, 1}},
+       {U, U, U},
+       {{LEVEL, 0, MID}}},
+      {false,
+       "LINKED",
        R"({"type": "2way_hqrelation_linked", "hqrelation_file": "hq.txt", "hqrelation2_file": "hq2.txt",
            "wse_up": 1.2, "time_lag": 5.0, "wse_down": 1.0})",
-       {{329, 1}, {328, 1}}, {U, U, 1.2, 5.0, 1.0, U, U}, {{LEVEL, 0, MID}, {LEVEL, 1, MID}}},
+       {{329, 1}, {328, 1}},
+       {U, U, 1.2, 5.0, 1.0, U, U},
+       {{LEVEL, 0, MID}, {LEVEL, 1, MID}}},
       {false, "LINKED", R"({"type": "zhydrograph_linked", "wse_up": 1.3})", {{331, 1}, {330, 1}}, {1.3, U}},
       {true, "STANDARD", R"({"type": "equilibrium_in", "reference_bed_elevation": 0.9})", {{400, 1}}, {0.9}},
       {true, "STANDARD", R"({"type": "equilibrium_out", "reference_bed_elevation": 0.9})", {{402, 1}}, {0.9}},
       {true, "STANDARD", R"({"type": "sedimentograph", "sediment_discharge": 0.01})", {{404, 1}}, {0.01, U}},
-      {true, "STANDARD", R"({"type": "sedimentograph_warea", "sediment_discharge_file": "hq.txt"})", {{406, 1}},
-       {U, U}, {{TIME, 0, OUTFLOW}}},
-      {true, "STANDARD", R"({"type": "sedimentograph_conveyance", "sediment_discharge": 0.01})", {{408, 1}},
-       {0.01, U}},
+      {true,
+       "STANDARD",
+       R"({"type": "sedimentograph_warea", "sediment_discharge_file": "hq.txt"})",
+       {{406, 1}},
+       {U, U},
+       {{TIME, 0, OUTFLOW}}},
+      {true, "STANDARD", R"({"type": "sedimentograph_conveyance", "sediment_discharge": 0.01})", {{408, 1}}, {0.01, U}},
       {true, "STANDARD", R"({"type": "transport_capacity", "boundary_factor": 1.0})", {{410, 1}}, {1.0, U}},
       {true, "STANDARD", R"({"type": "transport_capacity_warea", "boundary_factor": 1.0})", {{412, 1}}, {1.0, U}},
-      {true, "STANDARD", R"({"type": "transport_capacity_conveyance", "boundary_factor": 0.8})", {{414, 1}},
-       {0.8, U}},
+      {true, "STANDARD", R"({"type": "transport_capacity_conveyance", "boundary_factor": 0.8})", {{414, 1}}, {0.8, U}},
   };
   for (const Case& c : cases) {
     nlohmann::json m = exampleModel();
@@ -237,7 +275,9 @@ TEST(SetupBoundaries, EveryTypeComposesItsRow) {
     }
     const IntRows keys = f.ints("EdInterp/KeyPostn");
     // A map of one entry is stored as a scalar.
-    const auto column = [&](const std::string& path) { return keys.size() == 1 ? IntRows{{f.scalar(path)}} : f.ints(path); };
+    const auto column = [&](const std::string& path) {
+      return keys.size() == 1 ? IntRows{{f.scalar(path)}} : f.ints(path);
+    };
     const IntRows lines = column("EdInterp/NodeStrg");
     ASSERT_EQ(keys.size(), lines.size()) << c.item;
     IntRows series;

@@ -82,7 +82,8 @@ TEST(DataComposer, OptionalConstantsAndBooleans) {
     double value;
     bool defaultLine;
   };
-  const Case cases[] = {{"{}", 0.75, true}, {R"({"poleni_factor": 0.75})", 0.75, true}, {R"({"poleni_factor": 0.6})", 0.6, false}};
+  const Case cases[] = {
+      {"{}", 0.75, true}, {R"({"poleni_factor": 0.75})", 0.75, true}, {R"({"poleni_factor": 0.6})", 0.6, false}};
   for (const Case& k : cases) {
     auto r = compose(k.item, [](DataComposer& c) { c.addOptionalConstant("poleni_factor", 0.75); });
     EXPECT_EQ(head(r.row, 3), (std::vector<double>{0, k.value, -1})) << k.item;
@@ -92,10 +93,12 @@ TEST(DataComposer, OptionalConstantsAndBooleans) {
   }
   auto big = compose("{}", [](DataComposer& c) { c.addOptionalConstant("collapse_time", 1e12); });
   EXPECT_NE(big.out.find(": 1e+12"), std::string::npos) << big.out;
-  EXPECT_EQ(head(compose(R"({"inflowPossible": "True"})", [](DataComposer& c) { c.addBoolean("inflowPossible"); }).row, 3),
-            (std::vector<double>{0, 0.0, -1}));
-  EXPECT_EQ(head(compose(R"({"inflowPossible": "true"})", [](DataComposer& c) { c.addBoolean("inflowPossible"); }).row, 3),
-            (std::vector<double>{0, 1.0, -1}));
+  EXPECT_EQ(
+      head(compose(R"({"inflowPossible": "True"})", [](DataComposer& c) { c.addBoolean("inflowPossible"); }).row, 3),
+      (std::vector<double>{0, 0.0, -1}));
+  EXPECT_EQ(
+      head(compose(R"({"inflowPossible": "true"})", [](DataComposer& c) { c.addBoolean("inflowPossible"); }).row, 3),
+      (std::vector<double>{0, 1.0, -1}));
 }
 
 TEST(DataComposer, ConstantWinsOverSeriesAndIndicesFollowTheList) {
@@ -103,7 +106,8 @@ TEST(DataComposer, ConstantWinsOverSeriesAndIndicesFollowTheList) {
   auto both = compose(R"({"wse": 4.5, "wse_file": "w.txt"})",
                       [&](DataComposer& c) { c.addConstantOrSeries("wse", "wse_file", files, 0); });
   EXPECT_EQ(head(both.row, 3), (std::vector<double>{0, 4.5, -1}));
-  auto file = compose(R"({"wse_file": "w.txt"})", [&](DataComposer& c) { c.addConstantOrSeries("wse", "wse_file", files, 2); });
+  auto file =
+      compose(R"({"wse_file": "w.txt"})", [&](DataComposer& c) { c.addConstantOrSeries("wse", "wse_file", files, 2); });
   EXPECT_EQ(head(file.row, 4), (std::vector<double>{1, 2, 2, -1}));
 }
 
@@ -115,7 +119,8 @@ TEST(DataComposer, MissingTagsEndTheRun) {
     std::string message;
   };
   const Case cases[] = {
-      {"{}", [](DataComposer& c) { c.addConstant("slope"); }, " -> missing tag <slope> in hydraulics/STANDARD[0]/inflow\n"},
+      {"{}", [](DataComposer& c) { c.addConstant("slope"); },
+       " -> missing tag <slope> in hydraulics/STANDARD[0]/inflow\n"},
       {R"({"slope": 2.2250738585072014e-308})", [](DataComposer& c) { c.addConstant("slope"); },
        " -> missing tag <slope> in hydraulics/STANDARD[0]/inflow\n"},
       {R"({"inflowPossible": true})", [](DataComposer& c) { c.addBoolean("inflowPossible"); },
@@ -184,8 +189,9 @@ TEST(SeriesText, BadFilesEndTheRunNamingFileAndLine) {
       {"time value\n0 1\n", "non-numeric value <time> in series file <" + dir + "/s.txt> on line 1"},
       {"0 1\n1 1e999\n", "value out of range <1e999> in series file <" + dir + "/s.txt> on line 2"},
       {"0 " + std::string(300, 'x') + "\n", "non-numeric value <xxxxxxxxxx"},
-      {"0 1\n1 1_000\n", "non-decimal value <1_000> in series file <" + dir + "/s.txt> on line 2: values are decimal "
-                        "numbers such as 3600, -0.25 or 1.5e3"},
+      {"0 1\n1 1_000\n", "non-decimal value <1_000> in series file <" + dir +
+                             "/s.txt> on line 2: values are decimal "
+                             "numbers such as 3600, -0.25 or 1.5e3"},
       {"0x10 1\n", "non-decimal value <0x10> in series file <" + dir + "/s.txt> on line 1"},
       {"0 3.5kg\n", "non-decimal value <3.5kg> in series file <" + dir + "/s.txt> on line 1"},
       {"0 1e\n", "non-decimal value <1e> in series file <" + dir + "/s.txt> on line 1"},
@@ -216,7 +222,8 @@ TEST(SeriesText, BadFilesEndTheRunNamingFileAndLine) {
             " -> unable to read file </dev/zero>: it is a device, not a file\n");
   testing::internal::CaptureStderr();
   EXPECT_THROW(setup::parseKeyValueData(dir + "/missing.txt"), BaseException);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), " -> unable to read file <" + dir + "/missing.txt>: cannot open it\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            " -> unable to read file <" + dir + "/missing.txt>: cannot open it\n");
 }
 
 TEST(SeriesText, RemoveComments) {

@@ -25,7 +25,7 @@ std::string commandFile(const std::string& block, int index, const std::string& 
   std::string json = "{\"SETUP\":{\"DOMAIN\":{\"VELMARO_2D\":";
   std::string tail;
   std::size_t from = 0;
-  for (std::size_t at = block.find('/'); ; at = block.find('/', from)) {
+  for (std::size_t at = block.find('/');; at = block.find('/', from)) {
     json += "{\"" + block.substr(from, at - from) + "\":";
     tail += "}";
     if (at == std::string::npos) break;
@@ -69,8 +69,8 @@ TEST(BoundaryParser, CodesFromClassAndType) {
 }
 
 TEST(BoundaryParser, FamilyClassAndTags) {
-  auto reader = readerOf(commandFile("HYDRAULICS/BOUNDARY/STANDARD", 0,
-                                     R"({"type": "uniform_in", "slope": 0.001, "string_name": "A"})"));
+  auto reader = readerOf(
+      commandFile("HYDRAULICS/BOUNDARY/STANDARD", 0, R"({"type": "uniform_in", "slope": 0.001, "string_name": "A"})"));
   BoundaryParser parser(reader.get(), "hydraulics/STANDARD[0]/inflow");
   EXPECT_EQ(parser.getFamily(), DataParser::HYDRAULICS);
   EXPECT_EQ(parser.getClass(), "STANDARD");

@@ -131,8 +131,9 @@ TEST(SetupSeries, RefusedFilesNameFileAndLine) {
       {"0 1\n1 nan\n", " -> non-finite value <nan> in series file <hq.txt> on line 2\n"},
       {"0 1\n1 -Infinity\n", " -> non-finite value <-Infinity> in series file <hq.txt> on line 2\n"},
       {"0 1\n1 1e999\n", " -> value out of range <1e999> in series file <hq.txt> on line 2\n"},
-      {"0 1\n1_000 2\n", " -> non-decimal value <1_000> in series file <hq.txt> on line 2: values are decimal numbers "
-                          "such as 3600, -0.25 or 1.5e3\n"},
+      {"0 1\n1_000 2\n",
+       " -> non-decimal value <1_000> in series file <hq.txt> on line 2: values are decimal numbers "
+       "such as 3600, -0.25 or 1.5e3\n"},
       {"0 1\n0x10 2\n", " -> non-decimal value <0x10> in series file <hq.txt> on line 2: "},
   };
   for (const Case& c : cases) {

@@ -28,9 +28,8 @@ TEST(SetupSources, HydraulicSourcesConstantAndFromSeries) {
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   expectLines(r.out, {" -> found a source: hydraulics/[0]/rain\n", " -> found a source: hydraulics/[1]/q\n",
-                           " -> Total number of source data: 2\n", " -> Number of SRC interpolations: 1\n",
-                           " -> Number of cell based data modifications: 2\n",
-                           " -> Number of hydraulic source cells: 6\n"});
+                      " -> Total number of source data: 2\n", " -> Number of SRC interpolations: 1\n",
+                      " -> Number of cell based data modifications: 2\n", " -> Number of hydraulic source cells: 6\n"});
   const SetupFile f(dir + "/setup.h5");
   const double U = UNSET;
   EXPECT_EQ(f.scalar("CellData/set"), 2);
@@ -66,10 +65,10 @@ TEST(SetupSources, MorphologicalSourceOnFixedBedRegion) {
   const testutil::TempDir dir = scenario(m, channelMesh(false, true));
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  expectLines(r.out, {" -> found a source: morphology/[0]/dump\n", " -> Number of hydraulic source cells: 2\n",
-                           " -> Number of morphology source cells: 2\n", " -> Number of exner edges: 5\n",
-                           " -> Number of sediment wall boundary edges: 7\n",
-                           " -> Number of Morphology Boundary Conditions: 1\n"});
+  expectLines(r.out,
+              {" -> found a source: morphology/[0]/dump\n", " -> Number of hydraulic source cells: 2\n",
+               " -> Number of morphology source cells: 2\n", " -> Number of exner edges: 5\n",
+               " -> Number of sediment wall boundary edges: 7\n", " -> Number of Morphology Boundary Conditions: 1\n"});
   const SetupFile f(dir + "/setup.h5");
   const double U = UNSET;
   EXPECT_EQ(f.ints("ClHydSrc/CellsAll"), (IntRows{{2}, {3}}));

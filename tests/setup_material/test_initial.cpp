@@ -54,8 +54,8 @@ with h5py.File(name, "w") as f:
             d.attrs["t"] = t
             d.attrs.create("size", values.size, dtype="i4")
 )";
-  const auto r = testutil::runProcess(
-      {"/usr/bin/python3", "-c", script, file, std::to_string(cells), std::to_string(hydColumns)});
+  const auto r =
+      testutil::runProcess({"/usr/bin/python3", "-c", script, file, std::to_string(cells), std::to_string(hydColumns)});
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
@@ -91,8 +91,7 @@ TEST(SetupInitial, BedFromVertexElevations) {
     EXPECT_NEAR(bed[0], c.bed[0], 1e-12) << c.interpolation.dump();
     EXPECT_NEAR(bed[1], c.bed[1], 1e-12) << c.interpolation.dump();
     // Dry start: the water surface on the bed, no discharge.
-    EXPECT_EQ(rows(f, "CellsAll/HydState"),
-              (std::vector<std::vector<double>>{{bed[0], 0.0, 0.0}, {bed[1], 0.0, 0.0}}));
+    EXPECT_EQ(rows(f, "CellsAll/HydState"), (std::vector<std::vector<double>>{{bed[0], 0.0, 0.0}, {bed[1], 0.0, 0.0}}));
   }
 }
 
@@ -105,9 +104,11 @@ TEST(SetupInitial, RegionDefinedWater) {
       // A depth on "bed"; on "rock" a water surface below the bed leaves it dry.
       {nlohmann::json::parse(R"([{"region_name": "bed", "u": 1.0, "v": -2.0, "h": 0.5},
                                  {"region_name": "rock", "u": 3.0, "v": 1.0, "wse": 0.5}])"),
-       {0.5, 1.0, -2.0}, {0.0, 0.0, 0.0}},
+       {0.5, 1.0, -2.0},
+       {0.0, 0.0, 0.0}},
       // A water surface above the bed on "rock"; "bed" without an entry stays dry.
-      {nlohmann::json::parse(R"([{"region_name": "rock", "u": 0.2, "v": 0.1, "wse": 1.5}])"), {0.0, 0.0, 0.0},
+      {nlohmann::json::parse(R"([{"region_name": "rock", "u": 0.2, "v": 0.1, "wse": 1.5}])"),
+       {0.0, 0.0, 0.0},
        {-1.0, 0.2, 0.1}},
   };
   for (const Case& c : cases) {
@@ -174,15 +175,23 @@ TEST(SetupInitial, ContinueRefusals) {
     std::vector<std::string> out, err;
   };
   const std::vector<Case> cases = {
-      {30.0, 6, 3,
+      {30.0,
+       6,
+       3,
        {" -> Restart time 30 [s] is not available. Please choose among available times:\n -> t[s]: 0\n"
         " -> t[s]: 60\n"},
        {" -> impossible to setup proper Initial Conditions: the results file <earlier.h5> holds no output of "
         "<CellsAll/HydState> at t = 30 [s] (SETUP/DOMAIN/VELMARO_2D/HYDRAULICS/INITIAL/time)\n"}},
-      {60.0, 5, 3, {},
+      {60.0,
+       5,
+       3,
+       {},
        {" -> something went wrong... there is a mismatch of the cell number in the restart file, in file: "
         "src/Velmaro/setup/processing/Cells on line "}},
-      {60.0, 6, 2, {},
+      {60.0,
+       6,
+       2,
+       {},
        {" -> the restart dataset </RESULTS/CellsAll/HydState/0000001> holds 2 values per cell, but "
         "<CellsAll/HydState> needs 3, in file: src/Velmaro/setup/processing/Cells on line "}},
   };

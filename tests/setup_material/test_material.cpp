@@ -125,12 +125,27 @@ TEST(SetupMaterial, ChannelWithMorphologyFrictionFixedBedAndFlood) {
   // kernels that come with the nodestrings.
   const double s = 3600.0;
   const std::vector<double> once{0.0, 0.0, 0.0}, always{0.0, 0.0, DBL_MAX}, morphology{s, 0.0, DBL_MAX};
-  const std::map<int, std::vector<double>> expected = {
-      {0, once},         {1, once},         {2, once},         {3, always},       {4, always},
-      {5, always},       {7, always},       {9, {s, 10.0 + 1e-12, DBL_MAX}},      {10, morphology},
-      {11, always},      {13, always},      {14, morphology},  {15, always},      {16, morphology},
-      {17, morphology},  {18, morphology},  {19, morphology},  {20, always},      {21, always},
-      {22, always},      {23, {0.0, 5.0, DBL_MAX}}};
+  const std::map<int, std::vector<double>> expected = {{0, once},
+                                                       {1, once},
+                                                       {2, once},
+                                                       {3, always},
+                                                       {4, always},
+                                                       {5, always},
+                                                       {7, always},
+                                                       {9, {s, 10.0 + 1e-12, DBL_MAX}},
+                                                       {10, morphology},
+                                                       {11, always},
+                                                       {13, always},
+                                                       {14, morphology},
+                                                       {15, always},
+                                                       {16, morphology},
+                                                       {17, morphology},
+                                                       {18, morphology},
+                                                       {19, morphology},
+                                                       {20, always},
+                                                       {21, always},
+                                                       {22, always},
+                                                       {23, {0.0, 5.0, DBL_MAX}}};
   EXPECT_EQ(plans(f), expected);
 }
 
@@ -149,8 +164,9 @@ TEST(SetupMaterial, FormulaThatNeedsFrictionWithoutFrictionStopsAtBothLevels) {
   for (const char* level : {"0", "1"}) {
     const auto r = run(dir, {"-f", "model.json", "-p", level});
     EXPECT_EQ(r.status, 1) << level;
-    EXPECT_TRUE(contains(r.err, " -> Bedload formula <MPM> requires friction to be activated., in file: "
-                                "src/Velmaro/setup/processing/Constants on line "))
+    EXPECT_TRUE(contains(r.err,
+                         " -> Bedload formula <MPM> requires friction to be activated., in file: "
+                         "src/Velmaro/setup/processing/Constants on line "))
         << r.err;
   }
 }
@@ -166,9 +182,11 @@ TEST(SetupMaterial, CriticalValueByFormula) {
   const std::vector<Case> cases = {
       {{{"type", "MPM"}, {"factor", 1.0}, {"critical_value", 0.06}}, true, 0.047},
       {{{"type", "MPM_like"}, {"factor", 1.0}, {"critical_value", 0.05}, {"coefficient", 5.0}, {"exponent", 1.6}},
-       true, 0.05},
+       true,
+       0.05},
       {{{"type", "GRASS_like"}, {"factor", 1.0}, {"critical_value", 0.2}, {"coefficient", 0.01}, {"exponent", 3.0}},
-       false, 0.2},
+       false,
+       0.2},
       {{{"type", "engelundhansen"}, {"factor", 1.0}}, true, 0.0},
   };
   for (const Case& c : cases) {
@@ -193,8 +211,7 @@ TEST(SetupMaterial, EmptyGrainDiameterListIsAnError) {
   const testutil::TempDir folder = scenario(m);
   const auto r = run(folder);
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.err, "no grain diameter is given in MORPHOLOGY/BEDMATERIAL/GRAIN_CLASS/diameters"))
-      << r.err;
+  EXPECT_TRUE(contains(r.err, "no grain diameter is given in MORPHOLOGY/BEDMATERIAL/GRAIN_CLASS/diameters")) << r.err;
 }
 
 TEST(SetupMaterial, FixedBedRegionsAndFrictionEntries) {
@@ -204,8 +221,8 @@ TEST(SetupMaterial, FixedBedRegionsAndFrictionEntries) {
   velmaro(m)["MORPHOLOGY"]["BEDMATERIAL"]["FIXED_BED"]["regions"] = nlohmann::json::parse(
       R"([{"region_name": "rock", "z_rel": -1.0}, {"region_name": "bed", "z_rel": 0.0},
           {"region_name": "rock", "z_rel": -0.25}])");
-  velmaro(m)["HYDRAULICS"]["FRICTION"]["regions"] = nlohmann::json::parse(
-      R"([{"region_name": "bed", "friction": 0.02}, {"region_name": "bed", "friction": 0.04}])");
+  velmaro(m)["HYDRAULICS"]["FRICTION"]["regions"] =
+      nlohmann::json::parse(R"([{"region_name": "bed", "friction": 0.02}, {"region_name": "bed", "friction": 0.04}])");
   const testutil::TempDir dir = scenario(m);
   const auto r = run(dir);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -225,7 +242,8 @@ TEST(SetupMaterial, FixedBedWithoutCellsIsAnError) {
   const testutil::TempDir folder = scenario(m);
   const auto r = run(folder);
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.err, " -> Apparently there are no fixed bed cells in your mesh, in file: "
-                              "src/Velmaro/setup/processing/Cells on line "))
+  EXPECT_TRUE(contains(r.err,
+                       " -> Apparently there are no fixed bed cells in your mesh, in file: "
+                       "src/Velmaro/setup/processing/Cells on line "))
       << r.err;
 }

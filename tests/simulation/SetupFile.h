@@ -25,13 +25,15 @@ inline const char* const HYDRAULIC_MODEL =
 
 struct SetupFile {
   std::string modelText = HYDRAULIC_MODEL;
-  std::map<std::string, int> setSizes = {{"NodesAll", 4}, {"CellsAll", 2}, {"EdgesAll", 5},
-                                         {"EdgHydWL", 4}, {"EdgesSWE", 1}};
+  std::map<std::string, int> setSizes = {
+      {"NodesAll", 4}, {"CellsAll", 2}, {"EdgesAll", 5}, {"EdgHydWL", 4}, {"EdgesSWE", 1}};
   // Values by data path: one row per element, or one value for every element.
   std::map<std::string, std::vector<std::vector<double>>> realRows;
   std::map<std::string, std::vector<std::vector<int>>> intRows;
-  std::map<std::string, double> realParameters = {{"Parameters/MinWaterDepth", 1e-4}, {"Parameters/Gravity", 9.81},
-                                                  {"Parameters/CFLnumber", 0.5},        {"Parameters/DTmax", 10.0},
+  std::map<std::string, double> realParameters = {{"Parameters/MinWaterDepth", 1e-4},
+                                                  {"Parameters/Gravity", 9.81},
+                                                  {"Parameters/CFLnumber", 0.5},
+                                                  {"Parameters/DTmax", 10.0},
                                                   {"Parameters/FluidDensity", 1000.0}};
   std::map<std::string, int> intParameters = {{"Parameters/FrictionType", 1}};
   std::map<std::string, std::vector<std::vector<int>>> intParameterRows;

@@ -76,7 +76,8 @@ std::string outputPath(const std::string& data, int index) {
 std::vector<double> outputTimes(api::IH5Reader& r, const std::string& data) {
   std::vector<double> times;
   std::string group;
-  for (const std::string& step : {std::string("RESULTS"), data.substr(0, data.find('/')), data.substr(data.find('/') + 1)}) {
+  for (const std::string& step :
+       {std::string("RESULTS"), data.substr(0, data.find('/')), data.substr(data.find('/') + 1)}) {
     group += "/" + step;
     if (r.getNumberObjs(group) < 0) return times;
   }
@@ -185,25 +186,34 @@ TEST(SimulationDomain, OutputsFallOnMultiplesOfTheIntervalAndTheLastOnTheEndTime
 TEST(SimulationDomain, DueKernelsRunInAscendingIdAndOncePlansOnce) {
   Scenario run;
   SetupFile file;
-  file.plans[0] = {0, 0, 0};                // once, first step
-  file.plans[23] = {0, 1.0, 1e9};            // flood tracking every simulated second
+  file.plans[0] = {0, 0, 0};       // once, first step
+  file.plans[23] = {0, 1.0, 1e9};  // flood tracking every simulated second
   run.writeSetup(file);
   run.writeCommand(R"({"start":0,"end":1.5,"out":0})");
   auto d = run.domain(0.5);
   run.simulate(*d);
-  const std::vector<K> expected = {K::InitCellHydFeatures, K::TimeStepCalculation, K::HydWallBFluxes,
-                                   K::HydInternalFluxes,   K::Update,              K::HydFlood,
-                                   K::TimeStepCalculation, K::HydWallBFluxes,      K::HydInternalFluxes,
-                                   K::Update,              K::TimeStepCalculation, K::HydWallBFluxes,
-                                   K::HydInternalFluxes,   K::Update,              K::HydFlood};
+  const std::vector<K> expected = {K::InitCellHydFeatures,
+                                   K::TimeStepCalculation,
+                                   K::HydWallBFluxes,
+                                   K::HydInternalFluxes,
+                                   K::Update,
+                                   K::HydFlood,
+                                   K::TimeStepCalculation,
+                                   K::HydWallBFluxes,
+                                   K::HydInternalFluxes,
+                                   K::Update,
+                                   K::TimeStepCalculation,
+                                   K::HydWallBFluxes,
+                                   K::HydInternalFluxes,
+                                   K::Update,
+                                   K::HydFlood};
   EXPECT_EQ(d->calls, expected);
   EXPECT_FALSE(d->firstStep());
 }
 
 TEST(SimulationDomain, KernelsOfEmptySetsAreDeactivated) {
-  const std::string model =
-      R"({"SETUP":{"DOMAIN":{"VELMARO_2D":{"GEOMETRY":{"REGIONDEF":[{"name":"r"}]},)"
-      R"("HYDRAULICS":{"PARAMETER":{"CFL":0.5},"SOURCE":[{"name":"s"}]}}}}})";
+  const std::string model = R"({"SETUP":{"DOMAIN":{"VELMARO_2D":{"GEOMETRY":{"REGIONDEF":[{"name":"r"}]},)"
+                            R"("HYDRAULICS":{"PARAMETER":{"CFL":0.5},"SOURCE":[{"name":"s"}]}}}}})";
   for (const int log : {0, 1}) {
     Scenario run;
     SetupFile file;
@@ -231,22 +241,28 @@ TEST(SimulationDomain, CodesOutsideTheirTablesStopTheSetUpBeforeTheResultsFile) 
     std::string message;
   };
   const std::vector<BadCode> cases = {
-      {"EdgHydBC/HydBType", {{104, 1}, {117, 1}},
+      {"EdgHydBC/HydBType",
+       {{104, 1}, {117, 1}},
        "the setup file holds the value 117 at element 1 of the set EdgHydBC (EdgHydBC/HydBType, column 0), which "
        "is not a hydraulic boundary code"},
-      {"EdgHydBC/HydBType", {{104, 0}, {100, -1}},
+      {"EdgHydBC/HydBType",
+       {{104, 0}, {100, -1}},
        "the setup file holds the value 0 at element 0 of the set EdgHydBC (EdgHydBC/HydBType, column 1), which is "
        "not an orientation sign (+1 or -1)"},
-      {"ClHydSrc/SinkType", {{21}, {30}},
+      {"ClHydSrc/SinkType",
+       {{21}, {30}},
        "the setup file holds the value 30 at element 1 of the set ClHydSrc (ClHydSrc/SinkType, column 0), which is "
        "not a hydraulic source code"},
-      {"EdgMorBC/MorBType", {{400, 1}, {401, -1}},
+      {"EdgMorBC/MorBType",
+       {{400, 1}, {401, -1}},
        "the setup file holds the value 401 at element 1 of the set EdgMorBC (EdgMorBC/MorBType, column 0), which "
        "is not a sediment boundary code"},
-      {"EdgMorBC/MorBType", {{414, 2}, {402, -1}},
+      {"EdgMorBC/MorBType",
+       {{414, 2}, {402, -1}},
        "the setup file holds the value 2 at element 0 of the set EdgMorBC (EdgMorBC/MorBType, column 1), which is "
        "not an orientation sign (+1 or -1)"},
-      {"ClMorSrc/SinkType", {{31}, {22}},
+      {"ClMorSrc/SinkType",
+       {{31}, {22}},
        "the setup file holds the value 22 at element 1 of the set ClMorSrc (ClMorSrc/SinkType, column 0), which is "
        "not a sediment source code"},
   };
@@ -318,16 +334,18 @@ TEST(SimulationDomain, MinimumTimeStepGuard) {
   run.writeSetup();
   // The guard is 2e-12 (2e-6 in single precision); the message names half of it.
   const bool single = sizeof(real) == sizeof(float);
-  run.writeCommand(R"({"start":0,"end":1,"out":0})", R"(["water_depth"])",
-                   single ? R"(,"TIMESTEP":{"init":0.02,"minimum":1.5e-6})" : R"(,"TIMESTEP":{"init":0.02,"minimum":1e-12})");
+  run.writeCommand(
+      R"({"start":0,"end":1,"out":0})", R"(["water_depth"])",
+      single ? R"(,"TIMESTEP":{"init":0.02,"minimum":1.5e-6})" : R"(,"TIMESTEP":{"init":0.02,"minimum":1e-12})");
   auto d = run.domain();
   testing::internal::CaptureStderr();
   EXPECT_THROW(run.simulate(*d), BaseException);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(std::string(" -> Minimum integration timestep must be larger than <") + (single ? "1e-06" : "1e-12") +
-                     ">, in file: "
-                     "src/simulation/Kessil_op on line "),
-            std::string::npos)
+  EXPECT_NE(
+      err.find(std::string(" -> Minimum integration timestep must be larger than <") + (single ? "1e-06" : "1e-12") +
+               ">, in file: "
+               "src/simulation/Kessil_op on line "),
+      std::string::npos)
       << err;
 }
 

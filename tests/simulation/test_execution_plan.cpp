@@ -89,11 +89,8 @@ TEST(ExecutionPlan, OutputPlanEndsOnTheEndTimeWhateverTheIncrement) {
     std::vector<double> due;  // the times a loop driven by the plan's steps reaches
   };
   const std::vector<OutputCase> cases = {
-      {0, 3, 10, {0, 3, 6, 9, 10}},
-      {0, 5, 10, {0, 5, 10}},
-      {2, 8, 10, {2, 10}},
-      {0, 0.12, 0.36, {0, 0.12, 0.24, 0.36}},
-      {0, 20, 10, {0, 10}},
+      {0, 3, 10, {0, 3, 6, 9, 10}},           {0, 5, 10, {0, 5, 10}}, {2, 8, 10, {2, 10}},
+      {0, 0.12, 0.36, {0, 0.12, 0.24, 0.36}}, {0, 20, 10, {0, 10}},
   };
   for (const auto& c : cases) {
     std::unique_ptr<api::IExecutionPlan> p(simulation::Factory::createOutputPlan(c.start, c.increment, c.end));
@@ -136,10 +133,10 @@ TEST(ExecutionPlan, AResumedPlanFiresWhereTheUninterruptedPlanFires) {
   };
   const std::vector<ResumeCase> cases = {
       {0, 0, DBL_MAX, {0, 1, 2}, {3, 4}},
-      {0, 0, 0, {0, 1, 2}, {3, 4}},             // a once-plan that has fired
-      {7, 0, 7, {0, 3}, {6, 7, 8}},              // a once-plan still ahead
+      {0, 0, 0, {0, 1, 2}, {3, 4}},  // a once-plan that has fired
+      {7, 0, 7, {0, 3}, {6, 7, 8}},  // a once-plan still ahead
       {0, 5, 100, {0, 2, 4, 6, 8}, {10, 12, 15, 17}},
-      {60 + 1e-12, 0, DBL_MAX, {0, 30}, {60, 61, 62}},  // from a start after the restart
+      {60 + 1e-12, 0, DBL_MAX, {0, 30}, {60, 61, 62}},   // from a start after the restart
       {0, 1, 100, {0, 3.5, 3.6}, {3.7, 3.8, 3.9, 4.0}},  // a plan behind its due times
   };
   for (const auto& c : cases) {
@@ -147,8 +144,8 @@ TEST(ExecutionPlan, AResumedPlanFiresWhereTheUninterruptedPlanFires) {
     all.insert(all.end(), c.after.begin(), c.after.end());
     auto whole = plan(c.start, c.increment, c.end);
     std::vector<double> expected = firing(*whole, all);
-    expected.erase(expected.begin(), std::find_if(expected.begin(), expected.end(),
-                                                  [&](double t) { return t >= c.after.front(); }));
+    expected.erase(expected.begin(),
+                   std::find_if(expected.begin(), expected.end(), [&](double t) { return t >= c.after.front(); }));
     auto earlier = plan(c.start, c.increment, c.end);
     firing(*earlier, c.before);
     auto resumed = plan(c.start, c.increment, c.end);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kSquares = 16;  // squares per side of the test grid
+constexpr int kSquares = 16;   // squares per side of the test grid
 constexpr double kSide = 2.5;  // side of a square [m]
 
 struct Grid {

@@ -83,7 +83,8 @@ TEST(SimulationProgram, BuildsPrintTheirWordAndWriteTheirRealType) {
     EXPECT_NE(r.out.find(" -> Progress: 100/100, dt = 0.02 [s], RTS = 0\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" -> simulation finished! (cpu-time = "), std::string::npos);
     EXPECT_NE(r.out.find(" TORREX successfully processed all necessary jobs!"), std::string::npos);
-    const auto dump = testutil::runProcess({"h5dump", "-H", "-d", "/RESULTS/CellsAll/HydState/0000000", "results.h5"}, s.dir);
+    const auto dump =
+        testutil::runProcess({"h5dump", "-H", "-d", "/RESULTS/CellsAll/HydState/0000000", "results.h5"}, s.dir);
     EXPECT_NE(dump.out.find(b.floatType), std::string::npos) << b.exe << dump.out;
   }
 }
@@ -130,9 +131,7 @@ TEST(SimulationProgram, WaitingThreadsSleepUnlessTheUserChoseHowTheyWait) {
   const std::vector<WaitCase> cases = {
       {"QZv3_Velmaro_omp", {}, line + "OMP_WAIT_POLICY=passive (the program's default)\n"},
       {"emulated/QZv3_Velmaro_cudaO_single", {}, line + "OMP_WAIT_POLICY=passive (the program's default)\n"},
-      {"QZv3_Velmaro_omp_single",
-       {"OMP_WAIT_POLICY=active"},
-       line + "OMP_WAIT_POLICY=active (set by the user)\n"},
+      {"QZv3_Velmaro_omp_single", {"OMP_WAIT_POLICY=active"}, line + "OMP_WAIT_POLICY=active (set by the user)\n"},
       {"QZv3_Velmaro_omp", {"GOMP_SPINCOUNT=1000"}, line + "GOMP_SPINCOUNT=1000 (set by the user)\n"},
       {"QZv3_Velmaro_seq", {}, ""},
   };
@@ -179,7 +178,8 @@ TEST(SimulationProgram, ArchiveThatWouldOverwriteTheRunFileIsRefused) {
   Scenario s;
   ASSERT_EQ(::link((s.dir + "/setup.h5").c_str(), (s.dir + "/linked.h5").c_str()), 0);
   const std::string before = testutil::readFile(s.dir + "/setup.h5");
-  for (const std::string& archive : std::vector<std::string>{"setup.h5", "./setup.h5", s.dir + "/setup.h5", "linked.h5"}) {
+  for (const std::string& archive :
+       std::vector<std::string>{"setup.h5", "./setup.h5", s.dir + "/setup.h5", "linked.h5"}) {
     auto args = s.basic();
     args.insert(args.end(), {"-a", archive});
     const auto r = s.run("QZv3_Velmaro_seq", args);
@@ -210,7 +210,8 @@ TEST(SimulationProgram, ResultsFileLayout) {
                            "/Parameters/MinWaterDepth", "/.config/model", "/.config/simulation",
                            "/RESULTS/CellsAll/HydState/0000000", "/RESULTS/CellsAll/FloodVar/0000000"})
     EXPECT_NE(dump.out.find(std::string(" ") + path + "\n"), std::string::npos) << path << "\n" << dump.out;
-  const auto attribute = testutil::runProcess({"h5dump", "-a", "/RESULTS/CellsAll/HydState/0000000/t", "results.h5"}, s.dir);
+  const auto attribute =
+      testutil::runProcess({"h5dump", "-a", "/RESULTS/CellsAll/HydState/0000000/t", "results.h5"}, s.dir);
   EXPECT_NE(attribute.out.find("H5T_IEEE_F64LE"), std::string::npos) << attribute.out;
 }
 
@@ -284,8 +285,7 @@ TEST(SimulationProgram, OutputsAtEveryOutputTimeOfASetupProgramFile) {
     testutil::writeFile(dir + "/" + name, testutil::readFile(example + name));
   testutil::writeFile(dir + "/simulation.json",
                       R"({"SIMULATION":{"TIME":{"start":0,"end":10,"out":5},"OUTPUT":["water_depth"]}})");
-  const auto setup = testutil::runProcess(
-      {program("QZv3_Velmaro_setup"), "-f", "model.json"}, dir);
+  const auto setup = testutil::runProcess({program("QZv3_Velmaro_setup"), "-f", "model.json"}, dir);
   ASSERT_EQ(setup.status, 0) << setup.err;
   for (const auto& b : BUILDS) {
     const auto r = testutil::runProcess({program(b.exe), "-f", "simulation.json", "-r", "setup.h5"}, dir);

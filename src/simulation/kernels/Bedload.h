@@ -23,14 +23,16 @@ constexpr double NO_FRICTION_INV_CHEZY = DBL_MIN;
 // Coefficient of the Engelund-Hansen transport intensity 0.05 c^2 theta^(5/2).
 constexpr double ENGELUND_HANSEN_COEFF = 0.05;
 
-template <class T> struct BedloadRate {
+template <class T>
+struct BedloadRate {
   T magnitude;   // transport capacity |qs| (m2/s)
   T derivative;  // d|qs|/d|q|
   T shields;     // Shields number of the flow
 };
 
 // Inverse squared Chezy value of a cell: guarded 1/c^2 with friction.
-template <class T> OP_FUN T inverseChezy(bool friction, T c2) {
+template <class T>
+OP_FUN T inverseChezy(bool friction, T c2) {
   if (friction) return guardedInv(c2);
   // Spelled out for single precision, where the double value is below the smallest float.
   if constexpr (sizeof(ScalarOf<T>) < sizeof(double)) {
@@ -44,7 +46,8 @@ template <class T> OP_FUN T inverseChezy(bool friction, T c2) {
 // Chezy value ic2, grain size d and critical value `critical`: generic
 // A*(excess)^B of the Shields number (MPM and MPM-like) or of the speed
 // (GRASS-like), or Engelund-Hansen 0.05 |u|^5 / (g^2 c^3 s^2 d).
-template <class T> OP_FUN BedloadRate<T> bedloadRate(T q, T h, T ic2, T d, T critical) {
+template <class T>
+OP_FUN BedloadRate<T> bedloadRate(T q, T h, T ic2, T d, T critical) {
   const T eps = Guard<T>::EPS;
   const T g = realConst<T>(ParameterID::Gravity);
   const T invG = realConst<T>(ParameterID::InvGravity);
@@ -90,7 +93,8 @@ template <class T> OP_FUN BedloadRate<T> bedloadRate(T q, T h, T ic2, T d, T cri
   return r;
 }
 
-template <class T> OP_FUN void kernel_MORPHOLOGY_InitializeCellFeatures(const T* /*zb*/, T* curvature, T* gradient) {
+template <class T>
+OP_FUN void kernel_MORPHOLOGY_InitializeCellFeatures(const T* /*zb*/, T* curvature, T* gradient) {
   *curvature = T(0);
   gradient[0] = T(0);
   gradient[1] = T(0);
@@ -99,10 +103,10 @@ template <class T> OP_FUN void kernel_MORPHOLOGY_InitializeCellFeatures(const T*
 // Bedload capacity along the flow, turned away from a bed that rises across
 // the flow (Ikeda) and towards the inside of a bend (curvature).
 // friction: 1 when chezy is handed to the loop; chezy is not read otherwise.
-template <class T> OP_FUN void kernel_MORPHOLOGY_CalcBedloadTransport(const int* friction, const T* state, const T* zb,
-                                                                      const T* chezy, const T* grain, const T* critical,
-                                                                      const T* gradient, const T* curvature,
-                                                                      T* capacity, T* derivative) {
+template <class T>
+OP_FUN void kernel_MORPHOLOGY_CalcBedloadTransport(const int* friction, const T* state, const T* zb, const T* chezy,
+                                                   const T* grain, const T* critical, const T* gradient,
+                                                   const T* curvature, T* capacity, T* derivative) {
   const T qx = state[1];
   const T qy = state[2];
   const T q = sqrtR(qx * qx + qy * qy);

@@ -31,7 +31,8 @@ enum Slot : int {
 }  // namespace linkedlevel
 
 // The inner cell of a boundary edge as the one-sided rules see it.
-template <class T> struct BoundaryCell {
+template <class T>
+struct BoundaryCell {
   T H, qx, qy, zb;
   T h;   // depth, unclipped
   T qn;  // discharge along the edge normal
@@ -40,7 +41,8 @@ template <class T> struct BoundaryCell {
 };
 
 // The inner cell (state sl, bed zl) as seen from an edge of normal n.
-template <class T> OP_FUN BoundaryCell<T> innerCell(const T* n, const T* sl, const T* zl, T hmin) {
+template <class T>
+OP_FUN BoundaryCell<T> innerCell(const T* n, const T* sl, const T* zl, T hmin) {
   BoundaryCell<T> c;
   c.H = sl[0];
   c.qx = sl[1];
@@ -54,7 +56,8 @@ template <class T> OP_FUN BoundaryCell<T> innerCell(const T* n, const T* sl, con
 }
 
 // One-sided flux with mass m, normal momentum P and tangential momentum T.
-template <class T> OP_FUN void oneSidedFlux(const T* n, T m, T P, T Tt, T* flux) {
+template <class T>
+OP_FUN void oneSidedFlux(const T* n, T m, T P, T Tt, T* flux) {
   flux[0] = m;
   flux[1] = n[0] * P - n[1] * Tt;
   flux[2] = n[1] * P + n[0] * Tt;
@@ -63,7 +66,8 @@ template <class T> OP_FUN void oneSidedFlux(const T* n, T m, T P, T Tt, T* flux)
 }
 
 // |q| / (h sqrt(g h)) above 1: the cell's flow is supercritical.
-template <class T> OP_FUN bool supercritical(const BoundaryCell<T>& c, T g) {
+template <class T>
+OP_FUN bool supercritical(const BoundaryCell<T>& c, T g) {
   const T q = sqrtR(c.qx * c.qx + c.qy * c.qy);
   return q * guardedInv(c.h * sqrtR(g * maxOf(c.h, T(0)))) > T(1);
 }
@@ -72,7 +76,8 @@ template <class T> OP_FUN bool supercritical(const BoundaryCell<T>& c, T g) {
 // Without a friction value, or with a zero slope, no normal depth exists: the
 // cell's own depth stands in while the cell is wet, the critical depth
 // cbrt(q^2 / g) while it is dry, so that no rule divides by zero.
-template <class T> OP_FUN T normalDepth(T q2, T slope, const T* chezy, const BoundaryCell<T>& c, T g, T hmin) {
+template <class T>
+OP_FUN T normalDepth(T q2, T slope, const T* chezy, const BoundaryCell<T>& c, T g, T hmin) {
   const bool withFriction = intConst(ParameterID::FrictionOn) == 1 && chezy != nullptr;
   const T denominator = withFriction ? g * *chezy * slope : T(0);
   if (denominator >= Guard<T>::EPS) return cbrtR(q2 / denominator);
@@ -86,24 +91,28 @@ template <class T> OP_FUN T normalDepth(T q2, T slope, const T* chezy, const Bou
 // water enters at the cell's depth as into subcritical flow. Up to the conjugate depth the
 // inflow keeps its depth and pushes the jump into the domain. The momenta are equal at the
 // switch, so the flux does not jump.
-template <class T> OP_FUN bool drowned(T q2, T fast, T h, T g) {
+template <class T>
+OP_FUN bool drowned(T q2, T fast, T h, T g) {
   return h > fast && q2 / h + T(0.5) * g * h * h > q2 / fast + T(0.5) * g * fast * fast;
 }
 
 // Inflow with the prescribed (negative) mass flux m at depth d: the advected
 // momentum m^2/d plus the pressure of depth d on the cell's bed.
-template <class T> OP_FUN void inflowAtDepth(const T* n, const BoundaryCell<T>& c, T m, T d, T g, T hmin, T* flux) {
+template <class T>
+OP_FUN void inflowAtDepth(const T* n, const BoundaryCell<T>& c, T m, T d, T g, T hmin, T* flux) {
   const T inv = d >= hmin ? T(1) / d : T(0);
   oneSidedFlux(n, m, m * m * inv + hydrostaticPressure(c.zb + d, c.zb, g), T(0), flux);
 }
 
 // Outflow of mass m that carries the cell's own velocity out.
-template <class T> OP_FUN void advectiveOutflow(const T* n, const BoundaryCell<T>& c, T m, T g, T* flux) {
+template <class T>
+OP_FUN void advectiveOutflow(const T* n, const BoundaryCell<T>& c, T m, T g, T* flux) {
   oneSidedFlux(n, m, m * m * c.ih + hydrostaticPressure(c.H, c.zb, g), c.qt * m * c.ih, flux);
 }
 
 // Mass m without advected momentum: the cell feels only its own pressure.
-template <class T> OP_FUN void pressureOnlyFlux(const T* n, const BoundaryCell<T>& c, T m, T g, T* flux) {
+template <class T>
+OP_FUN void pressureOnlyFlux(const T* n, const BoundaryCell<T>& c, T m, T g, T* flux) {
   oneSidedFlux(n, m, hydrostaticPressure(c.H, c.zb, g), T(0), flux);
 }
 
@@ -176,7 +185,8 @@ OP_FUN void internalWall(const T* n, const T* sl, const T* zl, const T* sr, cons
 // the length of the inflow side, summed into the boundary's `linked` values (zeroed first,
 // kernel_HYDRAULICS_LinkedOutflowReset). type, r, n, sl, zl as for the boundary kernel;
 // length: the edge's length.
-template <class T> OP_FUN void kernel_HYDRAULICS_LinkedOutflowReset(T* linked) {
+template <class T>
+OP_FUN void kernel_HYDRAULICS_LinkedOutflowReset(T* linked) {
   linked[linkedlevel::OUTFLOW] = T(0);
   linked[linkedlevel::INFLOW_LENGTH] = T(0);
 }
@@ -201,9 +211,8 @@ OP_FUN void kernel_HYDRAULICS_LinkedOutflow(const int* type, const T* r, const T
 // size: CharSize of the edge, [0] the inner cell's; linked: the step's hand-over of the
 // edge's linked level boundary (kernel_HYDRAULICS_LinkedOutflow), null in runs without one.
 template <class T>
-OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, const T* sl, const T* sr,
-                                       const T* zl, const T* zr, const T* chezy, const T* size, const T* linked,
-                                       T* flux) {
+OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, const T* sl, const T* sr, const T* zl,
+                                       const T* zr, const T* chezy, const T* size, const T* linked, T* flux) {
   const T g = realConst<T>(ParameterID::Gravity);
   const T hmin = realConst<T>(ParameterID::MinWaterDepth);
   // Absolute elevations of the data rows in the frame of the cell state.
@@ -217,8 +226,8 @@ OP_FUN void kernel_HYDRAULICS_Boundary(const int* type, const T* r, const T* n, 
     case hydbc::UNIFORM_IN: {
       const T m = s * r[hydrow::UNIT_DISCHARGE];
       if (m >= T(0)) break;
-      const T d = (c.h >= hmin && !supercritical(c, g)) ? c.h
-                                                         : normalDepth(m * m, r[hydrow::SLOPE_IN], chezy, c, g, hmin);
+      const T d =
+          (c.h >= hmin && !supercritical(c, g)) ? c.h : normalDepth(m * m, r[hydrow::SLOPE_IN], chezy, c, g, hmin);
       inflowAtDepth(n, c, m, d, g, hmin, flux);
       return;
     }

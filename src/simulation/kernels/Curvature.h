@@ -17,7 +17,8 @@ constexpr double STENCIL_RANK_TOLERANCE = 1e-4;
 // a linear field gives its exact gradient whatever the weights. A stencil that sees
 // one direction only gives the derivative along it (the least-norm solution
 // M^T r / |M|^2); one that sees none gives 0.
-template <class T> OP_FUN void solveStencil(const T (&m)[2][2], const T (&r)[2], T& gx, T& gy) {
+template <class T>
+OP_FUN void solveStencil(const T (&m)[2][2], const T (&r)[2], T& gx, T& gy) {
   const T det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
   const T norm2 = m[0][0] * m[0][0] + m[0][1] * m[0][1] + m[1][0] * m[1][0] + m[1][1] * m[1][1];
   if (absOf(det) > static_cast<T>(STENCIL_RANK_TOLERANCE) * norm2) {
@@ -33,7 +34,8 @@ template <class T> OP_FUN void solveStencil(const T (&m)[2][2], const T (&r)[2],
 }
 
 // Velocity of a cell; 0 below the minimum depth.
-template <class T> OP_FUN void cellVelocity(const T* state, T zb, T hmin, T& u, T& v) {
+template <class T>
+OP_FUN void cellVelocity(const T* state, T zb, T hmin, T& u, T& v) {
   const T h = state[0] - zb;
   const T ih = h < hmin ? T(0) : T(1) / h;
   u = state[1] * ih;
@@ -43,9 +45,10 @@ template <class T> OP_FUN void cellVelocity(const T* state, T zb, T hmin, T& u, 
 // Streamline curvature (u (u vx - v ux) + v (u vy - v uy)) / |u|^3 from the
 // velocity gradient of the cell's stencil, whose neighbours count by how well
 // they line up with the flow; positive where the flow turns to the left.
-template <class T> OP_FUN void kernel_HYDRAULICS_CalcCurvature(const T** unitCent, const T** distCent, const T* state,
-                                                               const T* zb, const T** neighbourState,
-                                                               const T** neighbourZb, const T* weight, T* curvature) {
+template <class T>
+OP_FUN void kernel_HYDRAULICS_CalcCurvature(const T** unitCent, const T** distCent, const T* state, const T* zb,
+                                            const T** neighbourState, const T** neighbourZb, const T* weight,
+                                            T* curvature) {
   const T hmin = realConst<T>(ParameterID::MinWaterDepth);
   T u, v;
   cellVelocity(state, *zb, hmin, u, v);

@@ -31,7 +31,8 @@ constexpr double WEIR_FACTOR = 0.6666666666666666;
 // the first value up to the first key, the last value beyond the last key, linear in
 // between; at a repeated key (a step) the later pair holds. The end is found by position,
 // as a single build cannot tell the setup's end marker from 0.
-template <class T> OP_FUN T seriesValue(const T* series, int n, T x) {
+template <class T>
+OP_FUN T seriesValue(const T* series, int n, T x) {
   if (x <= series[0]) return series[1];
   // Bisection for the first pair j with x < xj; position n is the end of the series.
   int lo = 0;
@@ -57,7 +58,8 @@ template <class T> OP_FUN T seriesValue(const T* series, int n, T x) {
 
 // Key of an edge entry by its code, from the current time or the nodestring state. A dry
 // line has no mean level: its unset marker is kept, not moved as an elevation.
-template <class T> OP_FUN T edgeInterpolationKey(int code, const T* line, double t) {
+template <class T>
+OP_FUN T edgeInterpolationKey(int code, const T* line, double t) {
   using namespace nodestring;
   switch (code) {
     case interpolation::TIME:
@@ -97,7 +99,8 @@ OP_FUN void kernel_DATA_CellInterpolation(const T* series, const int* size, cons
 // Discharge over a weir with crest zc (absolute) across a line of length L:
 // (2/3) mu sqrt(2 g d^3) L for a head d = mean surface - zc of at least MinWaterDepth, with
 // mu = a + b d / (zc - lowest bed), the weir height guarded by EPS.
-template <class T> OP_FUN T weirDischarge(T crest, T a, T b, const T* line, T length) {
+template <class T>
+OP_FUN T weirDischarge(T crest, T a, T b, const T* line, T length) {
   using namespace nodestring;
   const T zc = crest - realConst<T>(ParameterID::RefBottomEl);
   const T d = line[MEAN_SURFACE] - zc;

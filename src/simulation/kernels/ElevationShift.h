@@ -12,11 +12,15 @@
 namespace kernels {
 
 // Smallest value 0 of an element (a bed elevation), as a minimum reduction.
-template <class T> OP_FUN void lowestElevation(const T* z, T* lowest) {
+template <class T>
+OP_FUN void lowestElevation(const T* z, T* lowest) {
   if (z[0] < *lowest) *lowest = z[0];
 }
 
 // Moves value 0 of an element (H of HydState, or zb) by -(*dz).
-template <class T> OP_FUN void shiftElevation(const T* dz, T* z) { z[0] -= *dz; }
+template <class T>
+OP_FUN void shiftElevation(const T* dz, T* z) {
+  z[0] -= *dz;
+}
 
 }  // namespace kernels

@@ -10,7 +10,10 @@
 namespace kernels {
 
 // The flux of an edge leaves the cell of edge sign s.
-template <class T> OP_FUN bool leavesCell(int s, T flux) { return (s > 0 && flux > T(0)) || (s < 0 && flux < T(0)); }
+template <class T>
+OP_FUN bool leavesCell(int s, T flux) {
+  return (s > 0 && flux > T(0)) || (s < 0 && flux < T(0));
+}
 
 // Pseudo update of a fixed-bed cell; where it falls below the fixed bed, the
 // fluxes leaving the cell shrink by one common factor so that it ends on it.
@@ -47,7 +50,8 @@ OP_FUN void kernel_MORPHOLOGY_FixedBedCorrection(const int* enumerator, const do
 }
 
 // Largest overshoot below the fixed bed after a pseudo update, as a maximum reduction.
-template <class T> OP_FUN void kernel_MORPHOLOGY_FixedBedCorrectionFindMax(const T* zfix, const T* znew, T* overshoot) {
+template <class T>
+OP_FUN void kernel_MORPHOLOGY_FixedBedCorrectionFindMax(const T* zfix, const T* znew, T* overshoot) {
   const T over = maxOf(*zfix - *znew, T(0));
   if (over > *overshoot) *overshoot = over;
 }

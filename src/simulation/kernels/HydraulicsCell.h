@@ -31,7 +31,8 @@ constexpr double SQUARED_BELOW_SHALLOW = 2.25;
 }  // namespace bezzola
 
 // c^2 of the logarithmic laws (chezy, bezzola) of roughness f at depth d.
-template <class T> OP_FUN T logLawChezySquared(int law, T f, T d) {
+template <class T>
+OP_FUN T logLawChezySquared(int law, T f, T d) {
   if (law == friction::CHEZY) {
     if (d > f) {
       const T c = T(chezy::LOG_FACTOR) * log10R(T(chezy::DEPTH_SCALE) * d * guardedInv(f));
@@ -52,13 +53,15 @@ template <class T> OP_FUN T logLawChezySquared(int law, T f, T d) {
 }
 #ifdef OP2_HAVE_LANES
 // Lanes: branches and logarithms of every lane's element in turn.
-template <class S, int W> OP_FUN op2::Lanes<S, W> logLawChezySquared(int law, op2::Lanes<S, W> f, op2::Lanes<S, W> d) {
+template <class S, int W>
+OP_FUN op2::Lanes<S, W> logLawChezySquared(int law, op2::Lanes<S, W> f, op2::Lanes<S, W> d) {
   return laneByLane([law](S fj, S dj) { return logLawChezySquared(law, fj, dj); }, f, d);
 }
 #endif
 
 // Dimensionless squared Chezy value c^2 of roughness f at depth d.
-template <class T> OP_FUN T chezySquared(T f, T d) {
+template <class T>
+OP_FUN T chezySquared(T f, T d) {
   const T hmin = realConst<T>(ParameterID::MinWaterDepth);
   const T invG = realConst<T>(ParameterID::InvGravity);
   const int law = intConst(ParameterID::FrictionType);
@@ -80,7 +83,8 @@ template <class T> OP_FUN T chezySquared(T f, T d) {
 // The report of a depth h below -EPS: printed, with the cell's index in debug mode where
 // the kernel has it, and the mass flag cleared. On lanes, element by element in the lanes'
 // order over those that failed (settled false), as the elements would report one by one.
-template <class T> OP_FUN void reportNegativeDepth(bool /*settled*/, T h, const int* enumerator, int* mass) {
+template <class T>
+OP_FUN void reportNegativeDepth(bool /*settled*/, T h, const int* enumerator, int* mass) {
   printf("MASS BALANCE PROBLEM: h = %g < 0.0\n", static_cast<double>(h));
   if (enumerator && debugMode()) printf("... in cell %i\n", *enumerator);
   if (*mass > 0) *mass = 0;
@@ -129,7 +133,8 @@ OP_FUN void kernel_HYDRAULICS_InitializeFriction(const T* state, const T* zb, co
 // uses it; the denominators stay positive, so friction never reverses a flow.
 // h: the cell's depth, state[0] less its bed elevation, as the caller has it; stores
 // the squared Chezy value of roughness f at that depth in *chezy.
-template <class T> OP_FUN void applyFriction(T dt, T h, T f, T* chezy, T* state) {
+template <class T>
+OP_FUN void applyFriction(T dt, T h, T f, T* chezy, T* state) {
   const T c2 = chezySquared(f, h);
   *chezy = c2;
   const T c2h2 = c2 * h * h;

@@ -17,10 +17,14 @@ namespace kernels {
 
 // Hydrostatic pressure force per unit width of a cell against its own bed,
 // g*H*(H/2 - zb): the pressure that a wall or a neighbour at rest returns.
-template <class T> OP_FUN T hydrostaticPressure(T H, T zb, T g) { return g * H * (T(0.5) * H - zb); }
+template <class T>
+OP_FUN T hydrostaticPressure(T H, T zb, T g) {
+  return g * H * (T(0.5) * H - zb);
+}
 
 // One reconstructed side of the edge, in the edge frame.
-template <class T> struct RiemannSide {
+template <class T>
+struct RiemannSide {
   T h;   // reconstructed depth
   T qn;  // normal discharge
   T qt;  // tangential discharge
@@ -37,8 +41,8 @@ OP_FUN MaskOf<T> hllcEdgeFlux(const RiemannSide<T>& l, const RiemannSide<T>& r, 
   // and its wave speed stay where the guards below pass and no product overflows.
   const T gh = g * l.h;
   const MaskOf<T> still = (l.h == r.h) & (l.h >= hmin) & (l.h >= T(Guard<T>::EPS)) & (l.h <= T(Guard<T>::BIG)) &
-                          (gh >= T(4 * Guard<T>::EPS * Guard<T>::EPS)) & (gh <= T(Guard<T>::BIG)) &
-                          (l.qn == T(0)) & (r.qn == T(0)) & (l.qt == T(0));
+                          (gh >= T(4 * Guard<T>::EPS * Guard<T>::EPS)) & (gh <= T(Guard<T>::BIG)) & (l.qn == T(0)) &
+                          (r.qn == T(0)) & (l.qt == T(0));
   if (allOf(still)) {
     f[0] = l.qn;
     f[1] = T(0);
@@ -161,8 +165,8 @@ OP_FUN void hydrodynamic_solver(const T* n, const T* sl, const T* zl, const IntO
 }
 
 template <class T>
-OP_FUN void kernel_HYDRAULICS_InternalFluxes(const T* n, const IntOf<T>* wl, const IntOf<T>* wr, const T* sl, const T* sr,
-                                             const T* zl, const T* zr, T* flux) {
+OP_FUN void kernel_HYDRAULICS_InternalFluxes(const T* n, const IntOf<T>* wl, const IntOf<T>* wr, const T* sl,
+                                             const T* sr, const T* zl, const T* zr, T* flux) {
   hydrodynamic_solver(n, sl, zl, wl, sr, zr, wr, flux);
 }
 

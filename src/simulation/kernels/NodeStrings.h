@@ -77,8 +77,8 @@ OP_FUN void kernel_TOPOLOGY_NodeStringStates(const int* morph, const int* fricti
     if (withMorphology) {
       if (withFriction) sum[CONVEYANCE] += L * h * sqrtR(*chezy[k] * h);
       sum[SEDIMENT_DISCHARGE] += L * *fluxMo[k] * s * solid;
-      sum[TRANSPORT_CAPACITY] += L * lineCapacityRate(state[k], zb, withFriction ? chezy[k] : nullptr,
-                                                      *thetaCrt[k], *grain[k]);
+      sum[TRANSPORT_CAPACITY] +=
+          L * lineCapacityRate(state[k], zb, withFriction ? chezy[k] : nullptr, *thetaCrt[k], *grain[k]);
     }
   }
   for (int k = 0; k < SLOTS; ++k) stateVar[k] = sum[k];
@@ -94,7 +94,8 @@ OP_FUN void kernel_TOPOLOGY_NodeStringStates(const int* morph, const int* fricti
 
 // Moves the elevations of a nodestring state by -(*dz), leaving the markers of a dry line
 // (unset means, BIG lowest bed) as they are.
-template <class T> OP_FUN void shiftNodeStringElevations(const T* dz, T* stateVar) {
+template <class T>
+OP_FUN void shiftNodeStringElevations(const T* dz, T* stateVar) {
   using namespace nodestring;
   if (!isUnset(stateVar[MEAN_SURFACE])) stateVar[MEAN_SURFACE] -= *dz;
   if (!isUnset(stateVar[MEAN_BED])) stateVar[MEAN_BED] -= *dz;

@@ -53,6 +53,9 @@ OP_FUN void kernel_MORPHOLOGY_InternalFluxes(const T* n, const IntOf<T>* wl, con
   *flux = pick(wet & defined, hll, T(0));
 }
 
-template <class T> OP_FUN void kernel_MORPHOLOGY_WallFluxes(T* flux) { *flux = T(0); }
+template <class T>
+OP_FUN void kernel_MORPHOLOGY_WallFluxes(T* flux) {
+  *flux = T(0);
+}
 
 }  // namespace kernels

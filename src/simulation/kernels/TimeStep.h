@@ -16,7 +16,8 @@ namespace kernels {
 // orientation of the normal and so changes at random from edge to edge; where it differs
 // from absOf (the sign of a zero or of a quantity that is not a number), the sum below (a
 // zero sum gains EPS) and the comparisons that take the result do not tell the two apart.
-template <class T> OP_FUN T crossingTime(T size, T qn, T h, T wave) {
+template <class T>
+OP_FUN T crossingTime(T size, T qn, T h, T wave) {
   return T(0.5) * size / (wave + magnitudeOf(qn) / h + Guard<T>::EPS);
 }
 
@@ -40,20 +41,28 @@ OP_FUN void kernel_HYDRAULICS_TimeStep(const T* n, const T* size, const int* wl,
 // names in a pair at p[0] (+1, the edge's left side) and p[gap] (-1, its right side). On
 // one element the side is an index, which no branch on the sign (random from edge to
 // edge) decides; on lanes a select.
-template <class T> struct SignArithmetic {
+template <class T>
+struct SignArithmetic {
   OP_FUN static T value(int s) { return static_cast<T>(s); }
   OP_FUN static T side(int s, const T* p, int gap) { return p[s == 1 ? 0 : gap]; }
 };
 #ifdef OP2_HAVE_LANES
-template <class S, int W> struct SignArithmetic<op2::Lanes<S, W>> {
+template <class S, int W>
+struct SignArithmetic<op2::Lanes<S, W>> {
   using L = op2::Lanes<S, W>;
   // A select rather than a conversion: AVX2 has no conversion of 64-bit integers.
   OP_FUN static L value(typename L::Int s) { return pick(s == typename L::Int(1), L(S(1)), L(S(-1))); }
   OP_FUN static L side(typename L::Int s, const L* p, int gap) { return pick(s == typename L::Int(1), p[0], p[gap]); }
 };
 #endif
-template <class T> OP_FUN T signValue(IntOf<T> s) { return SignArithmetic<T>::value(s); }
-template <class T> OP_FUN T sideOf(IntOf<T> s, const T* p, int gap) { return SignArithmetic<T>::side(s, p, gap); }
+template <class T>
+OP_FUN T signValue(IntOf<T> s) {
+  return SignArithmetic<T>::value(s);
+}
+template <class T>
+OP_FUN T sideOf(IntOf<T> s, const T* p, int gap) {
+  return SignArithmetic<T>::side(s, p, gap);
+}
 
 // The same transit times taken cell by cell, for the kernel that changes the state last
 // in a step, so that the next time step needs no pass over the edges: edge k of the cell
@@ -65,12 +74,14 @@ template <class T> OP_FUN T sideOf(IntOf<T> s, const T* p, int gap) { return Sig
 // edge pass's bit for bit. A value that is not positive (not a number where a wet cell has
 // a negative depth) may fall differently in the edge pass's pairwise minimum: the cell
 // then reports -1, and the time step makes its own edge pass.
-template <class T> struct CellCrossing {
+template <class T>
+struct CellCrossing {
   T h;      // depth
   T wave;   // celerity
   T qn[3];  // discharge along each edge's normal
 };
-template <class T> OP_FUN CellCrossing<T> cellCrossing(const T* n, T h, const T* state, T g) {
+template <class T>
+OP_FUN CellCrossing<T> cellCrossing(const T* n, T h, const T* state, T g) {
   CellCrossing<T> c;
   c.h = h;
   c.wave = sqrtR(g * c.h);
@@ -80,7 +91,8 @@ template <class T> OP_FUN CellCrossing<T> cellCrossing(const T* n, T h, const T*
 }
 
 // The smallest crossing time of a wet cell, or -1 where one is not positive.
-template <class T> OP_FUN T cellTransitTime(const CellCrossing<T>& c, const T* size) {
+template <class T>
+OP_FUN T cellTransitTime(const CellCrossing<T>& c, const T* size) {
   // The three times first, then their checks: the arithmetic of the three edges runs side
   // by side.
   T tau[3];
@@ -99,21 +111,26 @@ template <class T> OP_FUN T cellTransitTime(const CellCrossing<T>& c, const T* s
 // of some ten such parts: SLACK leaves far more. The bound holds while every product and
 // sum is a normal number: the smallest sum and minimum keep them so, and a sum above BIG,
 // infinite or not a number takes the division.
-template <class T> struct TransitBound;
-template <> struct TransitBound<double> {
+template <class T>
+struct TransitBound;
+template <>
+struct TransitBound<double> {
   static constexpr double SLACK = 1.0 + 0x1p-40;
   static constexpr double SMALLEST_SUM = 0x1p-800;
   static constexpr double SMALLEST_MINIMUM = 0x1p-200;
 };
-template <> struct TransitBound<float> {
+template <>
+struct TransitBound<float> {
   static constexpr float SLACK = 1.0f + 0x1p-16f;
   static constexpr float SMALLEST_SUM = 0x1p-80f;
   static constexpr float SMALLEST_MINIMUM = 0x1p-40f;
 };
 #ifdef OP2_HAVE_LANES
-template <class S, int W> struct TransitBound<op2::Lanes<S, W>> : TransitBound<S> {};
+template <class S, int W>
+struct TransitBound<op2::Lanes<S, W>> : TransitBound<S> {};
 #endif
-template <class T> OP_FUN MaskOf<T> crossingNotBelow(T m, const CellCrossing<T>& c, const T* size) {
+template <class T>
+OP_FUN MaskOf<T> crossingNotBelow(T m, const CellCrossing<T>& c, const T* size) {
   using B = TransitBound<T>;
   const T rest = c.wave * c.h + T(Guard<T>::EPS) * c.h;
   const T reach = m * T(B::SLACK);
@@ -130,8 +147,8 @@ template <class T> OP_FUN MaskOf<T> crossingNotBelow(T m, const CellCrossing<T>&
 // bed elevation, as the caller has it (read back from a row just written, it would wait
 // for the store).
 template <class T>
-OP_FUN void carryTransitTime(const T* n, const T* size, T h, const T* state, const IntOf<T>* wet,
-                             const IntOf<T>* skip, T* tau) {
+OP_FUN void carryTransitTime(const T* n, const T* size, T h, const T* state, const IntOf<T>* wet, const IntOf<T>* skip,
+                             T* tau) {
   const T m = *tau;
   const MaskOf<T> isWet = *wet == IntOf<T>(1);
   MaskOf<T> keeps = !(T(Guard<T>::BIG) < m);
@@ -149,8 +166,8 @@ OP_FUN void carryTransitTime(const T* n, const T* size, T h, const T* state, con
 // The transit times of the cells that the sources changed after the carried minimum was
 // taken.
 template <class T>
-OP_FUN void kernel_HYDRAULICS_CellTimeStep(const T* n, const T* size, const T* state, const T* zb,
-                                           const IntOf<T>* wet, T* tau) {
+OP_FUN void kernel_HYDRAULICS_CellTimeStep(const T* n, const T* size, const T* state, const T* zb, const IntOf<T>* wet,
+                                           T* tau) {
   carryTransitTime<T>(n, size, state[0] - *zb, state, wet, nullptr, tau);
 }
 

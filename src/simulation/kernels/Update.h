@@ -72,6 +72,9 @@ OP_FUN void kernel_GLOBAL_Update(const IntOf<T>* enumerator, const double* dtp, 
 
 // A re-run starts from the stored surfaces alone: the loop forgets the carried
 // rounding at every output, so that it goes on exactly as the re-run would.
-template <class T> OP_FUN void kernel_GLOBAL_ForgetResidual(T* residual) { residual[0] = T(0); }
+template <class T>
+OP_FUN void kernel_GLOBAL_ForgetResidual(T* residual) {
+  residual[0] = T(0);
+}
 
 }  // namespace kernels

@@ -7,7 +7,8 @@
 namespace simulation {
 namespace loops {
 
-template <class T> void kernel_MORPHOLOGY_CalcBedGradient(const Declared& d, LoopState&) {
+template <class T>
+void kernel_MORPHOLOGY_CalcBedGradient(const Declared& d, LoopState&) {
   using D = model::DataID;
   using M = model::MapID;
   using S = model::SetID;
@@ -19,7 +20,8 @@ template <class T> void kernel_MORPHOLOGY_CalcBedGradient(const Declared& d, Loo
               op_arg_dat(d.dat(D::CellsAll_BedGrdnt), -1, OP_ID, 2, real, OP_WRITE));
 }
 
-template <class T> void kernel_MORPHOLOGY_LocalBedSlope(const Declared& d, LoopState&) {
+template <class T>
+void kernel_MORPHOLOGY_LocalBedSlope(const Declared& d, LoopState&) {
   using D = model::DataID;
   using S = model::SetID;
   const char* real = TypeName<T>::value;

@@ -12,7 +12,8 @@ op_lane_form_rows(kernels::kernel_MORPHOLOGY_CalcBedloadTransport, 0, 3, 1, 1, 1
 namespace simulation {
 namespace loops {
 
-template <class T> void kernel_MORPHOLOGY_InitializeCellFeatures(const Declared& d, LoopState&) {
+template <class T>
+void kernel_MORPHOLOGY_InitializeCellFeatures(const Declared& d, LoopState&) {
   using D = model::DataID;
   using S = model::SetID;
   const char* real = TypeName<T>::value;
@@ -22,7 +23,8 @@ template <class T> void kernel_MORPHOLOGY_InitializeCellFeatures(const Declared&
               op_arg_dat(d.dat(D::CellsAll_BedGrdnt), -1, OP_ID, 2, real, OP_WRITE));
 }
 
-template <class T> void kernel_MORPHOLOGY_CalcBedloadTransport(const Declared& d, LoopState&) {
+template <class T>
+void kernel_MORPHOLOGY_CalcBedloadTransport(const Declared& d, LoopState&) {
   using D = model::DataID;
   using P = model::ParameterID;
   using S = model::SetID;

@@ -23,14 +23,16 @@ inline bool hasLinkedLevelBoundary(const Declared& d) {
 // Declares the hand-over of the linked level boundaries on `storage`
 // (kernels::linkedlevel::SLOTS reals per boundary data row, which the caller owns until the
 // loop library has ended).
-template <class T> void declareLinkedOutflow(Declared& d, T* storage) {
-  d.linkedOutflow = op_decl_dat(d.set(model::SetID::EdgeData), kernels::linkedlevel::SLOTS, TypeName<T>::value,
-                                storage, "EdgeData/LinkedOutflow");
+template <class T>
+void declareLinkedOutflow(Declared& d, T* storage) {
+  d.linkedOutflow = op_decl_dat(d.set(model::SetID::EdgeData), kernels::linkedlevel::SLOTS, TypeName<T>::value, storage,
+                                "EdgeData/LinkedOutflow");
 }
 
 // The step's hand-over of the linked level boundaries, from the state the boundary fluxes
 // see: zeroed, then summed over the boundary edges.
-template <class T> void linkedOutflow(const Declared& d) {
+template <class T>
+void linkedOutflow(const Declared& d) {
   using D = model::DataID;
   using M = model::MapID;
   const char* real = TypeName<T>::value;
@@ -52,7 +54,8 @@ template <class T> void linkedOutflow(const Declared& d) {
 
 // The squared Chezy value of the inner cell exists only in runs with friction; the
 // hand-over of linked level boundaries only in runs with one.
-template <class T> void kernel_HYDRAULICS_Boundary(const Declared& d, LoopState&) {
+template <class T>
+void kernel_HYDRAULICS_Boundary(const Declared& d, LoopState&) {
   using D = model::DataID;
   using M = model::MapID;
   const char* real = TypeName<T>::value;
@@ -72,12 +75,13 @@ template <class T> void kernel_HYDRAULICS_Boundary(const Declared& d, LoopState&
               op_arg_dat(d.dat(D::CellsAll_BottomEl), 1, cells, 1, real, OP_READ),
               op_opt_arg_dat(friction, d.dat(D::CellsAll_ChezyCoe), 0, cells, 1, real, OP_READ),
               op_arg_dat(d.dat(D::EdgesAll_CharSize), 0, edges, 2, real, OP_READ),
-              op_opt_arg_dat(linked, d.linkedOutflow, 0, d.map(M::EdgHydBC_EdgeData), kernels::linkedlevel::SLOTS,
-                             real, OP_READ),
+              op_opt_arg_dat(linked, d.linkedOutflow, 0, d.map(M::EdgHydBC_EdgeData), kernels::linkedlevel::SLOTS, real,
+                             OP_READ),
               op_arg_dat(d.dat(D::EdgesAll_FluxesHy), 0, edges, 5, real, OP_WRITE));
 }
 
-template <class T> void kernel_MORPHOLOGY_Boundary(const Declared& d, LoopState& s) {
+template <class T>
+void kernel_MORPHOLOGY_Boundary(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using M = model::MapID;
   using P = model::ParameterID;

@@ -7,7 +7,8 @@
 namespace simulation {
 namespace loops {
 
-template <class T> void kernel_HYDRAULICS_CalcCurvature(const Declared& d, LoopState&) {
+template <class T>
+void kernel_HYDRAULICS_CalcCurvature(const Declared& d, LoopState&) {
   using D = model::DataID;
   using M = model::MapID;
   using S = model::SetID;

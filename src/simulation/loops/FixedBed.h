@@ -10,7 +10,8 @@
 namespace simulation {
 namespace loops {
 
-template <class T> void kernel_MORPHOLOGY_FixedBedCorrection(const Declared& d, LoopState& s) {
+template <class T>
+void kernel_MORPHOLOGY_FixedBedCorrection(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using M = model::MapID;
   using P = model::ParameterID;

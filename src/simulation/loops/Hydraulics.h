@@ -26,9 +26,9 @@ namespace loops {
 namespace updateRows {
 constexpr int kDebug = 1;
 constexpr int kArea = 1;
-constexpr int kEdgeLength = 3;  // the cell's three edges
-constexpr int kEdgeNormal = 6;  // three edges of two components
-constexpr int kFlux = 5;        // per edge, through the map
+constexpr int kEdgeLength = 3;    // the cell's three edges
+constexpr int kEdgeNormal = 6;    // three edges of two components
+constexpr int kFlux = 5;          // per edge, through the map
 constexpr int kSedimentFlux = 1;  // per edge, through the map
 constexpr int kEdgeSign = 3;
 constexpr int kState = 3;
@@ -60,7 +60,8 @@ op_lane_form_rows(kernels::kernel_HYDRAULICS_Friction, 0, 1, 1, 1, 3, 6, 3, 1, 1
 namespace simulation {
 namespace loops {
 
-template <class T> void kernel_HYDRAULICS_InitializeCellFeatures(const Declared& d, LoopState& s) {
+template <class T>
+void kernel_HYDRAULICS_InitializeCellFeatures(const Declared& d, LoopState& s) {
   using D = model::DataID;
   const char* real = TypeName<T>::value;
   op_par_loop(kernels::kernel_HYDRAULICS_InitializeCellFeatures<T>, kernelName(model::KernelID::InitCellHydFeatures),
@@ -70,7 +71,8 @@ template <class T> void kernel_HYDRAULICS_InitializeCellFeatures(const Declared&
   s.carried.forget();
 }
 
-template <class T> void kernel_HYDRAULICS_InitializeFriction(const Declared& d, LoopState&) {
+template <class T>
+void kernel_HYDRAULICS_InitializeFriction(const Declared& d, LoopState&) {
   using D = model::DataID;
   const char* real = TypeName<T>::value;
   op_par_loop(kernels::kernel_HYDRAULICS_InitializeFriction<T>, kernelName(model::KernelID::InitFrictionFeatures),
@@ -86,7 +88,8 @@ template <class T> void kernel_HYDRAULICS_InitializeFriction(const Declared& d, 
 // else that of a pass over the edges. The source cells' transit times run through the
 // cells as in the update; the edge pass takes pairwise minima whose zeros and values that
 // are not numbers may fall either way, so each of its edges starts afresh.
-template <class T> void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState& s) {
+template <class T>
+void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using P = model::ParameterID;
   const char* real = TypeName<T>::value;
@@ -96,13 +99,12 @@ template <class T> void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState&
   if (carried.partial && !carried.valid) {
     T tau = static_cast<T>(carried.tau);
     const op_map cell = d.sourceCellsCell;
-    op_par_loop(kernels::kernel_HYDRAULICS_CellTimeStep<T>, "TimeStepSourceCells", d.sourceCells,
-                op_arg_dat(d.cellEdgeNormal, 0, cell, 6, real, OP_READ),
-                op_arg_dat(d.cellEdgeSize, 0, cell, 3, real, OP_READ),
-                op_arg_dat(d.dat(D::CellsAll_HydState), 0, cell, 3, real, OP_READ),
-                op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cell, 1, real, OP_READ),
-                op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cell, 1, "int", OP_READ),
-                op_arg_gbl_running(&tau, 1, real, OP_MIN));
+    op_par_loop(
+        kernels::kernel_HYDRAULICS_CellTimeStep<T>, "TimeStepSourceCells", d.sourceCells,
+        op_arg_dat(d.cellEdgeNormal, 0, cell, 6, real, OP_READ), op_arg_dat(d.cellEdgeSize, 0, cell, 3, real, OP_READ),
+        op_arg_dat(d.dat(D::CellsAll_HydState), 0, cell, 3, real, OP_READ),
+        op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cell, 1, real, OP_READ),
+        op_arg_dat(d.dat(D::CellsAll_IsWetted), 0, cell, 1, "int", OP_READ), op_arg_gbl_running(&tau, 1, real, OP_MIN));
     carried.take(static_cast<double>(tau), false);
   }
   T tau = dtMax;
@@ -129,7 +131,8 @@ template <class T> void kernel_HYDRAULICS_TimeStep(const Declared& d, LoopState&
 // own formula; looked up on the host, only for the warning about a step below the minimum.
 // The cell's index in the file (the domain may keep the cells in another order); -1 when
 // the domain holds no such data.
-template <class T> int stepLimitingCell(const Declared& d) {
+template <class T>
+int stepLimitingCell(const Declared& d) {
   using D = model::DataID;
   const op_dat normal = d.dat(D::EdgesAll_NormVect);
   const op_dat size = d.dat(D::EdgesAll_CharSize);
@@ -148,11 +151,10 @@ template <class T> int stepLimitingCell(const Declared& d) {
     const int e = edgeInMemory.empty() ? f : edgeInMemory[static_cast<std::size_t>(f)];
     for (int side = 0; side < 2; ++side) {
       const int c = cells->second->map[2 * e + side];
-      const T t = kernels::transitTime(reinterpret_cast<const T*>(size->data)[2 * e + side],
-                                       reinterpret_cast<const T*>(normal->data) + 2 * e,
-                                       reinterpret_cast<const T*>(state->data) + 3 * c,
-                                       reinterpret_cast<const T*>(bed->data)[c], reinterpret_cast<const int*>(wet->data)[c],
-                                       g);
+      const T t = kernels::transitTime(
+          reinterpret_cast<const T*>(size->data)[2 * e + side], reinterpret_cast<const T*>(normal->data) + 2 * e,
+          reinterpret_cast<const T*>(state->data) + 3 * c, reinterpret_cast<const T*>(bed->data)[c],
+          reinterpret_cast<const int*>(wet->data)[c], g);
       if (t < shortest) {
         shortest = t;
         limiting = c;
@@ -163,7 +165,8 @@ template <class T> int stepLimitingCell(const Declared& d) {
   return limiting < 0 || fileIndex.empty() ? limiting : fileIndex[static_cast<std::size_t>(limiting)];
 }
 
-template <class T> void kernel_HYDRAULICS_WallFluxes(const Declared& d, LoopState&) {
+template <class T>
+void kernel_HYDRAULICS_WallFluxes(const Declared& d, LoopState&) {
   using D = model::DataID;
   using M = model::MapID;
   const char* real = TypeName<T>::value;
@@ -176,7 +179,8 @@ template <class T> void kernel_HYDRAULICS_WallFluxes(const Declared& d, LoopStat
               op_arg_dat(d.dat(D::EdgesAll_FluxesHy), 0, edges, 5, real, OP_WRITE));
 }
 
-template <class T> void kernel_HYDRAULICS_InternalFluxes(const Declared& d, LoopState&) {
+template <class T>
+void kernel_HYDRAULICS_InternalFluxes(const Declared& d, LoopState&) {
   using D = model::DataID;
   using M = model::MapID;
   const char* real = TypeName<T>::value;
@@ -203,7 +207,8 @@ template <class T> void kernel_HYDRAULICS_InternalFluxes(const Declared& d, Loop
 // so their minimum has the same bits in any order. Friction that follows in the same step
 // runs in the update's pass, each cell's after its update as its own loop would take it:
 // the state and the bed are read and written once, not twice.
-template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
+template <class T>
+void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using K = model::KernelID;
   using P = model::ParameterID;
@@ -212,35 +217,34 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
   const bool carryBed = morphology == 1 && carriesRounding<T>();
   int mass = 1;
   double dt = s.dt;
-  const bool withFriction =
-      s.frictionWithUpdate && d.hasDat(D::CellsAll_Friction) && d.hasDat(D::CellsAll_ChezyCoe);
+  const bool withFriction = s.frictionWithUpdate && d.hasDat(D::CellsAll_Friction) && d.hasDat(D::CellsAll_ChezyCoe);
   const bool carry =
       d.cellTimeStep && (s.carried.takenBy(K::Update) || (withFriction && s.carried.takenBy(K::HydFriction)));
   const bool withoutSources = carry && d.sourceMark;
   T tau = kernels::realConst<T>(P::DTmax);
   const op_map edges = d.map(model::MapID::CellsAll_EdgesAll);
   namespace R = updateRows;
-  op_par_loop(kernels::kernel_GLOBAL_Update<T>, kernelName(model::KernelID::Update), d.set(model::SetID::CellsAll),
-              op_opt_arg_dat(kernels::debugMode(), d.debugDat(model::SetID::CellsAll), -1, OP_ID, R::kDebug, "int",
-                             OP_READ),
-              op_arg_gbl(&dt, 1, "double", OP_READ), op_arg_gbl(&morphology, 1, "int", OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_GeomArea), -1, OP_ID, R::kArea, real, OP_READ),
-              op_arg_dat(d.cellEdgeLength, -1, OP_ID, R::kEdgeLength, real, OP_READ),
-              op_arg_dat(d.cellEdgeNormal, -1, OP_ID, R::kEdgeNormal, real, OP_READ),
-              op_arg_dat(d.dat(D::EdgesAll_FluxesHy), -3, edges, R::kFlux, real, OP_READ),
-              op_opt_arg_dat(morphology, d.dat(D::EdgesAll_FluxesMo), -3, edges, R::kSedimentFlux, real, OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_EdgeSign), -1, OP_ID, R::kEdgeSign, "int", OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, R::kState, real, OP_RW),
-              op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, R::kBed, real, morphology ? OP_RW : OP_READ),
-              op_arg_dat(d.surfaceResidual, -1, OP_ID, R::kResidual, real, OP_RW),
-              op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, R::kWet, "int", OP_RW),
-              op_arg_gbl_running(&mass, 1, "int", OP_MIN),
-              op_opt_arg_dat(carry, d.cellEdgeSize, -1, OP_ID, R::kEdgeSize, real, OP_READ),
-              op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, R::kSourceMark, "int", OP_READ),
-              op_arg_gbl_running(&tau, R::kTimeStep, real, OP_MIN),
-              op_opt_arg_dat(carryBed, d.bedResidual, -1, OP_ID, R::kBedResidual, real, OP_RW),
-              op_opt_arg_dat(withFriction, d.dat(D::CellsAll_Friction), -1, OP_ID, R::kFriction, real, OP_READ),
-              op_opt_arg_dat(withFriction, d.dat(D::CellsAll_ChezyCoe), -1, OP_ID, R::kChezy, real, OP_WRITE));
+  op_par_loop(
+      kernels::kernel_GLOBAL_Update<T>, kernelName(model::KernelID::Update), d.set(model::SetID::CellsAll),
+      op_opt_arg_dat(kernels::debugMode(), d.debugDat(model::SetID::CellsAll), -1, OP_ID, R::kDebug, "int", OP_READ),
+      op_arg_gbl(&dt, 1, "double", OP_READ), op_arg_gbl(&morphology, 1, "int", OP_READ),
+      op_arg_dat(d.dat(D::CellsAll_GeomArea), -1, OP_ID, R::kArea, real, OP_READ),
+      op_arg_dat(d.cellEdgeLength, -1, OP_ID, R::kEdgeLength, real, OP_READ),
+      op_arg_dat(d.cellEdgeNormal, -1, OP_ID, R::kEdgeNormal, real, OP_READ),
+      op_arg_dat(d.dat(D::EdgesAll_FluxesHy), -3, edges, R::kFlux, real, OP_READ),
+      op_opt_arg_dat(morphology, d.dat(D::EdgesAll_FluxesMo), -3, edges, R::kSedimentFlux, real, OP_READ),
+      op_arg_dat(d.dat(D::CellsAll_EdgeSign), -1, OP_ID, R::kEdgeSign, "int", OP_READ),
+      op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, R::kState, real, OP_RW),
+      op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, R::kBed, real, morphology ? OP_RW : OP_READ),
+      op_arg_dat(d.surfaceResidual, -1, OP_ID, R::kResidual, real, OP_RW),
+      op_arg_dat(d.dat(D::CellsAll_IsWetted), -1, OP_ID, R::kWet, "int", OP_RW),
+      op_arg_gbl_running(&mass, 1, "int", OP_MIN),
+      op_opt_arg_dat(carry, d.cellEdgeSize, -1, OP_ID, R::kEdgeSize, real, OP_READ),
+      op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, R::kSourceMark, "int", OP_READ),
+      op_arg_gbl_running(&tau, R::kTimeStep, real, OP_MIN),
+      op_opt_arg_dat(carryBed, d.bedResidual, -1, OP_ID, R::kBedResidual, real, OP_RW),
+      op_opt_arg_dat(withFriction, d.dat(D::CellsAll_Friction), -1, OP_ID, R::kFriction, real, OP_READ),
+      op_opt_arg_dat(withFriction, d.dat(D::CellsAll_ChezyCoe), -1, OP_ID, R::kChezy, real, OP_WRITE));
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
   s.frictionApplied = withFriction;
   if (mass == 0 && kernels::intConst(P::SafeMode) == 1) {
@@ -253,7 +257,8 @@ template <class T> void kernel_GLOBAL_Update(const Declared& d, LoopState& s) {
 // Friction changes the discharges of all cells; when it is the step's last kernel to
 // change the state, it carries the CFL minimum of the new state to the next time step
 // (a running minimum, as in the update).
-template <class T> void kernel_HYDRAULICS_Friction(const Declared& d, LoopState& s) {
+template <class T>
+void kernel_HYDRAULICS_Friction(const Declared& d, LoopState& s) {
   using D = model::DataID;
   if (s.frictionApplied) {
     s.frictionApplied = false;
@@ -278,7 +283,8 @@ template <class T> void kernel_HYDRAULICS_Friction(const Declared& d, LoopState&
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
 }
 
-template <class T> void kernel_HYDRAULICS_FloodTracking(const Declared& d, LoopState& s) {
+template <class T>
+void kernel_HYDRAULICS_FloodTracking(const Declared& d, LoopState& s) {
   using D = model::DataID;
   const char* real = TypeName<T>::value;
   double t = s.t;
@@ -294,7 +300,8 @@ template <class T> void kernel_HYDRAULICS_FloodTracking(const Declared& d, LoopS
 
 // Declares the update's carried rounding of the water surface on `storage`, zeros for
 // every cell, which the caller owns until the loop library has ended.
-template <class T> void declareSurfaceResidual(Declared& d, T* storage) {
+template <class T>
+void declareSurfaceResidual(Declared& d, T* storage) {
   d.surfaceResidual =
       op_decl_dat(d.set(model::SetID::CellsAll), 1, TypeName<T>::value, storage, "CellsAll/SurfaceResidual");
 }
@@ -302,14 +309,16 @@ template <class T> void declareSurfaceResidual(Declared& d, T* storage) {
 // Declares the carried rounding of the bed on `storage` (zeros for every cell, owned by the
 // caller until the loop library has ended) where the loops in precision T carry it;
 // nothing elsewhere.
-template <class T> void declareBedResidual(Declared& d, T* storage) {
+template <class T>
+void declareBedResidual(Declared& d, T* storage) {
   if (!carriesRounding<T>()) return;
   d.bedResidual = op_decl_dat(d.set(model::SetID::CellsAll), 1, TypeName<T>::value, storage, "CellsAll/BedResidual");
 }
 
 // A re-run starts from the stored surfaces and beds alone: at every output the loop forgets
 // the rounding it carries, so that it goes on exactly as the re-run would.
-template <class T> void forgetSurfaceResidual(const Declared& d) {
+template <class T>
+void forgetSurfaceResidual(const Declared& d) {
   for (const op_dat residual : {d.surfaceResidual, d.bedResidual})
     if (residual)
       op_par_loop(kernels::kernel_GLOBAL_ForgetResidual<T>, "ForgetResidual", d.set(model::SetID::CellsAll),
@@ -329,7 +338,8 @@ constexpr int kCellEdgeValues = 12;
 // the carried CFL minimum then read them with the cell instead of gathering them through
 // the map. The edges' values never change during a run, and the copies are the same
 // numbers, so every result keeps its bits. Nothing where the domain lacks the edges' data.
-template <class T> void declareCellEdgeValues(Declared& d, T* storage) {
+template <class T>
+void declareCellEdgeValues(Declared& d, T* storage) {
   using D = model::DataID;
   const auto cellEdges = d.maps.find(model::MapID::CellsAll_EdgesAll);
   const op_dat lengths = d.dat(D::EdgesAll_GeomLeng);
@@ -366,7 +376,8 @@ template <class T> void declareCellEdgeValues(Declared& d, T* storage) {
 // edge pass takes: edge k of a cell with sign +1 (-1) has the cell on its left (right)
 // side, and every edge side belongs to exactly one cell's row, but for the second side of
 // an edge whose both sides name one cell, when its size equals the first side's.
-template <class T> bool cellsGiveEveryEdgeSide(const Declared& d) {
+template <class T>
+bool cellsGiveEveryEdgeSide(const Declared& d) {
   using D = model::DataID;
   using M = model::MapID;
   const auto cellEdges = d.maps.find(M::CellsAll_EdgesAll);
@@ -398,14 +409,15 @@ template <class T> bool cellsGiveEveryEdgeSide(const Declared& d) {
   return true;
 }
 
-// Declares the cells that the hydraulic and the sediment sources change, each once, and marks them in `mark` (one zeroed int per cell, which the caller
-// owns until the loop library has ended); nothing when no source has a cell.
+// Declares the cells that the hydraulic and the sediment sources change, each once, and marks them in `mark` (one
+// zeroed int per cell, which the caller owns until the loop library has ended); nothing when no source has a cell.
 inline void declareSourceCells(Declared& d, int* mark) {
   using M = model::MapID;
   using S = model::SetID;
   const op_set all = d.set(S::CellsAll);
   std::vector<int> cells;
-  for (const auto& source : {std::make_pair(S::ClHydSrc, M::ClHydSrc_CellsAll), std::make_pair(S::ClMorSrc, M::ClMorSrc_CellsAll)}) {
+  for (const auto& source :
+       {std::make_pair(S::ClHydSrc, M::ClHydSrc_CellsAll), std::make_pair(S::ClMorSrc, M::ClMorSrc_CellsAll)}) {
     const auto set = d.sets.find(source.first);
     const auto map = d.maps.find(source.second);
     if (set == d.sets.end() || map == d.maps.end()) continue;
@@ -426,7 +438,8 @@ inline void declareSourceCells(Declared& d, int* mark) {
 
 // Moves the absolute elevations among the data (surface, bed, fixed bed) by -dz: those
 // in `only`, or all of them when it is null.
-template <class T> void shiftElevations(const Declared& d, T dz, const std::vector<model::DataID>* only) {
+template <class T>
+void shiftElevations(const Declared& d, T dz, const std::vector<model::DataID>* only) {
   using D = model::DataID;
   if (dz == T(0)) return;
   for (const D id : {D::CellsAll_HydState, D::CellsAll_BottomEl, D::CellsFix_FixBedEl}) {
@@ -443,14 +456,16 @@ template <class T> void shiftElevations(const Declared& d, T dz, const std::vect
 // these with absolute elevations of boundary, series or source data subtract that slot
 // from the latter. A re-run keeps the reference of the run it continues, whatever the bed
 // has become since.
-template <class T> void toInternalElevations(const Declared& d, T reference) {
+template <class T>
+void toInternalElevations(const Declared& d, T reference) {
   const op_dat bed = d.dat(model::DataID::CellsAll_BottomEl);
   if (!bed || !d.hasDat(model::DataID::CellsAll_HydState) || bed->set->size == 0) return;
   kernels::setRealConst(model::ParameterID::RefBottomEl, reference);
   shiftElevations<T>(d, reference, nullptr);
 }
 // A new run's reference: the lowest bed elevation.
-template <class T> void toInternalElevations(const Declared& d) {
+template <class T>
+void toInternalElevations(const Declared& d) {
   const op_dat bed = d.dat(model::DataID::CellsAll_BottomEl);
   if (!bed || !d.hasDat(model::DataID::CellsAll_HydState) || bed->set->size == 0) return;
   T lowest = std::numeric_limits<T>::max();
@@ -463,10 +478,12 @@ template <class T> void toInternalElevations(const Declared& d) {
 // Around an output the written elevations take their absolute form and return to the
 // internal form afterwards, so that the loop goes on from exactly the values a re-run
 // would load.
-template <class T> void toAbsoluteElevations(const Declared& d, const std::vector<model::DataID>& written) {
+template <class T>
+void toAbsoluteElevations(const Declared& d, const std::vector<model::DataID>& written) {
   shiftElevations<T>(d, -kernels::realConst<T>(model::ParameterID::RefBottomEl), &written);
 }
-template <class T> void backToInternalElevations(const Declared& d, const std::vector<model::DataID>& written) {
+template <class T>
+void backToInternalElevations(const Declared& d, const std::vector<model::DataID>& written) {
   shiftElevations<T>(d, kernels::realConst<T>(model::ParameterID::RefBottomEl), &written);
 }
 

@@ -17,9 +17,16 @@ namespace simulation {
 namespace loops {
 
 // Type name of T for the loop library.
-template <class T> struct TypeName;
-template <> struct TypeName<double> { static constexpr const char* value = "double"; };
-template <> struct TypeName<float> { static constexpr const char* value = "float"; };
+template <class T>
+struct TypeName;
+template <>
+struct TypeName<double> {
+  static constexpr const char* value = "double";
+};
+template <>
+struct TypeName<float> {
+  static constexpr const char* value = "float";
+};
 
 // Name of the kernel component: the loop name under which timing reports a loop.
 inline const char* kernelName(model::KernelID id) { return model::KernelProps.at(id).name.c_str(); }
@@ -29,12 +36,16 @@ inline const char* kernelName(model::KernelID id) { return model::KernelProps.at
 // precision the spacing of the numbers near a reach's elevations is of the order of a
 // step's changes, and rounding them away moves sediment and water volume; in double it
 // lies far below anything that counts, and results keep their bits.
-template <class T> constexpr bool carriesRounding() { return sizeof(T) < sizeof(double); }
+template <class T>
+constexpr bool carriesRounding() {
+  return sizeof(T) < sizeof(double);
+}
 
 // The bed moves from the first step at or after the start of the morphology on, by the
 // update and by the sediment sources alike: the step in which the plans of the kernels
 // that compute its change reach their start.
-template <class T> bool morphologyStarted(const LoopState& s) {
+template <class T>
+bool morphologyStarted(const LoopState& s) {
   return reached(s.t, static_cast<double>(kernels::realConst<T>(model::ParameterID::MorphStart)));
 }
 

@@ -33,7 +33,8 @@ struct MassFault {
 
 // The cells, of all or of those `through` maps to, whose depth the kernels take as below
 // their bed: below -EPS, or not a number.
-template <class T> MassFault cellsBelowTheirBed(const Declared& d, op_map through = nullptr) {
+template <class T>
+MassFault cellsBelowTheirBed(const Declared& d, op_map through = nullptr) {
   using D = model::DataID;
   const op_dat state = d.dat(D::CellsAll_HydState);
   const op_dat bed = d.dat(D::CellsAll_BottomEl);
@@ -67,8 +68,8 @@ inline std::string cellInMeshFile(const Declared& d, int c) {
   const int f = fileIndex.empty() ? c : fileIndex[static_cast<std::size_t>(c)];
   std::string text = torrex::concat("cell #", f + 1, " of the mesh file (its elements counted from 1 in ascending id");
   if (static_cast<std::size_t>(f) < d.cellCentroids.size())
-    text += torrex::concat("; centroid x = ", d.cellCentroids[static_cast<std::size_t>(f)][0], " m, y = ",
-                           d.cellCentroids[static_cast<std::size_t>(f)][1], " m");
+    text += torrex::concat("; centroid x = ", d.cellCentroids[static_cast<std::size_t>(f)][0],
+                           " m, y = ", d.cellCentroids[static_cast<std::size_t>(f)][1], " m");
   return text + ")";
 }
 

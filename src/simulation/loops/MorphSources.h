@@ -13,7 +13,8 @@ namespace loops {
 
 // The sediment source cells whose bed the kernel takes as below their fixed bed, by the
 // bed less the fixed bed.
-template <class T> MassFault bedsBelowFixedBed(const Declared& d) {
+template <class T>
+MassFault bedsBelowFixedBed(const Declared& d) {
   using D = model::DataID;
   using M = model::MapID;
   const op_dat bed = d.dat(D::CellsAll_BottomEl);
@@ -41,7 +42,8 @@ template <class T> MassFault bedsBelowFixedBed(const Declared& d) {
 // it; where the loops carry the sources' rounding, bed and surface are changed with the
 // update's carried rounding. A source that removed a bed below its fixed bed ends the run
 // in safe mode.
-template <class T> void kernel_MORPHOLOGY_Source(const Declared& d, LoopState& s) {
+template <class T>
+void kernel_MORPHOLOGY_Source(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using M = model::MapID;
   using P = model::ParameterID;

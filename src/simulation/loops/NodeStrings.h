@@ -13,7 +13,8 @@ namespace loops {
 
 // Morphology joins from its start time, and only where the model has its data (a
 // hydraulics-only model has none, whatever MorphStart reads).
-template <class T> void kernel_TOPOLOGY_NodeStringStates(const Declared& d, LoopState& s) {
+template <class T>
+void kernel_TOPOLOGY_NodeStringStates(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using M = model::MapID;
   using P = model::ParameterID;
@@ -23,10 +24,8 @@ template <class T> void kernel_TOPOLOGY_NodeStringStates(const Declared& d, Loop
   const char* real = TypeName<T>::value;
   const bool morphologyData =
       d.hasDat(D::EdgesAll_FluxesMo) && d.hasDat(D::CellsAll_ThetaCrt) && d.hasDat(D::CellsAll_MSedSize);
-  int morphology =
-      (morphologyData && s.t >= static_cast<double>(kernels::realConst<T>(P::MorphStart))) ? 1 : 0;
-  int friction =
-      (morphology == 1 && kernels::intConst(P::FrictionOn) == 1 && d.hasDat(D::CellsAll_ChezyCoe)) ? 1 : 0;
+  int morphology = (morphologyData && s.t >= static_cast<double>(kernels::realConst<T>(P::MorphStart))) ? 1 : 0;
+  int friction = (morphology == 1 && kernels::intConst(P::FrictionOn) == 1 && d.hasDat(D::CellsAll_ChezyCoe)) ? 1 : 0;
   const op_map edges = d.map(M::NodeStrg_EdgesAll);
   const op_map cells = d.map(M::NodeStrg_CellsAll);
   op_par_loop(kernels::kernel_TOPOLOGY_NodeStringStates<T>, kernelName(model::KernelID::NodeStringStateCalc),
@@ -48,7 +47,8 @@ template <class T> void kernel_TOPOLOGY_NodeStringStates(const Declared& d, Loop
 
 // Nodestring states hold elevations in the internal frame; written, they are absolute.
 // Moves them by -dz where an output writes them.
-template <class T> void shiftNodeStringStates(const Declared& d, T dz, const std::vector<model::DataID>& written) {
+template <class T>
+void shiftNodeStringStates(const Declared& d, T dz, const std::vector<model::DataID>& written) {
   const op_dat state = d.dat(model::DataID::NodeStrg_StateVar);
   if (dz == T(0) || !state || state->set->size == 0) return;
   if (std::find(written.begin(), written.end(), model::DataID::NodeStrg_StateVar) == written.end()) return;

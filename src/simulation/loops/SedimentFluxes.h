@@ -11,7 +11,8 @@ op_lane_form(kernels::kernel_MORPHOLOGY_InternalFluxes)
 namespace simulation {
 namespace loops {
 
-template <class T> void kernel_MORPHOLOGY_InternalFluxes(const Declared& d, LoopState&) {
+template <class T>
+void kernel_MORPHOLOGY_InternalFluxes(const Declared& d, LoopState&) {
   using D = model::DataID;
   using M = model::MapID;
   using S = model::SetID;
@@ -33,7 +34,8 @@ template <class T> void kernel_MORPHOLOGY_InternalFluxes(const Declared& d, Loop
               op_arg_dat(d.dat(D::EdgesAll_FluxesMo), 0, edges, 1, real, OP_WRITE));
 }
 
-template <class T> void kernel_MORPHOLOGY_WallFluxes(const Declared& d, LoopState&) {
+template <class T>
+void kernel_MORPHOLOGY_WallFluxes(const Declared& d, LoopState&) {
   using D = model::DataID;
   using M = model::MapID;
   using S = model::SetID;

@@ -10,7 +10,8 @@ namespace loops {
 
 // A source that leaves a cell below its bed ends the run in safe mode. Where the loops
 // carry the sources' rounding, the surface is changed with the update's carried rounding.
-template <class T> void kernel_HYDRAULICS_Source(const Declared& d, LoopState& s) {
+template <class T>
+void kernel_HYDRAULICS_Source(const Declared& d, LoopState& s) {
   using D = model::DataID;
   using M = model::MapID;
   const char* real = TypeName<T>::value;
@@ -19,8 +20,8 @@ template <class T> void kernel_HYDRAULICS_Source(const Declared& d, LoopState& s
   int mass = 1;
   op_par_loop(kernels::kernel_HYDRAULICS_Source<T>, kernelName(model::KernelID::HydSource),
               d.set(model::SetID::ClHydSrc), op_arg_gbl(&dt, 1, "double", OP_READ),
-              op_arg_dat(d.dat(D::CellData_NumValue), 0, d.map(M::ClHydSrc_CellData), kernels::datarow::CELL_VALUES, real,
-                         OP_READ),
+              op_arg_dat(d.dat(D::CellData_NumValue), 0, d.map(M::ClHydSrc_CellData), kernels::datarow::CELL_VALUES,
+                         real, OP_READ),
               op_arg_dat(d.dat(D::ClHydSrc_SinkType), -1, OP_ID, 1, "int", OP_READ),
               op_arg_dat(d.dat(D::CellsAll_BottomEl), 0, cells, 1, real, OP_READ),
               op_arg_dat(d.dat(D::CellsAll_HydState), 0, cells, 3, real, OP_RW),

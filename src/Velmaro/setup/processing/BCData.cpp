@@ -208,8 +208,7 @@ void processBC_NAMES(api::IContent* const& content, api::ICommandFileReader* con
   }
 }
 
-void processBC_INFO(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
-                    bool const& write) {
+void processBC_INFO(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
   if (!write) return;
   api::IContent* keys = content->getParent(ContentID::BC_NAMES);
   const std::vector<std::string> names = *content->getParent(ContentID::NODESTRG_NAMES)->getVectorOfStrings();
@@ -234,8 +233,7 @@ void processBC_INFO(api::IContent* const& content, api::ICommandFileReader* cons
   }
 }
 
-void processBC_DATA(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
-                    bool const& write) {
+void processBC_DATA(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
   if (!write) return;
   api::IContent* keys = content->getParent(ContentID::BC_NAMES);
   api::IContent* info = content->getParent(ContentID::BC_INFO);
@@ -250,11 +248,11 @@ void processBC_DATA(api::IContent* const& content, api::ICommandFileReader* cons
   }
 }
 
-void processNEDGEDATA(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
-                      bool const& write) {
+void processNEDGEDATA(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
   if (!write) return;
-  storeCount(content, reader, "Total number of boundary data: ",
-             static_cast<int>(content->getParent(ContentID::BC_DATA)->getLength()), write);
+  storeCount(content, reader,
+             "Total number of boundary data: ", static_cast<int>(content->getParent(ContentID::BC_DATA)->getLength()),
+             write);
 }
 
 void processEDGE_DATA(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {

@@ -23,7 +23,8 @@ const std::string FIXED_BED = V2D + "MORPHOLOGY/BEDMATERIAL/FIXED_BED/";
 const std::string INCIPIENT = V2D + "MORPHOLOGY/INCIPIENT_MOTION/";
 
 // Code of a word of a shared code table; `unknown` for a word it does not hold.
-template <std::size_t N> int codeOf(const model::WordCode (&table)[N], const std::string& word, int unknown) {
+template <std::size_t N>
+int codeOf(const model::WordCode (&table)[N], const std::string& word, int unknown) {
   for (const model::WordCode& entry : table)
     if (word == entry.word) return entry.code;
   return unknown;
@@ -52,10 +53,10 @@ void processScalarConstantInt(api::IContent* const& content, api::ICommandFileRe
   content->setIntScalar(value);
 }
 
-#define TORREX_PLAIN_DOUBLE(NAME, PATH, DEF)                                                              \
-  void process##NAME(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,         \
-                     bool const& write) {                                                                  \
-    processScalarConstantDouble(content, reader, PATH, DEF, write);                                        \
+#define TORREX_PLAIN_DOUBLE(NAME, PATH, DEF)                                                       \
+  void process##NAME(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, \
+                     bool const& write) {                                                          \
+    processScalarConstantDouble(content, reader, PATH, DEF, write);                                \
   }
 
 TORREX_PLAIN_DOUBLE(CFL_NUMBER, HYD_PARAM + "CFL", 0.9)
@@ -162,8 +163,7 @@ void processINCIP_MOTION_ID(api::IContent* const& content, api::ICommandFileRead
   processScalarConstantInt(content, reader, "", code, write);
 }
 
-void processSAFE_MODE(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
-                      bool const& write) {
+void processSAFE_MODE(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
   const std::string word = reader->getOptionalString(HYD_PARAM + "safe_mode", "on");
   if (word != "on" && word != "off") {
     std::cerr << " -> safe mode <" << word << "> is not valid, available are 'on' and 'off'." << std::endl;

@@ -20,8 +20,8 @@ std::vector<std::string> seriesFileList(api::IContent* const& content) {
   return *content->getParent(ContentID::COLLECTSERIES)->getVectorOfStrings();
 }
 
-void storeCount(api::IContent* const& content, api::ICommandFileReader* const& reader, const std::string& label,
-                int n, bool const& write) {
+void storeCount(api::IContent* const& content, api::ICommandFileReader* const& reader, const std::string& label, int n,
+                bool const& write) {
   std::cout << " -> " << label << n << std::endl;
   processScalarConstantInt(content, reader, "", n, write);
 }
@@ -32,8 +32,7 @@ void reportInvalidItem(const std::string& heading, const std::string& key, const
   for (const auto& e : errors) std::cerr << " -> " << e << std::endl;
 }
 
-void constantValueTable(api::IContent* const& content, ContentID countContent, ContentID dataRows,
-                        bool const& write) {
+void constantValueTable(api::IContent* const& content, ContentID countContent, ContentID dataRows, bool const& write) {
   if (!write) return;
   const int rows = content->getParent(countContent)->getIntScalar();
   api::IContent* data = content->getParent(dataRows);

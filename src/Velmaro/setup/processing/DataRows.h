@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "api/ContentID.h"
 #include "api/ICommandFileReader.h"
 #include "api/IContent.h"
-#include "api/ContentID.h"
 
 namespace setup {
 
@@ -18,16 +18,15 @@ int positionOf(const std::vector<std::string>& list, const std::string& name);
 std::vector<std::string> seriesFileList(api::IContent* const& content);
 
 // Prints " -> <label><n>" and stores n as the content's single integer.
-void storeCount(api::IContent* const& content, api::ICommandFileReader* const& reader, const std::string& label,
-                int n, bool const& write);
+void storeCount(api::IContent* const& content, api::ICommandFileReader* const& reader, const std::string& label, int n,
+                bool const& write);
 
 // The three-part report of an item that the names contents reject.
 void reportInvalidItem(const std::string& heading, const std::string& key, const std::vector<std::string>& errors);
 
 // Column j of row r := the value of entry j of data row r when it is a constant, else the
 // unset marker; so are the columns after the row's last entry.
-void constantValueTable(api::IContent* const& content, ContentID countContent, ContentID dataRows,
-                        bool const& write);
+void constantValueTable(api::IContent* const& content, ContentID countContent, ContentID dataRows, bool const& write);
 
 // One entry of a data row: the row, the entry index and the position of its kind tag.
 struct RowEntry {

@@ -24,13 +24,13 @@ void subsetCount(api::IContent* const& content, api::ICommandFileReader* const& 
   processScalarConstantInt(content, reader, "", n, write);
 }
 
-void subsetEdgesAllMap(api::IContent* const& content, ContentID countContent, ContentID classContent,
-                       EdgeClass members, bool const& write) {
+void subsetEdgesAllMap(api::IContent* const& content, ContentID countContent, ContentID classContent, EdgeClass members,
+                       bool const& write) {
   if (!write) return;
   const int n = content->getParent(countContent)->getIntScalar();
   if (n < 1) return;
-  api::IContent* classes = members == EdgeClass::BOUNDARY ? content->getParent(classContent)
-                                                          : effectiveClass(content, classContent);
+  api::IContent* classes =
+      members == EdgeClass::BOUNDARY ? content->getParent(classContent) : effectiveClass(content, classContent);
   // One row per edge in every class content; the boundary subsets lack the topological parent.
   const unsigned int count = members == EdgeClass::BOUNDARY
                                  ? classes->getLength()
@@ -44,8 +44,8 @@ void subsetEdgesAllMap(api::IContent* const& content, ContentID countContent, Co
   }
 }
 
-void subsetCellsAllMap(api::IContent* const& content, ContentID countContent, ContentID edgesMap,
-                       unsigned int columns, bool const& write) {
+void subsetCellsAllMap(api::IContent* const& content, ContentID countContent, ContentID edgesMap, unsigned int columns,
+                       bool const& write) {
   if (!write) return;
   const int n = content->getParent(countContent)->getIntScalar();
   if (n < 1) return;
@@ -73,7 +73,6 @@ void subsetBoundaryColumns(api::IContent* const& content, ContentID countContent
     for (unsigned int c = 0; c < from.size(); ++c) content->setIntInArray(k, c, classes->getIntOfArray(e, from[c]));
   });
 }
-
 
 // ---------------------------------------------------------------- hydraulic internal (SWE) and wall edges
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <initializer_list>
 
+#include "api/ContentID.h"
 #include "api/ICommandFileReader.h"
 #include "api/IContent.h"
-#include "api/ContentID.h"
 
 namespace setup {
 
@@ -18,11 +18,11 @@ void subsetCount(api::IContent* const& content, api::ICommandFileReader* const& 
                  unsigned int column, bool const& write);
 // Lists the member edges in ascending edge number; `classContent` is a parent id, or the
 // boundary classification whose effective form (see above) decides.
-void subsetEdgesAllMap(api::IContent* const& content, ContentID countContent, ContentID classContent,
-                       EdgeClass members, bool const& write);
+void subsetEdgesAllMap(api::IContent* const& content, ContentID countContent, ContentID classContent, EdgeClass members,
+                       bool const& write);
 // Copies the left (and right) cell of each member edge.
-void subsetCellsAllMap(api::IContent* const& content, ContentID countContent, ContentID edgesMap,
-                       unsigned int columns, bool const& write);
+void subsetCellsAllMap(api::IContent* const& content, ContentID countContent, ContentID edgesMap, unsigned int columns,
+                       bool const& write);
 // Copies columns of the boundary classification for each member edge into the content's
 // columns in order (type and sign, or the boundary number).
 void subsetBoundaryColumns(api::IContent* const& content, ContentID countContent, ContentID edgesMap,

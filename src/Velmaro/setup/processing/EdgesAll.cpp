@@ -143,13 +143,11 @@ void processEDGESALL_CLASS_TOPO(api::IContent* const& content, api::ICommandFile
   });
 }
 
-void processEDGES_HYD_COUNT(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
-                            bool const& write) {
+void processEDGES_HYD_COUNT(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
   countEdges(content, write, ContentID::EDGESALL_CLASS_HYD_BC, true);
 }
 
-void processEDGES_MOR_COUNT(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
-                            bool const& write) {
+void processEDGES_MOR_COUNT(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
   countEdges(content, write, ContentID::EDGESALL_CLASS_MOR_BC, false);
 }
 

@@ -21,8 +21,7 @@ const std::string FIXED_REGIONS = "SETUP/DOMAIN/VELMARO_2D/MORPHOLOGY/BEDMATERIA
 // The region names of FIXED_BED/regions in entry order; each must be a material region.
 std::vector<std::string> fixedBedRegionNames(api::IContent* const& content, api::ICommandFileReader* const& reader,
                                              bool& valid) {
-  const std::vector<std::string> regionsValid =
-      *content->getParent(ContentID::MATIDREGION_NAMES)->getVectorOfStrings();
+  const std::vector<std::string> regionsValid = *content->getParent(ContentID::MATIDREGION_NAMES)->getVectorOfStrings();
   std::vector<std::string> list;
   const int n = reader->getOptionalArrayLength(FIXED_REGIONS);
   for (int i = 0; i < n; ++i) {
@@ -34,9 +33,7 @@ std::vector<std::string> fixedBedRegionNames(api::IContent* const& content, api:
   return list;
 }
 
-unsigned int rowsOfParent(api::IContent* const& content, ContentID id) {
-  return content->getParent(id)->getLength();
-}
+unsigned int rowsOfParent(api::IContent* const& content, ContentID id) { return content->getParent(id)->getLength(); }
 
 }  // namespace
 

@@ -22,10 +22,11 @@ std::string restartFileName(const std::string& file) {
   return hasExtension ? file : file + ext;
 }
 
-void initialFromResults(api::IContent* const& content, api::ICommandFileReader* const& reader,
-                        const std::string& block, bool&, bool const& write) {
+void initialFromResults(api::IContent* const& content, api::ICommandFileReader* const& reader, const std::string& block,
+                        bool&, bool const& write) {
   if (!write) return;
-  std::cout << " -> " << "command file asks for ICs from an external file... " << std::endl;
+  std::cout << " -> "
+            << "command file asks for ICs from an external file... " << std::endl;
   bool validator = true;
   const std::string file = reader->getString(block + "/file", validator);
   TORREX_CELL_CHECK(validator, "you ask for <continue> initial conditions, but no <restart_file> is actually declared");
@@ -41,8 +42,7 @@ void initialFromResults(api::IContent* const& content, api::ICommandFileReader* 
       content->getModelComponent() ? content->getModelComponent()->getH5Path() : content->getName();
   const int position = results->findTime({path}, t, 100);
   if (position < 0) {
-    std::cout << " -> Restart time " << t << " [s] is not available. Please choose among available times:"
-              << std::endl;
+    std::cout << " -> Restart time " << t << " [s] is not available. Please choose among available times:" << std::endl;
     results->printValidTimes({path});
     std::cerr << " -> impossible to setup proper Initial Conditions: the results file <" << restartFileName(file)
               << "> holds no output of <" << path << "> at t = " << t << " [s] (" << block << "/time)" << std::endl;
@@ -57,8 +57,7 @@ void initialFromResults(api::IContent* const& content, api::ICommandFileReader* 
   TORREX_CELL_CHECK(Qtmp.empty() || Qtmp.front().size() >= width, "the restart dataset <", dataset, "> holds ",
                     Qtmp.empty() ? 0 : Qtmp.front().size(), " values per cell, but <", path, "> needs ", width);
   parallelFor(nCells, [&](std::size_t c) {
-    for (unsigned int j = 0; j < width; ++j)
-      content->setDoubleInArray(static_cast<unsigned int>(c), j, Qtmp[c][j]);
+    for (unsigned int j = 0; j < width; ++j) content->setDoubleInArray(static_cast<unsigned int>(c), j, Qtmp[c][j]);
   });
   std::cout << " -> Initial conditions properly set at " << t << " [s]" << std::endl;
 }

@@ -45,8 +45,8 @@ void initialHydStateRegionDefined(api::IContent* const& content, api::ICommandFi
     s.v = reader->getOptionalDoubleFromArray(REGIONS, i, "v", 0.0);
     s.wse = reader->getOptionalDoubleFromArray(REGIONS, i, "wse", NOT_GIVEN);
     s.h = reader->getOptionalDoubleFromArray(REGIONS, i, "h", NOT_GIVEN);
-    TORREX_CELL_CHECK(s.wse != NOT_GIVEN || s.h != NOT_GIVEN,
-                      "neither 'wse' nor 'h' is defined for material region ", name);
+    TORREX_CELL_CHECK(s.wse != NOT_GIVEN || s.h != NOT_GIVEN, "neither 'wse' nor 'h' is defined for material region ",
+                      name);
     byName[name] = s;
   }
 

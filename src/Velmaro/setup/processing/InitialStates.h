@@ -13,8 +13,8 @@ namespace setup {
 void initialHydStateRegionDefined(api::IContent* const& content, api::ICommandFileReader* const& reader, bool& valid,
                                   bool const& write);
 // Type "continue" of HYDRAULICS/INITIAL or MORPHOLOGY/INITIAL (`block`): values from a results file.
-void initialFromResults(api::IContent* const& content, api::ICommandFileReader* const& reader,
-                        const std::string& block, bool& valid, bool const& write);
+void initialFromResults(api::IContent* const& content, api::ICommandFileReader* const& reader, const std::string& block,
+                        bool& valid, bool const& write);
 // The results file that a "continue" block names: ".h5" is appended only where the name
 // does not end with it.
 std::string restartFileName(const std::string& file);

@@ -58,8 +58,7 @@ void processKP_INIT_CELLS_MORP(api::IContent* const& content, api::ICommandFileR
   oncePlan(content, write);
 }
 
-void processKP_INIT_FRICTION(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
-                             bool const& write) {
+void processKP_INIT_FRICTION(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
   oncePlan(content, write);
 }
 
@@ -71,10 +70,9 @@ void processKP_HYD_FLOOD(api::IContent* const& content, api::ICommandFileReader*
   if (write) setPlan(content, 0.0, step, DBL_MAX);
 }
 
-#define TORREX_MORPHOLOGY_PLAN(NAME)                                                                    \
-  void process##NAME(api::IContent* const& content, api::ICommandFileReader* const&, bool&,           \
-                     bool const& write) {                                                              \
-    morphologyPlan(content, write);                                                                    \
+#define TORREX_MORPHOLOGY_PLAN(NAME)                                                                             \
+  void process##NAME(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) { \
+    morphologyPlan(content, write);                                                                              \
   }
 TORREX_MORPHOLOGY_PLAN(KP_MOR_BEDLOADTRANSPORT)
 TORREX_MORPHOLOGY_PLAN(KP_MOR_INTFLUXES)
@@ -97,8 +95,7 @@ void processKP_MOR_SOURCE(api::IContent* const& content, api::ICommandFileReader
   optionalStartPlan(content, write);
 }
 
-void processKP_HYD_CURVATURE(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
-                             bool const& write) {
+void processKP_HYD_CURVATURE(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
   if (!write) return;
   const double start = hasParent(content, ContentID::MORPHOSTART) ? morphologyStart(content) : 0.0;
   const double increment =

@@ -13,7 +13,7 @@ namespace setup {
 struct ElementDataStruct {
   std::array<std::uint32_t, 3> nodes;
   std::int32_t matid;
-  double elevation;  // DBL_MIN when the file gives none
+  double elevation;    // DBL_MIN when the file gives none
   std::uint64_t line;  // line of the file, for messages
 };
 

@@ -204,7 +204,8 @@ bool readInStretches(const char* text, std::size_t size, NodeMap& nodes, Element
       const char* q = p;
       while (q < e && !isSeparator(*q)) ++q;
       const std::size_t n = static_cast<std::size_t>(q - p);
-      if ((n == 6 && std::memcmp(p, "MESH2D", 6) == 0) || (n == 22 && std::memcmp(p, "NUM_MATERIALS_PER_ELEM", 22) == 0))
+      if ((n == 6 && std::memcmp(p, "MESH2D", 6) == 0) ||
+          (n == 22 && std::memcmp(p, "NUM_MATERIALS_PER_ELEM", 22) == 0))
         st.settings.emplace_back(st.lines, b);
     });
   });
@@ -405,8 +406,7 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
         return;
       }
     }
-    if (!(twiceArea(coords[corner[3 * f]], coords[corner[3 * f + 1]], coords[corner[3 * f + 2]]) > 0.0))
-      refused = true;
+    if (!(twiceArea(coords[corner[3 * f]], coords[corner[3 * f + 1]], coords[corner[3 * f + 2]]) > 0.0)) refused = true;
   });
   if (refused) return false;
   auto next = [](std::size_t s) { return s - s % 3 + (s % 3 + 1) % 3; };
@@ -420,7 +420,8 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
   std::unique_ptr<std::uint32_t[]> leaving(new std::uint32_t[ns]);
   {
     std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
-    for (std::size_t s = 0; s < ns; ++s) leaving[fill[static_cast<std::size_t>(corner[s])]++] = static_cast<std::uint32_t>(s);
+    for (std::size_t s = 0; s < ns; ++s)
+      leaving[fill[static_cast<std::size_t>(corner[s])]++] = static_cast<std::uint32_t>(s);
   }
 
   const int none = -1;
@@ -444,7 +445,8 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
   for (std::size_t s = 0; s < ns; ++s)
     if (twin[s] == none || static_cast<std::size_t>(twin[s]) > s) halfedge[s] = 2 * ne++;
   parallelFor(ns, [&](std::size_t s) {
-    if (twin[s] != none && static_cast<std::size_t>(twin[s]) < s) halfedge[s] = halfedge[static_cast<std::size_t>(twin[s])] + 1;
+    if (twin[s] != none && static_cast<std::size_t>(twin[s]) < s)
+      halfedge[s] = halfedge[static_cast<std::size_t>(twin[s])] + 1;
   });
 
   // Every vertex's faces must form one fan: walking from face to face across the sides that
@@ -529,9 +531,9 @@ void addFacesInOrder(MeshVL& mesh, const ElementMap& elements, const std::vector
     }
     // The geometry assumes counterclockwise faces; a clockwise or degenerate one would give a
     // negative or zero area and no real cell size.
-    TORREX_CHECK(twiceArea(mesh.point(corners[0]).data(), mesh.point(corners[1]).data(),
-                           mesh.point(corners[2]).data()) > 0.0,
-                 "element #", e.first, " (line ", el.line, " of the mesh file) is clockwise or has zero area");
+    TORREX_CHECK(
+        twiceArea(mesh.point(corners[0]).data(), mesh.point(corners[1]).data(), mesh.point(corners[2]).data()) > 0.0,
+        "element #", e.first, " (line ", el.line, " of the mesh file) is clockwise or has zero area");
     const MeshVL::FaceHandle fh = mesh.add_face(corners);
     TORREX_CHECK(fh.is_valid(), "element #", e.first, " (line ", el.line,
                  " of the mesh file) cannot join the mesh: it would make a non-manifold vertex or edge");

@@ -53,8 +53,7 @@ void processNODESTRG_NAMES(api::IContent* const& content, api::ICommandFileReade
   }
 }
 
-void processNNODESTRG(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
-                      bool const& write) {
+void processNNODESTRG(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
   if (!write) return;
   const int n = static_cast<int>(content->getParent(ContentID::NODESTRG_NAMES)->getLength());
   std::cout << " -> Number of NodeStrings: " << n << std::endl;
@@ -97,8 +96,7 @@ void processNODESTRG_EDGES_FLIPPED(api::IContent* const& content, api::ICommandF
   std::vector<int> direction;
   api::IContent* names = content->getParent(ContentID::NODESTRG_NAMES);
   for (unsigned int i = 0; i < names->getLength(); ++i) {
-    const std::string tag =
-        reader->getStringFromArray(nsRoot, elements.at(i), "upstream_direction", FoundFlag(valid));
+    const std::string tag = reader->getStringFromArray(nsRoot, elements.at(i), "upstream_direction", FoundFlag(valid));
     int d = 0;
     if (tag == "left") {
       d = 1;
@@ -137,7 +135,8 @@ void processNODESTRG_GEOMLENGTH(api::IContent* const& content, api::ICommandFile
   for (unsigned int i = 0; i < sizes->getLength(); ++i) {
     double sum = 0.0;
     for (int k = 0; k < sizes->getIntOfVector(i); ++k)
-      sum += length->getDoubleOfVector(static_cast<unsigned int>(edges->getIntOfArray(i, static_cast<unsigned int>(k))));
+      sum +=
+          length->getDoubleOfVector(static_cast<unsigned int>(edges->getIntOfArray(i, static_cast<unsigned int>(k))));
     content->setDoubleInVector(i, sum);
   }
 }

@@ -7,9 +7,9 @@
 
 namespace setup {
 
-#define TORREX_PENDING(NAME)                                                                            \
+#define TORREX_PENDING(NAME)                                                                               \
   void process##NAME(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const&) { \
-    contentNotAvailable(content, #NAME);                                                               \
+    contentNotAvailable(content, #NAME);                                                                   \
   }
 #undef TORREX_PENDING
 

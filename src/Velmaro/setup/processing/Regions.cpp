@@ -17,9 +17,7 @@ namespace {
 const std::string REGIONDEF = "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF/";
 
 // Element k of REGIONDEF as messages name it.
-std::string regionEntry(int k) {
-  return "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF[" + std::to_string(k) + "]";
-}
+std::string regionEntry(int k) { return "SETUP/DOMAIN/VELMARO_2D/GEOMETRY/REGIONDEF[" + std::to_string(k) + "]"; }
 }  // namespace
 
 void processMATIDREGION_NAMES(api::IContent* const& content, api::ICommandFileReader* const& reader, bool& valid,
@@ -96,8 +94,7 @@ void processCLREGION_INFO(api::IContent* const& content, api::ICommandFileReader
   }
 }
 
-void processMATIDREGION_AREA(api::IContent* const& content, api::ICommandFileReader* const&, bool&,
-                             bool const& write) {
+void processMATIDREGION_AREA(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
   if (!write) return;
   const unsigned int m = content->getParent(ContentID::MATIDREGION_NAMES)->getLength();
   api::IContent* area = content->getParent(ContentID::CELLGEOMAREA);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "api/Codes.h"
 #include "Velmaro/setup/processing/CellChecks.h"
 #include "Velmaro/setup/processing/MeshReader.h"
+#include "api/Codes.h"
 #include "setup/Parallel.h"
 #include "setup/ProcessFunctions.h"
 
@@ -48,8 +48,7 @@ void processCELLMSEDSIZE(api::IContent* const& content, api::ICommandFileReader*
                          bool const& write) {
   if (!write) return;
   bool found = true;
-  const std::vector<double> diameters =
-      reader->getDoubleList(MORPHOLOGY + "BEDMATERIAL/GRAIN_CLASS/diameters", found);
+  const std::vector<double> diameters = reader->getDoubleList(MORPHOLOGY + "BEDMATERIAL/GRAIN_CLASS/diameters", found);
   TORREX_CELL_CHECK(!diameters.empty(), "no grain diameter is given in MORPHOLOGY/BEDMATERIAL/GRAIN_CLASS/diameters");
   // One grain class is transported: the first diameter stands for the bed material.
   fillCells(content, diameters.front());

@@ -50,8 +50,9 @@ void processCOLLECTSERIES(api::IContent* const& content, api::ICommandFileReader
 
 void processNSERIES(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
   if (!write) return;
-  storeCount(content, reader, "Number of Series files: ",
-             static_cast<int>(content->getParent(ContentID::COLLECTSERIES)->getLength()), write);
+  storeCount(content, reader,
+             "Number of Series files: ", static_cast<int>(content->getParent(ContentID::COLLECTSERIES)->getLength()),
+             write);
 }
 
 void processSERIES_DATA(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {

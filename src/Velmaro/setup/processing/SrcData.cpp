@@ -70,8 +70,7 @@ void processSRC_NAMES(api::IContent* const& content, api::ICommandFileReader* co
   }
   if (!write) return;
   const std::vector<std::string> regions = *content->getParent(ContentID::MATIDREGION_NAMES)->getVectorOfStrings();
-  const std::vector<std::string> fixedBed =
-      *content->getParent(ContentID::CELLSFIXREGIONNAMES)->getVectorOfStrings();
+  const std::vector<std::string> fixedBed = *content->getParent(ContentID::CELLSFIXREGIONNAMES)->getVectorOfStrings();
   for (const auto& region : referenced) {
     TORREX_CHECK(isListed(regions, region), "region <", region, "> not defined");
     bool sediment = false;
@@ -85,8 +84,7 @@ void processSRC_NAMES(api::IContent* const& content, api::ICommandFileReader* co
   }
 }
 
-void processSRC_INFO(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
-                     bool const& write) {
+void processSRC_INFO(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
   if (!write) return;
   api::IContent* keys = content->getParent(ContentID::SRC_NAMES);
   const std::vector<std::string> regions = *content->getParent(ContentID::MATIDREGION_NAMES)->getVectorOfStrings();
@@ -98,8 +96,7 @@ void processSRC_INFO(api::IContent* const& content, api::ICommandFileReader* con
   }
 }
 
-void processSRC_DATA(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
-                     bool const& write) {
+void processSRC_DATA(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
   if (!write) return;
   api::IContent* keys = content->getParent(ContentID::SRC_NAMES);
   api::IContent* info = content->getParent(ContentID::SRC_INFO);
@@ -126,11 +123,11 @@ void processSRC_DATA(api::IContent* const& content, api::ICommandFileReader* con
   }
 }
 
-void processNCELLDATA(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&,
-                      bool const& write) {
+void processNCELLDATA(api::IContent* const& content, api::ICommandFileReader* const& reader, bool&, bool const& write) {
   if (!write) return;
-  storeCount(content, reader, "Total number of source data: ",
-             static_cast<int>(content->getParent(ContentID::SRC_DATA)->getLength()), write);
+  storeCount(content, reader,
+             "Total number of source data: ", static_cast<int>(content->getParent(ContentID::SRC_DATA)->getLength()),
+             write);
 }
 
 void processCELL_DATA(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
