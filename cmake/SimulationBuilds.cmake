@@ -146,7 +146,7 @@ function(torrex_add_build_tests name)
     endif()
   endforeach()
   foreach(row ${rows} ${A_EMULATED})
-    torrex_add_test(${name}_${row} SOURCES ${A_SOURCES} LIBS torrex_kernels_${row} ${A_LIBS})
+    torrex_add_test(${name}_${row} SOURCES ${A_SOURCES} LIBS torrex_kernels_${row} ${A_LIBS} SUFFIX "/${row}")
   endforeach()
 endfunction()
 

@@ -60,10 +60,12 @@ function(torrex_embed_schema target which)
   target_link_libraries(${target} PRIVATE torrex_schema_${which})
 endfunction()
 
-# torrex_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable run by ctest.
-# TORREX_BIN_DIR names the folder of the built programs.
+# torrex_add_test(<name> SOURCES ... LIBS ... [SUFFIX <s>]): one GoogleTest executable run by
+# ctest; SUFFIX ends the name of each of its tests, so that a source built for several back
+# ends gives each build's tests names of their own. TORREX_BIN_DIR names the folder of the
+# built programs.
 function(torrex_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "SUFFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -72,5 +74,5 @@ function(torrex_add_test name)
     TORREX_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}"
     TORREX_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60)
+    TEST_SUFFIX "${A_SUFFIX}" DISCOVERY_TIMEOUT 60)
 endfunction()
