@@ -1,11 +1,24 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 
 #include <omp.h>
+#include <sys/mman.h>
 
 namespace setup {
+
+// Asks for large pages in the whole 2 MiB pages of a block not touched yet: a large array
+// then costs a few hundred first touches instead of hundreds of thousands, each of which is
+// dear in a virtual machine. A hint only, where the system does not follow it.
+inline void adviseHugePages(void* block, std::size_t bytes) {
+  constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t(2) << 20;
+  const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t from = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  const std::uintptr_t to = (begin + bytes) & ~(HUGE_PAGE - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 // Runs body(i) for i in [0, n) in one OpenMP region with the thread count the program set.
 // Each thread takes one contiguous chunk: with T threads, q = n / T and r = n % T, thread
