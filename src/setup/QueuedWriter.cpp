@@ -2,9 +2,20 @@
 
 #include <utility>
 
+#include <hdf5.h>
+
 namespace setup {
 
-QueuedWriter::QueuedWriter(api::IH5Writer* target) : m_target(target), m_thread([this] { run(); }) {}
+QueuedWriter::QueuedWriter(api::IH5Writer* target) : m_target(target) {
+  // HDF5 keeps its error printing per thread: the writing thread does as this one does.
+  H5E_auto2_t print = nullptr;
+  void* data = nullptr;
+  H5Eget_auto2(H5E_DEFAULT, &print, &data);
+  m_thread = std::thread([this, print, data] {
+    H5Eset_auto2(H5E_DEFAULT, print, data);
+    run();
+  });
+}
 
 QueuedWriter::~QueuedWriter() {
   {
