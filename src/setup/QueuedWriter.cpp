@@ -1,12 +1,22 @@
 #include "setup/QueuedWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <utility>
 
 #include <hdf5.h>
 
 namespace setup {
 
-QueuedWriter::QueuedWriter(api::IH5Writer* target) : m_target(target) {
+namespace {
+const std::size_t PREPARED_PIECE = std::size_t(1) << 20;
+}  // namespace
+
+QueuedWriter::QueuedWriter(api::IH5Writer* target, const std::string& path, int threads)
+    : m_target(target), m_path(path), m_threads(threads) {
   // HDF5 keeps its error printing per thread: the writing thread does as this one does.
   H5E_auto2_t print = nullptr;
   void* data = nullptr;
@@ -73,6 +83,36 @@ void QueuedWriter::drop() {
   m_changed.wait(lock, [this] { return !m_busy; });
 }
 
+// An array is written where the file ends, or a little further on, where the library keeps
+// room for its own records; it always ends within the finished file. So zeros written over
+// [end, end + bytes) before the array touch nothing written yet and make the file no larger
+// than it will be. A failure here is left to the array's own write to report.
+void QueuedWriter::preparePages(std::size_t bytes) const {
+  constexpr std::size_t WORTH = std::size_t(1) << 20;
+  if (m_threads < 2 || bytes < WORTH) return;
+  const int fd = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    const std::size_t end = static_cast<std::size_t>(st.st_size);
+    const std::size_t count = static_cast<std::size_t>(m_threads);
+    static const std::vector<char> zeros(PREPARED_PIECE, 0);
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < count; ++t) {
+      workers.emplace_back([fd, end, bytes, count, t] {
+        const std::size_t from = bytes * t / count;
+        const std::size_t to = bytes * (t + 1) / count;
+        for (std::size_t at = from; at < to; at += PREPARED_PIECE) {
+          const std::size_t n = std::min(PREPARED_PIECE, to - at);
+          if (::pwrite(fd, zeros.data(), n, static_cast<off_t>(end + at)) != static_cast<ssize_t>(n)) return;
+        }
+      });
+    }
+    for (std::thread& w : workers) w.join();
+  }
+  ::close(fd);
+}
+
 std::string QueuedWriter::getFilename() { return m_target->getFilename(); }
 
 void QueuedWriter::attachAttributeInt(const std::string& path, const std::string& name, const int& value) {
@@ -120,12 +160,18 @@ void QueuedWriter::writeDoubleVecVec(const std::string& path, const std::vector<
 }
 
 void QueuedWriter::writeIntArray(const std::string& path, const int& rows, const int& columns, const int* const* data) {
-  post([this, path, rows, columns, data] { m_target->writeIntArray(path, rows, columns, data); });
+  post([this, path, rows, columns, data] {
+    preparePages(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * sizeof(int));
+    m_target->writeIntArray(path, rows, columns, data);
+  });
 }
 
 void QueuedWriter::writeDoubleArray(const std::string& path, const int& rows, const int& columns,
                                     const double* const* data) {
-  post([this, path, rows, columns, data] { m_target->writeDoubleArray(path, rows, columns, data); });
+  post([this, path, rows, columns, data] {
+    preparePages(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * sizeof(double));
+    m_target->writeDoubleArray(path, rows, columns, data);
+  });
 }
 
 void QueuedWriter::writeStringVec(const std::string& path, const int& count, const std::vector<std::string>& strings) {

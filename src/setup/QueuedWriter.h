@@ -18,10 +18,12 @@ namespace setup {
 // as they are until it has run (a content is locked once processed and lives as long as the
 // setup). Queries, reservations and close wait for the writes before them. The first write
 // that fails stops the rest and is thrown again, as it was, from the next call.
+// Copying a large array into fresh pages of the system's file cache is slow on one thread:
+// the pages its write will fill, those after the file's end, are made on all threads first.
 class QueuedWriter : public api::IH5Writer {
  public:
-  // Takes the target over.
-  explicit QueuedWriter(api::IH5Writer* target);
+  // Takes the target over, which writes the file at `path`; `threads` may prepare its pages.
+  QueuedWriter(api::IH5Writer* target, const std::string& path, int threads);
   // Drops the writes that have not begun: a file given up on gets nothing more.
   ~QueuedWriter() override;
   QueuedWriter(const QueuedWriter&) = delete;
@@ -55,8 +57,11 @@ class QueuedWriter : public api::IH5Writer {
   void wait();
   void drop();
   void run();
+  void preparePages(std::size_t bytes) const;
 
   std::unique_ptr<api::IH5Writer> m_target;
+  std::string m_path;
+  int m_threads;
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::deque<std::function<void()>> m_writes;

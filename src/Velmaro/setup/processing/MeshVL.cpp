@@ -417,7 +417,7 @@ double twiceArea(const double* a, const double* b, const double* c) {
 template <typename Make>
 void makeOnWarmHeap(std::size_t bytes, Make make) {
   constexpr std::size_t PAGE = 4096;
-  constexpr std::size_t WORTH = std::size_t(64) << 20;
+  constexpr std::size_t WORTH = std::size_t(8) << 20;
   if (bytes < WORTH || omp_get_max_threads() < 2) {
     make();
     return;
