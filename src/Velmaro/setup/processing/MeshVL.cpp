@@ -418,7 +418,7 @@ template <typename Make>
 void makeOnWarmHeap(std::size_t bytes, Make make) {
   constexpr std::size_t PAGE = 4096;
   constexpr std::size_t WORTH = std::size_t(8) << 20;
-  if (bytes < WORTH || omp_get_max_threads() < 2) {
+  if (bytes < WORTH) {
     make();
     return;
   }
@@ -468,7 +468,7 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
   auto els = [&](std::size_t f) { return &elements[f].second; };
 
   // Slot arrays are left uninitialised and first written by the threads.
-  std::unique_ptr<int[]> corner(new int[ns]);
+  std::unique_ptr<int[]> corner = freshArray<int>(ns);
   std::atomic<bool> refused(false);
   parallelFor(nf, [&](std::size_t f) {
     for (std::size_t k = 0; k < 3; ++k) {
@@ -485,19 +485,26 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
   auto prev = [](std::size_t s) { return s - s % 3 + (s % 3 + 2) % 3; };
   auto to = [&](std::size_t s) { return corner[next(s)]; };
 
-  // Slots by the vertex they leave, in slot order.
+  // Slots by the vertex they leave, in slot order: counted and placed on all threads, then
+  // the few slots of each vertex put in order.
   std::vector<std::uint32_t> first(nv + 1, 0);
-  for (std::size_t s = 0; s < ns; ++s) ++first[static_cast<std::size_t>(corner[s]) + 1];
-  for (std::size_t v = 0; v < nv; ++v) first[v + 1] += first[v];
-  std::unique_ptr<std::uint32_t[]> leaving(new std::uint32_t[ns]);
+  std::unique_ptr<std::uint32_t[]> leaving = freshArray<std::uint32_t>(ns);
   {
-    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
-    for (std::size_t s = 0; s < ns; ++s)
-      leaving[fill[static_cast<std::size_t>(corner[s])]++] = static_cast<std::uint32_t>(s);
+    std::unique_ptr<std::atomic<std::uint32_t>[]> fill = freshArray<std::atomic<std::uint32_t>>(nv);
+    parallelFor(nv, [&](std::size_t v) { fill[v].store(0, std::memory_order_relaxed); });
+    parallelFor(
+        ns, [&](std::size_t s) { fill[static_cast<std::size_t>(corner[s])].fetch_add(1, std::memory_order_relaxed); });
+    for (std::size_t v = 0; v < nv; ++v) first[v + 1] = first[v] + fill[v].load(std::memory_order_relaxed);
+    parallelFor(nv, [&](std::size_t v) { fill[v].store(first[v], std::memory_order_relaxed); });
+    parallelFor(ns, [&](std::size_t s) {
+      leaving[fill[static_cast<std::size_t>(corner[s])].fetch_add(1, std::memory_order_relaxed)] =
+          static_cast<std::uint32_t>(s);
+    });
+    parallelFor(nv, [&](std::size_t v) { std::sort(leaving.get() + first[v], leaving.get() + first[v + 1]); });
   }
 
   const int none = -1;
-  std::unique_ptr<int[]> twin(new int[ns]);
+  std::unique_ptr<int[]> twin = freshArray<int>(ns);
   parallelFor(ns, [&](std::size_t s) {
     const int u = corner[s];
     const int w = to(s);
@@ -512,10 +519,12 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
   });
   if (refused) return false;
 
-  std::unique_ptr<int[]> halfedge(new int[ns]);
-  int ne = 0;
-  for (std::size_t s = 0; s < ns; ++s)
-    if (twin[s] == none || static_cast<std::size_t>(twin[s]) > s) halfedge[s] = 2 * ne++;
+  // Edges are numbered in the order of their first slots.
+  std::unique_ptr<int[]> halfedge = freshArray<int>(ns);
+  auto opens = [&](std::size_t s) { return twin[s] == none || static_cast<std::size_t>(twin[s]) > s; };
+  const std::vector<std::size_t> firstEdge = countKept(ns, opens);
+  emitKept(ns, firstEdge, opens, [&](std::size_t e, std::size_t s) { halfedge[s] = 2 * static_cast<int>(e); });
+  const int ne = static_cast<int>(firstEdge.back());
   parallelFor(ns, [&](std::size_t s) {
     if (twin[s] != none && static_cast<std::size_t>(twin[s]) < s)
       halfedge[s] = halfedge[static_cast<std::size_t>(twin[s])] + 1;
@@ -754,23 +763,23 @@ constexpr double TINY_ELEMENT_FRACTION = 1e-3;
 void warnAboutTinyElements(MeshVL& mesh, const ElementMap& elements) {
   const std::size_t n = mesh.n_faces();
   if (n == 0) return;
-  std::vector<double> sizes(n);
-  for (std::size_t f = 0; f < n; ++f) sizes[f] = mesh.data(MeshVL::FaceHandle(static_cast<int>(f))).size;
-  std::vector<double> sorted = sizes;
-  std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
+  auto size = [&](std::size_t f) { return mesh.data(MeshVL::FaceHandle(static_cast<int>(f))).size; };
+  std::unique_ptr<double[]> sorted = freshArray<double>(n);
+  parallelFor(n, [&](std::size_t f) { sorted[f] = size(f); });
+  std::nth_element(sorted.get(), sorted.get() + n / 2, sorted.get() + n);
   const double limit = TINY_ELEMENT_FRACTION * sorted[n / 2];
   std::size_t count = 0;
   std::size_t smallest = 0;
   for (std::size_t f = 0; f < n; ++f) {
-    if (sizes[f] < limit) ++count;
-    if (sizes[f] < sizes[smallest]) smallest = f;
+    if (size(f) < limit) ++count;
+    if (size(f) < size(smallest)) smallest = f;
   }
   if (count == 0) return;
   // Faces follow ascending element id, as the element list does.
   const auto element = elements.begin() + static_cast<std::ptrdiff_t>(smallest);
   std::cout << " -> WARNING: " << count << " element(s) have a characteristic size below a thousandth of the median ("
             << sorted[n / 2] << " m); the smallest, element #" << element->first << " on line " << element->second.line
-            << " of the mesh file, measures " << sizes[smallest] << " m and will force a very small time step"
+            << " of the mesh file, measures " << size(smallest) << " m and will force a very small time step"
             << std::endl;
 }
 
