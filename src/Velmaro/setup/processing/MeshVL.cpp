@@ -423,7 +423,7 @@ void makeOnWarmHeap(std::size_t bytes, Make make) {
     return;
   }
   struct Restore {
-    ~Restore() {
+    ~Restore() {  // the C library's defaults
       mallopt(M_MMAP_MAX, 65536);
       mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     }
