@@ -67,9 +67,11 @@ void allocateRows(V**& data, unsigned int& length, const unsigned int& size, con
   // first touched by the thread of the parallel loop that fills its rows, not here.
   V* block = static_cast<V*>(std::calloc(static_cast<std::size_t>(n) * size, sizeof(V)));
   if (!block) throw std::bad_alloc();
+  adviseHugePages(block, static_cast<std::size_t>(n) * size * sizeof(V));
   // The row table of a large content is as large as a one-column block: filled on the
   // threads as well; a small one is not worth a parallel region.
   data = new V*[n];
+  adviseHugePages(data, static_cast<std::size_t>(n) * sizeof(V*));
   V** rows = data;
   auto fill = [rows, block, size](std::size_t i) { rows[i] = block + i * size; };
   if (n < (1u << 20)) {

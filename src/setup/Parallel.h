@@ -1,11 +1,35 @@
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include <omp.h>
+#include <sys/mman.h>
 
 namespace setup {
+
+// Asks for large pages in the whole 2 MiB pages of a block not touched yet: a large array
+// then costs a few hundred first touches instead of hundreds of thousands, each of which is
+// dear in a virtual machine. A hint only, where the system does not follow it.
+inline void adviseHugePages(void* block, std::size_t bytes) {
+  constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t(2) << 20;
+  const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t from = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  const std::uintptr_t to = (begin + bytes) & ~(HUGE_PAGE - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+// An array of n values left unset, in large pages, for the threads of a loop to write first.
+template <typename T>
+std::unique_ptr<T[]> freshArray(std::size_t n) {
+  std::unique_ptr<T[]> array(new T[n]);
+  adviseHugePages(array.get(), n * sizeof(T));
+  return array;
+}
 
 // Runs body(i) for i in [0, n) in one OpenMP region with the thread count the program set.
 // Each thread takes one contiguous chunk: with T threads, q = n / T and r = n % T, thread
@@ -36,6 +60,32 @@ void parallelFor(std::size_t n, Body&& body) {
     }
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+// Selection of the items i in [0, n) for which keep(i) holds, numbered k = 0, 1, ... in
+// ascending i, on all threads: each takes a stretch of items, counts the kept ones, then
+// numbers them on from the counts of the stretches before it. countKept gives the first
+// number of each stretch and, last, how many are kept; emitKept calls emit(k, i) for each.
+template <typename Keep>
+std::vector<std::size_t> countKept(std::size_t n, Keep keep) {
+  const std::size_t stretches = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+  std::vector<std::size_t> first(stretches + 1, 0);
+  parallelFor(stretches, [&](std::size_t c) {
+    std::size_t count = 0;
+    for (std::size_t i = n * c / stretches; i < n * (c + 1) / stretches; ++i) count += keep(i) ? 1 : 0;
+    first[c + 1] = count;
+  });
+  for (std::size_t c = 0; c < stretches; ++c) first[c + 1] += first[c];
+  return first;
+}
+template <typename Keep, typename Emit>
+void emitKept(std::size_t n, const std::vector<std::size_t>& first, Keep keep, Emit emit) {
+  const std::size_t stretches = first.size() - 1;
+  parallelFor(stretches, [&](std::size_t c) {
+    std::size_t k = first[c];
+    for (std::size_t i = n * c / stretches; i < n * (c + 1) / stretches; ++i)
+      if (keep(i)) emit(k++, i);
+  });
 }
 
 }  // namespace setup

@@ -15,6 +15,7 @@
 #include "setup/ContentTables.h"
 #include "setup/Factory.h"
 #include "setup/ProcessFunctions.h"
+#include "setup/QueuedWriter.h"
 
 namespace setup {
 
@@ -99,7 +100,8 @@ void Setup::runWriting(const std::string& outputFile) {
   // Written beside the target and moved over it only once complete: a setup that fails
   // leaves the previous setup file as it was.
   staged = std::make_unique<dataio::StagedFile>(outputFile);
-  writer = dataio::Factory::createH5Writer(staged->path(), "w", outputFile);
+  writer = new QueuedWriter(dataio::Factory::createH5Writer(staged->path(), "w", outputFile), staged->path(),
+                            omp_get_max_threads());
   std::cout << " -> generating the content from the model components ..." << std::endl;
   generateContent(true);
   std::cout << " -> go through the tree!" << std::endl;

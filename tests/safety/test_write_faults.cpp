@@ -136,6 +136,25 @@ TEST(WriteFaults, AFullDiskEndsTheRunWithTheOutputsBeforeIt) {
   EXPECT_TRUE(temporaries(s / "disk").empty());
 }
 
+// The setup writes its file while it computes: a disk that fills up on the way ends the run
+// with the reason alone (no library dump), on one thread and on several, and the earlier
+// setup file stays.
+TEST(WriteFaults, ASetupOnAFullDiskLeavesTheEarlierSetupFile) {
+  Scenario s("dambreak");
+  const SmallDisk disk(s / "disk", "1m");
+  if (!disk.mounted()) GTEST_SKIP() << "no file system can be mounted here; WriteFaults.AFailedWrite... covers it";
+  ASSERT_EQ(s.setup({"-o", "disk/setup.h5"}).status, 0);
+  const std::string earlier = s.read("disk/setup.h5");
+  disk.leave(static_cast<long long>(earlier.size() / 2));
+  for (const char* threads : {"1", "4"}) {
+    const auto r = s.setup({"-n", threads, "-o", "disk/setup.h5"});
+    safety::expectFailure(r, 1, NO_SPACE);
+    EXPECT_EQ(r.err.find("HDF5-DIAG"), std::string::npos) << r.err;
+    EXPECT_EQ(s.read("disk/setup.h5"), earlier) << threads << " threads";
+    EXPECT_TRUE(temporaries(s / "disk").empty()) << threads << " threads";
+  }
+}
+
 // A disk that fails in the middle of an output: the same, with the disk's own reason.
 TEST(WriteFaults, AFailedWriteEndsTheRunWithTheOutputsBeforeIt) {
   Scenario s("dambreak");

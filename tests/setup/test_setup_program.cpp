@@ -138,12 +138,36 @@ TEST(SetupProgram, ValidationLevelAndLogLevelOne) {
 
 // Every dataset and attribute bit for bit, on the example channel and on the river example's
 // 2752 gmsh cells (elements in gmsh's order, regions, boundaries and an inflow series).
+// The example channel lengthened to nx x ny squares of 10 m: large enough that the setup
+// prepares its arrays' pages on several threads.
+std::string longChannel(int nx, int ny) {
+  std::ostringstream m;
+  m << "MESH2D\nNUM_MATERIALS_PER_ELEM 2\n";
+  auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+  int element = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const double z = 1.0 - 0.001 * (10 * i + 5);
+      m << "E3T " << ++element << " " << node(i, j) << " " << node(i + 1, j) << " " << node(i + 1, j + 1) << " 1 " << z
+        << "\n";
+      m << "E3T " << ++element << " " << node(i, j) << " " << node(i + 1, j + 1) << " " << node(i, j + 1) << " 1 " << z
+        << "\n";
+    }
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) m << "ND " << node(i, j) << " " << 10 * i << " " << 10 * j << " 1\n";
+  m << "NS " << node(0, 0) << " -" << node(0, 1) << " inflow\nNS " << node(nx, 0) << " -" << node(nx, 1)
+    << " outflow\n";
+  return m.str();
+}
+
 TEST(SetupProgram, SetupFileDoesNotDependOnThreads) {
-  for (const std::string example : {"channel", "river"}) {
+  for (const std::string example : {"channel", "river", "long channel"}) {
     const testutil::TempDir dir("torrex_setup_threads");
-    const std::string source = std::string(TORREX_TEST_SOURCE_DIR) + "/examples/" + example;
+    const std::string source =
+        std::string(TORREX_TEST_SOURCE_DIR) + "/examples/" + (example == "long channel" ? "channel" : example);
     for (const auto& file : std::filesystem::directory_iterator(source))
       std::filesystem::copy(file.path(), dir + ("/" + file.path().filename().string()));
+    if (example == "long channel") testutil::writeFile(dir + "/channel.2dm", longChannel(600, 60));
     ASSERT_EQ(run(dir, {"-f", "model.json", "-n", "1", "-o", "one.h5"}).status, 0) << example;
     for (const std::string threads : {"3", "8"}) {
       const auto several = run(dir, {"-f", "model.json", "-n", threads, "-o", "several.h5"});

@@ -285,8 +285,10 @@ void processCELLBOTTOMEL(api::IContent* const& content, api::ICommandFileReader*
   }
   const std::size_t N = mesh->n_faces();
   std::vector<int> regionOf(N, -1);
-  for (unsigned int r = 0; r < regionInfo->getLength(); ++r)
+  parallelFor(regionInfo->getLength(), [&](std::size_t row) {
+    const unsigned int r = static_cast<unsigned int>(row);
     regionOf[static_cast<std::size_t>(regionInfo->getIntOfArray(r, 0))] = regionInfo->getIntOfArray(r, 1);
+  });
   std::vector<char> computed(N, 0);
   parallelFor(N, [&](std::size_t c) {
     auto& fd = mesh->data(MeshVL::FaceHandle(static_cast<int>(c)));

@@ -36,12 +36,13 @@ void subsetEdgesAllMap(api::IContent* const& content, ContentID countContent, Co
                                  ? classes->getLength()
                                  : content->getParent(ContentID::EDGESALL_CLASS_TOPO)->getLength();
   content->allocate(static_cast<unsigned int>(n));
-  unsigned int k = 0;
-  for (unsigned int e = 0; e < count; ++e) {
-    const int v = classes->getIntOfArray(e, 0);
-    const bool member = members == EdgeClass::INTERNAL ? v == 0 : (members == EdgeClass::WALL ? v == 1 : v > 1);
-    if (member) content->setIntInVector(k++, static_cast<int>(e));
-  }
+  auto member = [&](std::size_t e) {
+    const int v = classes->getIntOfArray(static_cast<unsigned int>(e), 0);
+    return members == EdgeClass::INTERNAL ? v == 0 : (members == EdgeClass::WALL ? v == 1 : v > 1);
+  };
+  emitKept(count, countKept(count, member), member, [&](std::size_t k, std::size_t e) {
+    content->setIntInVector(static_cast<unsigned int>(k), static_cast<int>(e));
+  });
 }
 
 void subsetCellsAllMap(api::IContent* const& content, ContentID countContent, ContentID edgesMap, unsigned int columns,

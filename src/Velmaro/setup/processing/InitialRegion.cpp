@@ -50,12 +50,19 @@ void initialHydStateRegionDefined(api::IContent* const& content, api::ICommandFi
     byName[name] = s;
   }
 
-  // The state of each cell's region; null for cells in no region or in a region without entry.
-  std::vector<const RegionState*> stateOfCell(content->getLength(), nullptr);
-  for (unsigned int row = 0; row < regionInfo->getLength(); ++row) {
-    auto it = byName.find(regionNames->getStringOfVector(static_cast<unsigned int>(regionInfo->getIntOfArray(row, 1))));
-    if (it != byName.end()) stateOfCell[static_cast<std::size_t>(regionInfo->getIntOfArray(row, 0))] = &it->second;
+  // The state of each region, looked up once by its name, then that of each cell's region;
+  // null for cells in no region or in a region without entry.
+  std::vector<const RegionState*> stateOfRegion(regionNames->getLength(), nullptr);
+  for (unsigned int r = 0; r < regionNames->getLength(); ++r) {
+    auto it = byName.find(regionNames->getStringOfVector(r));
+    if (it != byName.end()) stateOfRegion[r] = &it->second;
   }
+  std::vector<const RegionState*> stateOfCell(content->getLength(), nullptr);
+  parallelFor(regionInfo->getLength(), [&](std::size_t row) {
+    const unsigned int r = static_cast<unsigned int>(row);
+    stateOfCell.at(static_cast<std::size_t>(regionInfo->getIntOfArray(r, 0))) =
+        stateOfRegion.at(static_cast<std::size_t>(regionInfo->getIntOfArray(r, 1)));
+  });
   parallelFor(content->getLength(), [&](std::size_t ci) {
     const unsigned int c = static_cast<unsigned int>(ci);
     const double zb = bed->getDoubleOfVector(c);

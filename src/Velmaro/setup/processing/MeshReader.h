@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Velmaro/setup/Mesh.h"
@@ -17,8 +18,9 @@ struct ElementDataStruct {
   std::uint64_t line;  // line of the file, for messages
 };
 
-using NodeMap = std::map<std::uint32_t, std::array<double, 3>>;
-using ElementMap = std::map<std::uint32_t, ElementDataStruct>;
+// Nodes and elements by ascending id, each id once.
+using NodeMap = std::vector<std::pair<std::uint32_t, std::array<double, 3>>>;
+using ElementMap = std::vector<std::pair<std::uint32_t, ElementDataStruct>>;
 using NodeStringMap = std::map<std::string, std::vector<std::uint32_t>>;
 
 // Reads the cards MESH2D, NUM_MATERIALS_PER_ELEM, E3T, ND and NS of a 2dm file; every

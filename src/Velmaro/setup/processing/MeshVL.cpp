@@ -1,5 +1,6 @@
 // The 2dm reader, the mesh builder and the five mesh contents.
 #include <fcntl.h>
+#include <malloc.h>
 #include <omp.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -93,10 +94,12 @@ namespace {
 
 // Reads the file line by line, in order: the reference for what a line means and for the
 // message that the first faulty line gives.
-void readLineByLine(const std::string& path, NodeMap& nodes, ElementMap& elements, NodeStringMap& nodeStrings) {
-  nodes.clear();
-  elements.clear();
+void readLineByLine(const std::string& path, NodeMap& nodeList, ElementMap& elementList, NodeStringMap& nodeStrings) {
+  nodeList.clear();
+  elementList.clear();
   nodeStrings.clear();
+  std::map<std::uint32_t, std::array<double, 3>> nodes;
+  std::map<std::uint32_t, ElementDataStruct> elements;
   std::ifstream file(path);
   TORREX_CHECK(file.good(), "mesh file <", path, "> not valid: cannot open it", torrex::workingDirectoryNote(path));
   std::string line;
@@ -152,6 +155,8 @@ void readLineByLine(const std::string& path, NodeMap& nodes, ElementMap& element
       nodeStrings[tok.back()] = ids;
     }
   }
+  nodeList.assign(nodes.begin(), nodes.end());
+  elementList.assign(elements.begin(), elements.end());
 }
 
 // What one stretch of lines holds, in line order.
@@ -176,6 +181,42 @@ void forEachLine(const char* begin, const char* end, Visit visit) {
     visit(p, stop);
     p = eol ? eol + 1 : end;
   }
+}
+
+// Joins the stretches' records of one kind in line order into `joined`, by ascending id. Ids
+// mostly come in ascending order already; otherwise the records are sorted. False where an
+// id is given twice (the line-by-line reader then names the lines).
+template <typename Record>
+bool joinById(std::vector<Stretch>& stretches, std::vector<Record> Stretch::*part, std::vector<Record>& joined) {
+  const std::size_t count = stretches.size();
+  std::vector<std::size_t> offset(count + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) offset[i + 1] = offset[i] + (stretches[i].*part).size();
+  std::vector<char> ascending(count, 1);
+  if (count == 1) {
+    joined = std::move(stretches[0].*part);
+  } else {
+    joined.reserve(offset[count]);
+    adviseHugePages(joined.data(), joined.capacity() * sizeof(Record));
+    joined.resize(offset[count]);
+    parallelFor(count, [&](std::size_t i) {
+      std::vector<Record>& records = stretches[i].*part;
+      std::copy(records.begin(), records.end(), joined.begin() + static_cast<std::ptrdiff_t>(offset[i]));
+      std::vector<Record>().swap(records);
+    });
+  }
+  // Each thread checks its own stretch of the joined records and the seam to the one before.
+  parallelFor(count, [&](std::size_t i) {
+    const std::size_t begin = offset[i] > 0 ? offset[i] - 1 : 0;
+    for (std::size_t k = begin; k + 1 < offset[i + 1]; ++k)
+      if (!(joined[k].first < joined[k + 1].first)) {
+        ascending[i] = 0;
+        return;
+      }
+  });
+  if (std::all_of(ascending.begin(), ascending.end(), [](char a) { return a != 0; })) return true;
+  std::stable_sort(joined.begin(), joined.end(), [](const Record& a, const Record& b) { return a.first < b.first; });
+  return std::adjacent_find(joined.begin(), joined.end(),
+                            [](const Record& a, const Record& b) { return a.first == b.first; }) == joined.end();
 }
 
 // Reads the text in stretches of whole lines, one per thread, then joins them in line order.
@@ -233,6 +274,11 @@ bool readInStretches(const char* text, std::size_t size, NodeMap& nodes, Element
   if (meshLine == 0) return true;
   parallelFor(count, [&](std::size_t i) {
     Stretch& st = stretches[i];
+    // A line holds at most one record: the reservation is only address space until used.
+    st.nodes.reserve(st.lines);
+    st.elements.reserve(st.lines);
+    adviseHugePages(st.nodes.data(), st.nodes.capacity() * sizeof(st.nodes[0]));
+    adviseHugePages(st.elements.data(), st.elements.capacity() * sizeof(st.elements[0]));
     std::vector<std::string> tok;
     std::uint64_t line = st.firstLine - 1;
     auto material = std::upper_bound(materialCounts.begin(), materialCounts.end(), std::make_pair(line, INT_MAX));
@@ -291,26 +337,13 @@ bool readInStretches(const char* text, std::size_t size, NodeMap& nodes, Element
   });
   for (const Stretch& st : stretches)
     if (st.refused) return false;
-  // Ids mostly come in ascending order: each then joins its map at the end.
-  auto join = [](auto& map, auto& records) {
-    for (auto& r : records) {
-      if (!map.empty() && r.first <= map.rbegin()->first) {
-        if (map.count(r.first)) return false;
-        map.emplace(r.first, r.second);
-      } else {
-        map.emplace_hint(map.end(), r.first, r.second);
-      }
-    }
-    return true;
-  };
-  for (Stretch& st : stretches) {
-    if (!join(nodes, st.nodes) || !join(elements, st.elements)) {
-      nodes.clear();
-      elements.clear();
-      nodeStrings.clear();
-      return false;
-    }
+  for (Stretch& st : stretches)
     for (auto& ns : st.strings) nodeStrings[ns.first] = std::move(ns.second);
+  if (!joinById(stretches, &Stretch::nodes, nodes) || !joinById(stretches, &Stretch::elements, elements)) {
+    nodes.clear();
+    elements.clear();
+    nodeStrings.clear();
+    return false;
   }
   return true;
 }
@@ -363,6 +396,10 @@ namespace {
 // The vertex of a node id: vertices follow ascending id, so it is the id's position among
 // the sorted ids; -1 for an unknown id.
 int vertexOfId(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
+  if (ids.empty()) return -1;
+  // Ids without gaps give the position directly.
+  const std::uint32_t direct = id - ids.front();
+  if (direct < ids.size() && ids[direct] == id) return static_cast<int>(direct);
   const auto it = std::lower_bound(ids.begin(), ids.end(), id);
   return it != ids.end() && *it == id ? static_cast<int>(it - ids.begin()) : -1;
 }
@@ -370,6 +407,45 @@ int vertexOfId(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
 // Twice the signed area of the triangle a, b, c.
 double twiceArea(const double* a, const double* b, const double* c) {
   return (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+}
+
+// The mesh library makes its item and property arrays on one thread, and in a virtual
+// machine the first touch of each fresh page is what such a large array costs. So the heap
+// is made to hold them: mapping is switched off for the while, a block of their size is
+// taken from the heap, its (large) pages touched on all threads and given back to the heap
+// (kept, not returned to the system), where the arrays then find them ready.
+template <typename Make>
+void makeOnWarmHeap(std::size_t bytes, Make make) {
+  constexpr std::size_t PAGE = 4096;
+  constexpr std::size_t WORTH = std::size_t(8) << 20;
+  if (bytes < WORTH) {
+    make();
+    return;
+  }
+  struct Restore {
+    ~Restore() {  // the C library's defaults
+      mallopt(M_MMAP_MAX, 65536);
+      mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    }
+  } restore;
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_MMAP_MAX, 0);
+  if (char* block = static_cast<char*>(std::malloc(bytes))) {
+    adviseHugePages(block, bytes);
+    parallelFor(bytes / PAGE, [block](std::size_t page) { block[page * PAGE] = 0; });
+    std::free(block);
+  }
+  make();
+}
+
+// Bytes of the mesh's item and property arrays for nv vertices, ne edges and nf faces, with
+// some room to spare.
+std::size_t meshBytes(std::size_t nv, std::size_t ne, std::size_t nf) {
+  const std::size_t perVertex = sizeof(MeshVL::Vertex) + sizeof(MeshVL::Point) + sizeof(MeshVL::VertexData);
+  const std::size_t perEdge = sizeof(MeshVL::Edge) + sizeof(MeshVL::EdgeData) + 2 * sizeof(MeshVL::HalfedgeData);
+  const std::size_t perFace = sizeof(MeshVL::Face) + sizeof(MeshVL::FaceData);
+  const std::size_t bytes = nv * perVertex + ne * perEdge + nf * perFace;
+  return bytes + bytes / 16 + (std::size_t(1) << 20);
 }
 
 // Connectivity of a mesh whose faces can all be added, computed in parallel and written
@@ -388,44 +464,47 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
   const std::size_t nf = elements.size();
   const std::size_t ns = 3 * nf;
   if (nf == 0 || ns > static_cast<std::size_t>(INT_MAX / 2)) return false;
-  std::vector<const double*> coords;
-  coords.reserve(nv);
-  for (const auto& n : nodes) coords.push_back(n.second.data());
-  std::vector<const ElementDataStruct*> els;
-  els.reserve(nf);
-  for (const auto& e : elements) els.push_back(&e.second);
+  auto coords = [&](int v) { return nodes[static_cast<std::size_t>(v)].second.data(); };
+  auto els = [&](std::size_t f) { return &elements[f].second; };
 
   // Slot arrays are left uninitialised and first written by the threads.
-  std::unique_ptr<int[]> corner(new int[ns]);
+  std::unique_ptr<int[]> corner = freshArray<int>(ns);
   std::atomic<bool> refused(false);
   parallelFor(nf, [&](std::size_t f) {
     for (std::size_t k = 0; k < 3; ++k) {
-      corner[3 * f + k] = vertexOfId(ids, els[f]->nodes[k]);
+      corner[3 * f + k] = vertexOfId(ids, els(f)->nodes[k]);
       if (corner[3 * f + k] < 0) {
         refused = true;
         return;
       }
     }
-    if (!(twiceArea(coords[corner[3 * f]], coords[corner[3 * f + 1]], coords[corner[3 * f + 2]]) > 0.0)) refused = true;
+    if (!(twiceArea(coords(corner[3 * f]), coords(corner[3 * f + 1]), coords(corner[3 * f + 2])) > 0.0)) refused = true;
   });
   if (refused) return false;
   auto next = [](std::size_t s) { return s - s % 3 + (s % 3 + 1) % 3; };
   auto prev = [](std::size_t s) { return s - s % 3 + (s % 3 + 2) % 3; };
   auto to = [&](std::size_t s) { return corner[next(s)]; };
 
-  // Slots by the vertex they leave, in slot order.
+  // Slots by the vertex they leave, in slot order: counted and placed on all threads, then
+  // the few slots of each vertex put in order.
   std::vector<std::uint32_t> first(nv + 1, 0);
-  for (std::size_t s = 0; s < ns; ++s) ++first[static_cast<std::size_t>(corner[s]) + 1];
-  for (std::size_t v = 0; v < nv; ++v) first[v + 1] += first[v];
-  std::unique_ptr<std::uint32_t[]> leaving(new std::uint32_t[ns]);
+  std::unique_ptr<std::uint32_t[]> leaving = freshArray<std::uint32_t>(ns);
   {
-    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
-    for (std::size_t s = 0; s < ns; ++s)
-      leaving[fill[static_cast<std::size_t>(corner[s])]++] = static_cast<std::uint32_t>(s);
+    std::unique_ptr<std::atomic<std::uint32_t>[]> fill = freshArray<std::atomic<std::uint32_t>>(nv);
+    parallelFor(nv, [&](std::size_t v) { fill[v].store(0, std::memory_order_relaxed); });
+    parallelFor(
+        ns, [&](std::size_t s) { fill[static_cast<std::size_t>(corner[s])].fetch_add(1, std::memory_order_relaxed); });
+    for (std::size_t v = 0; v < nv; ++v) first[v + 1] = first[v] + fill[v].load(std::memory_order_relaxed);
+    parallelFor(nv, [&](std::size_t v) { fill[v].store(first[v], std::memory_order_relaxed); });
+    parallelFor(ns, [&](std::size_t s) {
+      leaving[fill[static_cast<std::size_t>(corner[s])].fetch_add(1, std::memory_order_relaxed)] =
+          static_cast<std::uint32_t>(s);
+    });
+    parallelFor(nv, [&](std::size_t v) { std::sort(leaving.get() + first[v], leaving.get() + first[v + 1]); });
   }
 
   const int none = -1;
-  std::unique_ptr<int[]> twin(new int[ns]);
+  std::unique_ptr<int[]> twin = freshArray<int>(ns);
   parallelFor(ns, [&](std::size_t s) {
     const int u = corner[s];
     const int w = to(s);
@@ -440,10 +519,12 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
   });
   if (refused) return false;
 
-  std::unique_ptr<int[]> halfedge(new int[ns]);
-  int ne = 0;
-  for (std::size_t s = 0; s < ns; ++s)
-    if (twin[s] == none || static_cast<std::size_t>(twin[s]) > s) halfedge[s] = 2 * ne++;
+  // Edges are numbered in the order of their first slots.
+  std::unique_ptr<int[]> halfedge = freshArray<int>(ns);
+  auto opens = [&](std::size_t s) { return twin[s] == none || static_cast<std::size_t>(twin[s]) > s; };
+  const std::vector<std::size_t> firstEdge = countKept(ns, opens);
+  emitKept(ns, firstEdge, opens, [&](std::size_t e, std::size_t s) { halfedge[s] = 2 * static_cast<int>(e); });
+  const int ne = static_cast<int>(firstEdge.back());
   parallelFor(ns, [&](std::size_t s) {
     if (twin[s] != none && static_cast<std::size_t>(twin[s]) < s)
       halfedge[s] = halfedge[static_cast<std::size_t>(twin[s])] + 1;
@@ -488,10 +569,12 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
   });
   if (refused) return false;
 
-  mesh.resize(nv, static_cast<std::size_t>(ne), nf);
+  makeOnWarmHeap(meshBytes(nv, static_cast<std::size_t>(ne), nf),
+                 [&] { mesh.resize(nv, static_cast<std::size_t>(ne), nf); });
   parallelFor(nv, [&](std::size_t v) {
     const MeshVL::VertexHandle vh(static_cast<int>(v));
-    mesh.set_point(vh, MeshVL::Point(coords[v][0], coords[v][1], coords[v][2]));
+    const double* p = nodes[v].second.data();
+    mesh.set_point(vh, MeshVL::Point(p[0], p[1], p[2]));
     if (outgoing[v] >= 0) mesh.set_halfedge_handle(vh, MeshVL::HalfedgeHandle(outgoing[v]));
   });
   parallelFor(nf, [&](std::size_t f) {
@@ -512,8 +595,8 @@ bool buildManifoldMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& ele
     }
     mesh.set_halfedge_handle(fh, MeshVL::HalfedgeHandle(halfedge[3 * f + 2]));
     auto& fd = mesh.data(fh);
-    fd.matid = els[f]->matid;
-    fd.elevation = els[f]->elevation;
+    fd.matid = els(f)->matid;
+    fd.elevation = els(f)->elevation;
   });
   return true;
 }
@@ -546,9 +629,8 @@ void addFacesInOrder(MeshVL& mesh, const ElementMap& elements, const std::vector
 }  // namespace
 
 void createMesh(MeshVL& mesh, const NodeMap& nodes, const ElementMap& elements, const NodeStringMap& nodeStrings) {
-  std::vector<std::uint32_t> ids;
-  ids.reserve(nodes.size());
-  for (auto& n : nodes) ids.push_back(n.first);
+  std::vector<std::uint32_t> ids(nodes.size());
+  parallelFor(nodes.size(), [&](std::size_t v) { ids[v] = nodes[v].first; });
   if (!buildManifoldMesh(mesh, nodes, elements, ids)) {
     mesh.reserve(nodes.size(), nodes.size() + elements.size() + 1, elements.size());
     for (auto& n : nodes) mesh.add_vertex(MeshVL::Point(n.second[0], n.second[1], n.second[2]));
@@ -681,24 +763,23 @@ constexpr double TINY_ELEMENT_FRACTION = 1e-3;
 void warnAboutTinyElements(MeshVL& mesh, const ElementMap& elements) {
   const std::size_t n = mesh.n_faces();
   if (n == 0) return;
-  std::vector<double> sizes(n);
-  for (std::size_t f = 0; f < n; ++f) sizes[f] = mesh.data(MeshVL::FaceHandle(static_cast<int>(f))).size;
-  std::vector<double> sorted = sizes;
-  std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
+  auto size = [&](std::size_t f) { return mesh.data(MeshVL::FaceHandle(static_cast<int>(f))).size; };
+  std::unique_ptr<double[]> sorted = freshArray<double>(n);
+  parallelFor(n, [&](std::size_t f) { sorted[f] = size(f); });
+  std::nth_element(sorted.get(), sorted.get() + n / 2, sorted.get() + n);
   const double limit = TINY_ELEMENT_FRACTION * sorted[n / 2];
   std::size_t count = 0;
   std::size_t smallest = 0;
   for (std::size_t f = 0; f < n; ++f) {
-    if (sizes[f] < limit) ++count;
-    if (sizes[f] < sizes[smallest]) smallest = f;
+    if (size(f) < limit) ++count;
+    if (size(f) < size(smallest)) smallest = f;
   }
   if (count == 0) return;
-  // Faces follow ascending element id, as the element map does.
-  auto element = elements.begin();
-  std::advance(element, static_cast<long>(smallest));
+  // Faces follow ascending element id, as the element list does.
+  const auto element = elements.begin() + static_cast<std::ptrdiff_t>(smallest);
   std::cout << " -> WARNING: " << count << " element(s) have a characteristic size below a thousandth of the median ("
             << sorted[n / 2] << " m); the smallest, element #" << element->first << " on line " << element->second.line
-            << " of the mesh file, measures " << sizes[smallest] << " m and will force a very small time step"
+            << " of the mesh file, measures " << size(smallest) << " m and will force a very small time step"
             << std::endl;
 }
 

@@ -9,6 +9,7 @@
 
 #include "Velmaro/setup/processing/MeshReader.h"
 #include "frame/Check.h"
+#include "setup/Parallel.h"
 #include "setup/ProcessFunctions.h"
 
 namespace setup {
@@ -82,16 +83,15 @@ void processCLREGION_INFO(api::IContent* const& content, api::ICommandFileReader
   for (unsigned int k = 0; k < m; ++k)
     for (double v : reader->getValueListFromArray(REGIONDEF, static_cast<int>(k), "index", FoundFlag(valid)))
       regionOf[static_cast<std::int32_t>(v)] = static_cast<int>(k);
-  std::vector<std::pair<int, int>> rows;
-  for (std::size_t c = 0; c < mesh->n_faces(); ++c) {
-    auto it = regionOf.find(mesh->data(MeshVL::FaceHandle(static_cast<int>(c))).matid);
-    if (it != regionOf.end()) rows.emplace_back(static_cast<int>(c), it->second);
-  }
-  content->allocate(static_cast<unsigned int>(rows.size()));
-  for (unsigned int r = 0; r < rows.size(); ++r) {
-    content->setIntInArray(r, 0, rows[r].first);
-    content->setIntInArray(r, 1, rows[r].second);
-  }
+  const std::size_t n = mesh->n_faces();
+  auto region = [&](std::size_t c) { return regionOf.find(mesh->data(MeshVL::FaceHandle(static_cast<int>(c))).matid); };
+  auto inRegion = [&](std::size_t c) { return region(c) != regionOf.end(); };
+  const std::vector<std::size_t> first = countKept(n, inRegion);
+  content->allocate(static_cast<unsigned int>(first.back()));
+  emitKept(n, first, inRegion, [&](std::size_t r, std::size_t c) {
+    content->setIntInArray(static_cast<unsigned int>(r), 0, static_cast<int>(c));
+    content->setIntInArray(static_cast<unsigned int>(r), 1, region(c)->second);
+  });
 }
 
 void processMATIDREGION_AREA(api::IContent* const& content, api::ICommandFileReader* const&, bool&, bool const& write) {
