@@ -46,10 +46,13 @@ template <auto K>
 struct LaneForm {
   static constexpr bool offered = false;
 };
+// span: the AVX-512 tiles' width of double lanes in AVX2 widths (1, or 2 where the form is
+// offered wide); lanes of floats keep AVX2's width, whose rows move in at most four pairs.
 template <class R>
 struct LaneFormOf {
   static constexpr bool offered = true;
   using Real = R;
+  static constexpr int span = 1;
 };
 // The values per element of every parameter of a lane form, where the form declares them
 // (op_lane_form_rows): widths known to the compiler, so that the lanes of a row move
