@@ -347,11 +347,11 @@ struct LaneBody<void (*)(P...), K, std::index_sequence<I...>> {
   // AVX2's lane widths compiled with AVX-512VL where present: more registers, fewer spills;
   // measured faster in both precisions (fluxes and update), so both take it.
   static constexpr bool kAvx512vl = kLanes;
-  // The lanes of the AVX-512 tiles: AVX2's, or for a form offered wide (span 2) double lanes
-  // of one AVX-512 register.
+  // The lanes of the AVX-512 tiles: AVX2's, or for a form offered wide (span 2) those of one
+  // AVX-512 register.
   static constexpr int kAvx512Width = [] {
     if constexpr (kLanes)
-      return LaneWidths<typename Form::Real>::avx2 * (sizeof(typename Form::Real) == 8 ? Form::span : 1);
+      return LaneWidths<typename Form::Real>::avx2 * Form::span;
     else
       return 0;
   }();

@@ -46,8 +46,7 @@ template <auto K>
 struct LaneForm {
   static constexpr bool offered = false;
 };
-// span: the AVX-512 tiles' width of double lanes in AVX2 widths (1, or 2 where the form is
-// offered wide); lanes of floats keep AVX2's width, whose rows move in at most four pairs.
+// span: the AVX-512 tiles' width in AVX2 widths (1, or 2 where the form is offered wide).
 template <class R>
 struct LaneFormOf {
   static constexpr bool offered = true;

@@ -33,8 +33,8 @@
 // (per target for a vector parameter; 0 where the loop passes a global or the parameter
 // is not gathered), so that the tiles move rows of known width: a loop of k whose
 // arguments have other widths stops the run as a declaration mismatch.
-// op_lane_form_rows_wide(k, D...) offers it as op_lane_form_rows does, with tiles of double
-// lanes twice as wide where AVX-512 holds them in one register (LaneFormOf::span), for a
+// op_lane_form_rows_wide(k, D...) offers it as op_lane_form_rows does, with tiles of lanes
+// twice as wide where AVX-512 holds them in one register (LaneFormOf::span), for a
 // body whose elements wait on long chains (library calls, roots) that the wider tile
 // overlaps.
 #ifdef OP2_LANE_TILES

@@ -2,7 +2,8 @@
 // operator, comparison, select and square root over a table of values with zeros of both
 // signs, subnormal, huge, infinite and not-a-number operands, at the baseline and the AVX2
 // width (the latter also in code compiled for AVX2 where the processor has it), and eight
-// doubles, the tiles of a lane form offered wide, where AVX-512 holds them. Rows of
+// doubles or sixteen floats, the tiles of a lane form offered wide, where AVX-512 holds
+// them. Rows of
 // values move between memory and lanes whole and alone, up to the last byte of an array.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -160,6 +161,7 @@ TEST(Op2Lanes, EveryOperatorGivesTheScalarBitsInEveryLane) {
     expectScalarBitsAvx512vl<float, 8>();
     // The tiles of a lane form offered wide.
     expectScalarBitsAvx512vl<double, 8>();
+    expectScalarBitsAvx512vl<float, 16>();
   }
 #endif
 }
@@ -265,6 +267,7 @@ TEST(Op2Lanes, RowsMoveWholeAndAloneBetweenMemoryAndLanesUpToTheEndOfTheirArray)
   EXPECT_EQ((everyRowWidth<int, 4>()), 0);
   EXPECT_EQ((everyRowWidth<double, 8>()), 0);
   EXPECT_EQ((everyRowWidth<int, 8>()), 0);
+  EXPECT_EQ((everyRowWidth<float, 16>()), 0);
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) {
     EXPECT_EQ((everyRowWidthAvx2<double, 4>()), 0);
@@ -275,6 +278,7 @@ TEST(Op2Lanes, RowsMoveWholeAndAloneBetweenMemoryAndLanesUpToTheEndOfTheirArray)
       __builtin_cpu_supports("avx512bw")) {
     EXPECT_EQ((everyRowWidthAvx512vl<double, 8>()), 0);
     EXPECT_EQ((everyRowWidthAvx512vl<int, 8>()), 0);
+    EXPECT_EQ((everyRowWidthAvx512vl<float, 16>()), 0);
   }
 #endif
 }
