@@ -347,6 +347,14 @@ struct LaneBody<void (*)(P...), K, std::index_sequence<I...>> {
   // AVX2's lane widths compiled with AVX-512VL where present: more registers, fewer spills;
   // measured faster in both precisions (fluxes and update), so both take it.
   static constexpr bool kAvx512vl = kLanes;
+  // The lanes of the AVX-512 tiles: AVX2's, or for a form offered wide (span 2) those of one
+  // AVX-512 register.
+  static constexpr int kAvx512Width = [] {
+    if constexpr (kLanes)
+      return LaneWidths<typename Form::Real>::avx2 * Form::span;
+    else
+      return 0;
+  }();
   // The values per element of parameter J where the lane form declares them, else 0.
   template <std::size_t J>
   static constexpr int kRows = [] {
@@ -455,7 +463,7 @@ struct LaneBody<void (*)(P...), K, std::index_sequence<I...>> {
   OP2_TARGET_AVX512VL static void laneRangeAvx512vl(LoopContext<N>& c, const int* list, int begin, int end,
                                                     int thread) {
     if constexpr (kLanes && kAvx512vl) {
-      using T = LaneTypes<LaneWidths<typename Form::Real>::avx2>;
+      using T = LaneTypes<kAvx512Width>;
       laneTiles<typename T::L>(static_cast<typename T::Fn>(nullptr), c, list, begin, end, thread);
     }
   }

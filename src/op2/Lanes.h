@@ -195,7 +195,7 @@ struct LaneRows {
   using Vector = typename Lanes<S, W>::Vector;
   static constexpr int Q = static_cast<int>(16 / sizeof(S));  // values per 16-byte block
   static constexpr int H = Q / 2;                             // pairs per 16-byte block
-  static_assert(W % Q == 0 && W / 2 <= 4, "lanes of one, two or four 16-byte blocks");
+  static_assert(W % Q == 0 && W / 2 <= 8, "lanes of one, two, four or eight 16-byte blocks");
 
   // The pairs of W rows go into two vectors A and B, pair m of A from row rowOf(m), pair
   // m of B from row rowOf(m) + H: every 16-byte block of A and of B holds H rows.
@@ -220,13 +220,21 @@ struct LaneRows {
       return load(data + at[o]);
     } else if constexpr (W == 4) {
       return __builtin_shufflevector(load(data + at[rowOf(0) + o]), load(data + at[rowOf(1) + o]), 0, 1, 2, 3);
+    } else if constexpr (W == 8) {
+      return quads(data, at, o, 0);
     } else {
-      const Quad low =
-          __builtin_shufflevector(load(data + at[rowOf(0) + o]), load(data + at[rowOf(1) + o]), 0, 1, 2, 3);
-      const Quad high =
-          __builtin_shufflevector(load(data + at[rowOf(2) + o]), load(data + at[rowOf(3) + o]), 0, 1, 2, 3);
-      return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+      return __builtin_shufflevector(quads(data, at, o, 0), quads(data, at, o, 4), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                     12, 13, 14, 15);
     }
+  }
+  // Pairs m .. m + 3 side by side.
+  typedef S Oct __attribute__((vector_size(8 * sizeof(S))));
+  OP2_LANE_FN static Oct quads(const S* data, const std::size_t* at, int o, int m) {
+    const Quad low =
+        __builtin_shufflevector(load(data + at[rowOf(m) + o]), load(data + at[rowOf(m + 1) + o]), 0, 1, 2, 3);
+    const Quad high =
+        __builtin_shufflevector(load(data + at[rowOf(m + 2) + o]), load(data + at[rowOf(m + 3) + o]), 0, 1, 2, 3);
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
   }
   template <int M>
   OP2_LANE_FN static void unblock(S* data, const std::size_t* at, int o, Vector v) {

@@ -46,10 +46,12 @@ template <auto K>
 struct LaneForm {
   static constexpr bool offered = false;
 };
+// span: the AVX-512 tiles' width in AVX2 widths (1, or 2 where the form is offered wide).
 template <class R>
 struct LaneFormOf {
   static constexpr bool offered = true;
   using Real = R;
+  static constexpr int span = 1;
 };
 // The values per element of every parameter of a lane form, where the form declares them
 // (op_lane_form_rows): widths known to the compiler, so that the lanes of a row move

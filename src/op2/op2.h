@@ -33,10 +33,15 @@
 // (per target for a vector parameter; 0 where the loop passes a global or the parameter
 // is not gathered), so that the tiles move rows of known width: a loop of k whose
 // arguments have other widths stops the run as a declaration mismatch.
+// op_lane_form_rows_wide(k, D...) offers it as op_lane_form_rows does, with tiles of lanes
+// twice as wide where AVX-512 holds them in one register (LaneFormOf::span), for a
+// body whose elements wait on long chains (library calls, roots) that the wider tile
+// overlaps.
 #ifdef OP2_LANE_TILES
-#define op_lane_form_rows_in(k, R, ...)                                            \
+#define op_lane_form_span_in(k, R, S, ...)                                         \
   template <>                                                                      \
   struct op2::LaneForm<&k<R>> : op2::LaneFormOf<R>, op2::LaneRowsOf<__VA_ARGS__> { \
+    static constexpr int span = S;                                                 \
     template <class L>                                                             \
     using Fn = decltype(&k<L>);                                                    \
     template <class L, class... A>                                                 \
@@ -45,12 +50,15 @@
     }                                                                              \
   };
 #else
-#define op_lane_form_rows_in(k, R, ...)
+#define op_lane_form_span_in(k, R, S, ...)
 #endif
+#define op_lane_form_rows_in(k, R, ...) op_lane_form_span_in(k, R, 1, __VA_ARGS__)
 #define op_lane_form_in(k, R) op_lane_form_rows_in(k, R, )
 #define op_lane_form(k) op_lane_form_in(k, double) op_lane_form_in(k, float)
 #define op_lane_form_rows(k, ...) \
   op_lane_form_rows_in(k, double, __VA_ARGS__) op_lane_form_rows_in(k, float, __VA_ARGS__)
+#define op_lane_form_rows_wide(k, ...) \
+  op_lane_form_span_in(k, double, 2, __VA_ARGS__) op_lane_form_span_in(k, float, 2, __VA_ARGS__)
 
 void op_init(int argc, char** argv, int diags);
 void op_exit();

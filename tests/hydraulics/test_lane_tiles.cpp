@@ -180,8 +180,13 @@ TEST(LaneTiles, FrictionOfEveryRoughnessLawHasTheScalarBits) {
 }
 
 // A cube root of every lane that holds a positive normal number, and of every other: the
-// bits of the library's call, on the magnitudes of depths and far beyond.
+// bits of the library's call, on the magnitudes of depths and far beyond. With the GNU C
+// library the lanes take their own root (the call's bits would hide a lane form that
+// gives others: it would fall back to the call).
 TEST(LaneTiles, CubeRootsInLanesAreTheLibrarysOwn) {
+#ifdef __GLIBC__
+  EXPECT_TRUE(op2::cubeRootInLanes());
+#endif
   std::mt19937_64 random(5);
   std::vector<double> values = {0.0, -0.0, 1.0, 8.0, 1e-300, 4e-320, -2.0, 1e308, 0.125, 27.0};
   for (int i = 0; i < 4000; ++i) {

@@ -1,7 +1,9 @@
 // Lanes give in every lane the bits of the scalar operation on that lane's values: each
 // operator, comparison, select and square root over a table of values with zeros of both
 // signs, subnormal, huge, infinite and not-a-number operands, at the baseline and the AVX2
-// width (the latter also in code compiled for AVX2 where the processor has it). Rows of
+// width (the latter also in code compiled for AVX2 where the processor has it), and eight
+// doubles or sixteen floats, the tiles of a lane form offered wide, where AVX-512 holds
+// them. Rows of
 // values move between memory and lanes whole and alone, up to the last byte of an array.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -157,6 +159,9 @@ TEST(Op2Lanes, EveryOperatorGivesTheScalarBitsInEveryLane) {
       __builtin_cpu_supports("avx512bw")) {
     expectScalarBitsAvx512vl<double, 4>();
     expectScalarBitsAvx512vl<float, 8>();
+    // The tiles of a lane form offered wide.
+    expectScalarBitsAvx512vl<double, 8>();
+    expectScalarBitsAvx512vl<float, 16>();
   }
 #endif
 }
@@ -248,6 +253,10 @@ template <class S, int W>
 __attribute__((target("avx2"), flatten)) int everyRowWidthAvx2() {
   return everyRowWidth<S, W>();
 }
+template <class S, int W>
+__attribute__((target("avx2,avx512f,avx512vl,avx512dq,avx512bw"), flatten)) int everyRowWidthAvx512vl() {
+  return everyRowWidth<S, W>();
+}
 
 // Also the ints that lanes of doubles take in lanes of their own before converting them.
 TEST(Op2Lanes, RowsMoveWholeAndAloneBetweenMemoryAndLanesUpToTheEndOfTheirArray) {
@@ -256,11 +265,20 @@ TEST(Op2Lanes, RowsMoveWholeAndAloneBetweenMemoryAndLanesUpToTheEndOfTheirArray)
   EXPECT_EQ((everyRowWidth<float, 4>()), 0);
   EXPECT_EQ((everyRowWidth<float, 8>()), 0);
   EXPECT_EQ((everyRowWidth<int, 4>()), 0);
+  EXPECT_EQ((everyRowWidth<double, 8>()), 0);
+  EXPECT_EQ((everyRowWidth<int, 8>()), 0);
+  EXPECT_EQ((everyRowWidth<float, 16>()), 0);
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) {
     EXPECT_EQ((everyRowWidthAvx2<double, 4>()), 0);
     EXPECT_EQ((everyRowWidthAvx2<float, 8>()), 0);
     EXPECT_EQ((everyRowWidthAvx2<int, 4>()), 0);
+  }
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512bw")) {
+    EXPECT_EQ((everyRowWidthAvx512vl<double, 8>()), 0);
+    EXPECT_EQ((everyRowWidthAvx512vl<int, 8>()), 0);
+    EXPECT_EQ((everyRowWidthAvx512vl<float, 16>()), 0);
   }
 #endif
 }

@@ -6,8 +6,9 @@
 #include "simulation/loops/LoopSupport.h"
 
 // The capacity runs in lanes on the host: its body is lane-generic, the power of the
-// excess one element at a time.
-op_lane_form_rows(kernels::kernel_MORPHOLOGY_CalcBedloadTransport, 0, 3, 1, 1, 1, 1, 2, 1, 2, 2)
+// excess one element at a time. Offered wide: twice the elements per tile keep more of
+// the library calls' and the roots' chains in flight (measured faster on the river).
+op_lane_form_rows_wide(kernels::kernel_MORPHOLOGY_CalcBedloadTransport, 0, 3, 1, 1, 1, 1, 2, 1, 2, 2)
 
 namespace simulation {
 namespace loops {
