@@ -55,7 +55,12 @@ op_lane_form_rows(kernels::kernel_GLOBAL_Update, simulation::loops::updateRows::
                   simulation::loops::updateRows::kEdgeSize, simulation::loops::updateRows::kSourceMark,
                   simulation::loops::updateRows::kTimeStep, simulation::loops::updateRows::kBedResidual,
                   simulation::loops::updateRows::kFriction, simulation::loops::updateRows::kChezy)
-op_lane_form_rows(kernels::kernel_HYDRAULICS_Friction, 0, 1, 1, 1, 3, 6, 3, 1, 1, 1)
+// Friction reads the update's rows of the cell (it may share the update's pass).
+op_lane_form_rows(kernels::kernel_HYDRAULICS_Friction, 0, simulation::loops::updateRows::kBed,
+                  simulation::loops::updateRows::kFriction, simulation::loops::updateRows::kChezy,
+                  simulation::loops::updateRows::kState, simulation::loops::updateRows::kEdgeNormal,
+                  simulation::loops::updateRows::kEdgeSize, simulation::loops::updateRows::kWet,
+                  simulation::loops::updateRows::kSourceMark, simulation::loops::updateRows::kTimeStep)
 
 namespace simulation {
 namespace loops {
@@ -269,17 +274,18 @@ void kernel_HYDRAULICS_Friction(const Declared& d, LoopState& s) {
   const bool carry = d.cellTimeStep && s.carried.takenBy(model::KernelID::HydFriction);
   const bool withoutSources = carry && d.sourceMark;
   T tau = kernels::realConst<T>(model::ParameterID::DTmax);
+  namespace R = updateRows;
   op_par_loop(kernels::kernel_HYDRAULICS_Friction<T>, kernelName(model::KernelID::HydFriction),
               d.set(model::SetID::CellsAll), op_arg_gbl(&dt, 1, "double", OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, 1, real, OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_Friction), -1, OP_ID, 1, real, OP_READ),
-              op_arg_dat(d.dat(D::CellsAll_ChezyCoe), -1, OP_ID, 1, real, OP_WRITE),
-              op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, 3, real, OP_RW),
-              op_opt_arg_dat(carry, d.cellEdgeNormal, -1, OP_ID, 6, real, OP_READ),
-              op_opt_arg_dat(carry, d.cellEdgeSize, -1, OP_ID, 3, real, OP_READ),
-              op_opt_arg_dat(carry, d.dat(D::CellsAll_IsWetted), -1, OP_ID, 1, "int", OP_READ),
-              op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, 1, "int", OP_READ),
-              op_arg_gbl_running(&tau, 1, real, OP_MIN));
+              op_arg_dat(d.dat(D::CellsAll_BottomEl), -1, OP_ID, R::kBed, real, OP_READ),
+              op_arg_dat(d.dat(D::CellsAll_Friction), -1, OP_ID, R::kFriction, real, OP_READ),
+              op_arg_dat(d.dat(D::CellsAll_ChezyCoe), -1, OP_ID, R::kChezy, real, OP_WRITE),
+              op_arg_dat(d.dat(D::CellsAll_HydState), -1, OP_ID, R::kState, real, OP_RW),
+              op_opt_arg_dat(carry, d.cellEdgeNormal, -1, OP_ID, R::kEdgeNormal, real, OP_READ),
+              op_opt_arg_dat(carry, d.cellEdgeSize, -1, OP_ID, R::kEdgeSize, real, OP_READ),
+              op_opt_arg_dat(carry, d.dat(D::CellsAll_IsWetted), -1, OP_ID, R::kWet, "int", OP_READ),
+              op_opt_arg_dat(withoutSources, d.sourceMark, -1, OP_ID, R::kSourceMark, "int", OP_READ),
+              op_arg_gbl_running(&tau, R::kTimeStep, real, OP_MIN));
   s.carried.after(carry, static_cast<double>(tau), withoutSources);
 }
 
@@ -329,7 +335,7 @@ void forgetSurfaceResidual(const Declared& d) {
 
 // Reals per cell of the cells' rows of edge values: three lengths, three normals of two
 // components and three characteristic sizes.
-constexpr int kCellEdgeValues = 12;
+constexpr int kCellEdgeValues = updateRows::kEdgeLength + updateRows::kEdgeNormal + updateRows::kEdgeSize;
 
 // Copies the length, the normal and the characteristic size of the cell's own side (sign
 // +1: the edge's left side, else its right side) of every cell's three edges, in the order
@@ -352,9 +358,10 @@ void declareCellEdgeValues(Declared& d, T* storage) {
   for (const op_dat dat : {lengths, normals, sizes, signs}) op2::fetchToHost(dat);
   const op_set cells = d.set(model::SetID::CellsAll);
   const std::size_t count = static_cast<std::size_t>(cells->size);
+  namespace R = updateRows;
   T* const length = storage;
-  T* const normal = storage ? storage + 3 * count : nullptr;
-  T* const size = storage ? storage + 9 * count : nullptr;
+  T* const normal = storage ? storage + R::kEdgeLength * count : nullptr;
+  T* const size = storage ? storage + (R::kEdgeLength + R::kEdgeNormal) * count : nullptr;
   const int* rows = cellEdges->second->map;
   const int* sign = reinterpret_cast<const int*>(signs->data);
   for (std::size_t at = 0; at < 3 * count; ++at) {
@@ -365,9 +372,9 @@ void declareCellEdgeValues(Declared& d, T* storage) {
     size[at] = reinterpret_cast<const T*>(sizes->data)[2 * e + (sign[at] == 1 ? 0 : 1)];
   }
   const char* real = TypeName<T>::value;
-  d.cellEdgeLength = op_decl_dat(cells, 3, real, length, "CellsAll/EdgeLength");
-  d.cellEdgeNormal = op_decl_dat(cells, 6, real, normal, "CellsAll/EdgeNormal");
-  d.cellEdgeSize = op_decl_dat(cells, 3, real, size, "CellsAll/EdgeSize");
+  d.cellEdgeLength = op_decl_dat(cells, R::kEdgeLength, real, length, "CellsAll/EdgeLength");
+  d.cellEdgeNormal = op_decl_dat(cells, R::kEdgeNormal, real, normal, "CellsAll/EdgeNormal");
+  d.cellEdgeSize = op_decl_dat(cells, R::kEdgeSize, real, size, "CellsAll/EdgeSize");
 }
 
 // ---------------------------------------------------------------- carried CFL minimum
