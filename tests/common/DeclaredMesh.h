@@ -17,23 +17,9 @@
 #include "model/Relations.h"
 #include "op2/op2.h"
 #include "simulation/LoopData.h"
+#include "simulation/loops/LoopSupport.h"
 
 namespace testmesh {
-
-template <class V>
-struct TypeName;
-template <>
-struct TypeName<int> {
-  static constexpr const char* value = "int";
-};
-template <>
-struct TypeName<double> {
-  static constexpr const char* value = "double";
-};
-template <>
-struct TypeName<float> {
-  static constexpr const char* value = "float";
-};
 
 template <class T>
 class DeclaredMesh {
@@ -97,7 +83,8 @@ class DeclaredMesh {
     v.assign(static_cast<std::size_t>(declared.set(set)->size) * static_cast<std::size_t>(dim), Stored(0));
     for (std::size_t i = 0; i < values.size() && i < v.size(); ++i) v[i] = static_cast<Stored>(values[i]);
     const std::string name = model::SetProps.at(set).name + "/" + model::DataProps.at(id).name;
-    declared.dats[id] = op_decl_dat(declared.set(set), dim, TypeName<Stored>::value, v.data(), name.c_str());
+    declared.dats[id] =
+        op_decl_dat(declared.set(set), dim, simulation::loops::TypeName<Stored>::value, v.data(), name.c_str());
   }
 
   std::map<D, std::vector<T>> m_real;

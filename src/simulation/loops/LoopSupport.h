@@ -20,6 +20,10 @@ namespace loops {
 template <class T>
 struct TypeName;
 template <>
+struct TypeName<int> {
+  static constexpr const char* value = "int";
+};
+template <>
 struct TypeName<double> {
   static constexpr const char* value = "double";
 };
