@@ -44,12 +44,14 @@ struct LaneArg {
     return a.kind == ARG_GLOBAL || a.kind == ARG_OFF || (a.kind == ARG_REDUCTION && a.running);
   }
   static int values(const ArgView&) { return 0; }
+  static int howOf(const ArgView&, bool) { return 0; }
+  OP2_INLINE static void start(const ArgView&, Buffer&, int, int) {}
   template <int D>
-  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const std::size_t*, bool) {
+  OP2_INLINE static P in(const ArgView& a, Buffer&, int, const std::size_t*, int) {
     return reinterpret_cast<P>(a.data);
   }
   template <int D>
-  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
+  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, int) {}
   OP2_INLINE static void ahead(const ArgView&, const int*, int, const std::size_t*) {}
 };
 
@@ -141,19 +143,40 @@ struct LaneGather {
     else
       scatterValues<Run>(b, data, row, d);
   }
+  // What an argument does per tile, settled once per range, so that a tile tests one value
+  // per argument: nothing (off; a global the body only reads, whose lanes are filled at the
+  // start), lanes filled afresh from the data (a global the body may change, a running
+  // reduction), rows that follow one another from the tile's first (a direct argument
+  // without a list: every address is an offset known to the compiler), or rows of their own.
+  enum How { HOW_OFF, HOW_GLOBAL, HOW_REFILL, HOW_RUN, HOW_ROWS };
+  static int howOf(const ArgView& a, bool run) {
+    if (a.kind == ARG_OFF) return HOW_OFF;
+    if (a.kind == ARG_GLOBAL) return Write ? HOW_REFILL : HOW_GLOBAL;
+    return run && a.kind == ARG_DIRECT ? HOW_RUN : HOW_ROWS;
+  }
+  // A global read in lanes holds its values in every lane, filled once per range.
+  OP2_INLINE static void start(const ArgView& a, Buffer& b, int d, int how) {
+    if (how == HOW_GLOBAL)
+      for (int k = 0; k < d; ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
+  }
   // D: the values per element where the lane form declares them (0: d, values(a), taken
-  // once per range); row: the rows of the tile's elements; run: the tile's elements
-  // follow one another.
+  // once per range); row: the rows of the tile's elements; how: howOf the argument.
   template <int D>
-  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const std::size_t* row, bool run) {
-    if (a.kind == ARG_OFF) return nullptr;
-    if (a.kind == ARG_GLOBAL) {
-      for (int k = 0; k < (D > 0 ? D : d); ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
-      return b.lanes;
+  OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const std::size_t* row, int how) {
+    switch (how) {
+      case HOW_OFF:
+        return nullptr;
+      case HOW_REFILL:
+        for (int k = 0; k < (D > 0 ? D : d); ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
+        return b.lanes;
+      case HOW_GLOBAL:
+        return b.lanes;
+      default:
+        break;
     }
     // What a write-only argument held before is not read: the lane form writes every value.
     if (!Write || a.acc != OP_WRITE) {
-      if (run && a.kind == ARG_DIRECT)
+      if (how == HOW_RUN)
         gatherWidth<D, true>(b, reinterpret_cast<const V*>(a.data), row, d);
       else
         gatherWidth<D, false>(b, reinterpret_cast<const V*>(a.data), row, d);
@@ -161,7 +184,7 @@ struct LaneGather {
     return b.lanes;
   }
   template <int D>
-  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d, const std::size_t* row, bool run) {
+  OP2_INLINE static void out(const ArgView& a, Buffer& b, int d, const std::size_t* row, int how) {
     if constexpr (Write) {
       if (a.running) {
         // The lanes all started from the thread's running value, so folding them into it
@@ -175,8 +198,8 @@ struct LaneGather {
         }
         return;
       }
-      if (a.kind == ARG_OFF || a.kind == ARG_GLOBAL || a.acc == OP_READ) return;
-      if (run && a.kind == ARG_DIRECT)
+      if (how == HOW_OFF || how == HOW_GLOBAL || a.acc == OP_READ) return;
+      if (how == HOW_RUN)
         scatterWidth<D, true>(b, reinterpret_cast<V*>(a.data), row, d);
       else
         scatterWidth<D, false>(b, reinterpret_cast<V*>(a.data), row, d);
@@ -223,14 +246,16 @@ struct LaneVectorGather {
       b.lanes[t] = b.target[t].lanes;
     }
   }
+  static int howOf(const ArgView&, bool) { return 0; }
+  OP2_INLINE static void start(const ArgView&, Buffer&, int, int) {}
   template <int D>
-  OP2_INLINE static const L** in(const ArgView& a, Buffer& b, int d, const std::size_t* element, bool) {
+  OP2_INLINE static const L** in(const ArgView& a, Buffer& b, int d, const std::size_t* element, int) {
     if (a.kind == ARG_OFF) return nullptr;
     gatherOf<D>(a, b, d, element, std::make_index_sequence<W>());
     return b.lanes;
   }
   template <int D>
-  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, bool) {}
+  OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, int) {}
   // The targets of a later tile are scattered over memory: their loads start early, so
   // that they overlap the body's work on this tile.
   template <std::size_t... J>
@@ -439,13 +464,16 @@ struct LaneBody<void (*)(P...), K, std::index_sequence<I...>> {
     LaneRowRing<N, W> ring;
     ring.start(sources, begin, end);
     const bool run = !list;
+    const int how[N] = {LaneArg<Q, P>::howOf(v[I], run)...};
+    (LaneArg<Q, P>::start(v[I], std::get<I>(buffers), values[I], how[I]), ...);
     int first = begin;
     for (int tile = 0; first + W <= end; first += W, ++tile) {
       prefetch(form, v, sources, ring, tile, first + kLaneAhead * W, end);
       std::size_t(*rows)[W] = ring.of(tile);
-      Form::template call<L>(
-          LaneArg<Q, P>::template in<kRows<I>>(v[I], std::get<I>(buffers), values[I], rows[sources.source[I]], run)...);
-      (LaneArg<Q, P>::template out<kRows<I>>(v[I], std::get<I>(buffers), values[I], rows[sources.source[I]], run), ...);
+      Form::template call<L>(LaneArg<Q, P>::template in<kRows<I>>(v[I], std::get<I>(buffers), values[I],
+                                                                  rows[sources.source[I]], how[I])...);
+      (LaneArg<Q, P>::template out<kRows<I>>(v[I], std::get<I>(buffers), values[I], rows[sources.source[I]], how[I]),
+       ...);
     }
     void* scratch[kLaneScratch];
     for (; first < end; ++first) {

@@ -15,9 +15,9 @@
 
 // The internal fluxes, the update and friction run in lanes on the host: their bodies
 // are lane-generic. The update reads its edges' static values from the cell's own rows
-// (declareCellEdgeValues), so that only the fluxes are gathered through the map. The
-// update and friction declare the widths of their rows, so that their many arguments move
-// without a branch on their widths; the fluxes' few arguments gain nothing from it.
+// (declareCellEdgeValues), so that only the fluxes are gathered through the map. All three
+// declare the widths of their rows, so that their arguments move without a branch on their
+// widths.
 namespace simulation {
 namespace loops {
 // The values per element of the update's rows, one name each: its lane form declares them
@@ -45,7 +45,7 @@ constexpr int kChezy = 1;
 }  // namespace loops
 }  // namespace simulation
 
-op_lane_form(kernels::kernel_HYDRAULICS_InternalFluxes)
+op_lane_form_rows(kernels::kernel_HYDRAULICS_InternalFluxes, 2, 1, 1, 3, 3, 1, 1, 5)
 op_lane_form_rows(kernels::kernel_GLOBAL_Update, simulation::loops::updateRows::kDebug, 0, 0,
                   simulation::loops::updateRows::kArea, simulation::loops::updateRows::kEdgeLength,
                   simulation::loops::updateRows::kEdgeNormal, simulation::loops::updateRows::kFlux,
