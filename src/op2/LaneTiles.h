@@ -198,7 +198,7 @@ struct LaneGather {
         }
         return;
       }
-      if (how == HOW_OFF || how == HOW_GLOBAL || a.acc == OP_READ) return;
+      if (how == HOW_OFF || how == HOW_GLOBAL || how == HOW_REFILL || a.acc == OP_READ) return;
       if (how == HOW_RUN)
         scatterWidth<D, true>(b, reinterpret_cast<V*>(a.data), row, d);
       else
