@@ -148,7 +148,7 @@ struct LaneGather {
   // start), lanes filled afresh from the data (a global the body may change, a running
   // reduction), rows that follow one another from the tile's first (a direct argument
   // without a list: every address is an offset known to the compiler), or rows of their own.
-  enum How { HOW_OFF, HOW_GLOBAL, HOW_REFILL, HOW_RUN, HOW_ROWS };
+  enum How { HOW_OFF, HOW_GLOBAL, HOW_REFILL, HOW_RUN, HOW_ROWS };  // rows from HOW_RUN on
   static int howOf(const ArgView& a, bool run) {
     if (a.kind == ARG_OFF) return HOW_OFF;
     if (a.kind == ARG_GLOBAL) return Write ? HOW_REFILL : HOW_GLOBAL;
@@ -163,24 +163,21 @@ struct LaneGather {
   // once per range); row: the rows of the tile's elements; how: howOf the argument.
   template <int D>
   OP2_INLINE static L* in(const ArgView& a, Buffer& b, int d, const std::size_t* row, int how) {
-    switch (how) {
-      case HOW_OFF:
-        return nullptr;
-      case HOW_REFILL:
-        for (int k = 0; k < (D > 0 ? D : d); ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
-        return b.lanes;
-      case HOW_GLOBAL:
-        return b.lanes;
-      default:
-        break;
+    // Rows first: in most loops every argument has them, and then a tile tests one value
+    // per argument.
+    if (how >= HOW_RUN) {
+      // What a write-only argument held before is not read: the lane form writes every value.
+      if (!Write || a.acc != OP_WRITE) {
+        if (how == HOW_RUN)
+          gatherWidth<D, true>(b, reinterpret_cast<const V*>(a.data), row, d);
+        else
+          gatherWidth<D, false>(b, reinterpret_cast<const V*>(a.data), row, d);
+      }
+      return b.lanes;
     }
-    // What a write-only argument held before is not read: the lane form writes every value.
-    if (!Write || a.acc != OP_WRITE) {
-      if (how == HOW_RUN)
-        gatherWidth<D, true>(b, reinterpret_cast<const V*>(a.data), row, d);
-      else
-        gatherWidth<D, false>(b, reinterpret_cast<const V*>(a.data), row, d);
-    }
+    if (how == HOW_OFF) return nullptr;
+    if (how == HOW_REFILL)
+      for (int k = 0; k < (D > 0 ? D : d); ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
     return b.lanes;
   }
   template <int D>
@@ -198,7 +195,7 @@ struct LaneGather {
         }
         return;
       }
-      if (how == HOW_OFF || how == HOW_GLOBAL || how == HOW_REFILL || a.acc == OP_READ) return;
+      if (how < HOW_RUN || a.acc == OP_READ) return;
       if (how == HOW_RUN)
         scatterWidth<D, true>(b, reinterpret_cast<V*>(a.data), row, d);
       else

@@ -5,8 +5,9 @@
 #include "simulation/kernels/SedimentFluxes.h"
 #include "simulation/loops/LoopSupport.h"
 
-// The internal sediment fluxes run in lanes on the host: their body is lane-generic.
-op_lane_form(kernels::kernel_MORPHOLOGY_InternalFluxes)
+// The internal sediment fluxes run in lanes on the host: their body is lane-generic. They
+// declare the widths of their rows, so that their arguments move without a branch on them.
+op_lane_form_rows(kernels::kernel_MORPHOLOGY_InternalFluxes, 2, 1, 1, 3, 3, 1, 1, 2, 2, 2, 2, 1)
 
 namespace simulation {
 namespace loops {
