@@ -154,10 +154,13 @@ struct LaneGather {
     if (a.kind == ARG_GLOBAL) return Write ? HOW_REFILL : HOW_GLOBAL;
     return run && a.kind == ARG_DIRECT ? HOW_RUN : HOW_ROWS;
   }
-  // A global read in lanes holds its values in every lane, filled once per range.
+  // A global in lanes holds its n values in every lane.
+  OP2_INLINE static void fill(const ArgView& a, Buffer& b, int n) {
+    for (int k = 0; k < n; ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
+  }
+  // A global the body only reads is filled once per range.
   OP2_INLINE static void start(const ArgView& a, Buffer& b, int d, int how) {
-    if (how == HOW_GLOBAL)
-      for (int k = 0; k < d; ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
+    if (how == HOW_GLOBAL) fill(a, b, d);
   }
   // D: the values per element where the lane form declares them (0: d, values(a), taken
   // once per range); row: the rows of the tile's elements; how: howOf the argument.
@@ -176,8 +179,7 @@ struct LaneGather {
       return b.lanes;
     }
     if (how == HOW_OFF) return nullptr;
-    if (how == HOW_REFILL)
-      for (int k = 0; k < (D > 0 ? D : d); ++k) b.lanes[k] = L(static_cast<S>(reinterpret_cast<const V*>(a.data)[k]));
+    if (how == HOW_REFILL) fill(a, b, D > 0 ? D : d);
     return b.lanes;
   }
   template <int D>
