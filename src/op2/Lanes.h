@@ -490,16 +490,16 @@ OP2_LANE_FN op2::Lanes<double, W> rootOfNormals(typename op2::Lanes<double, W>::
                  xm)) *
                xm);
   const L t2 = u * u * u;
-  // factor[2 + e % 3] times 2^(e / 3), as C divides (towards zero): one exact scale.
-  L scale;
-  for (int j = 0; j < W; ++j) {
-    const std::int64_t e = exponent[j];
-    const std::int64_t third = e / 3;
-    const std::int64_t scaleBits = (third + EXPONENT_BIAS) << 52;
-    double power;
-    std::memcpy(&power, &scaleBits, sizeof power);
-    scale.set(j, FACTOR[2 + e % 3] * power);
-  }
+  // factor[2 + e % 3] times 2^(e / 3), as C divides (towards zero): one exact scale. The
+  // third is taken in lanes: a lane-by-lane loop would store the scale in parts and load it
+  // whole, which stalls. |e| is at most 1024, where (|e| * 43691) >> 17 is |e| / 3 exactly.
+  const Bits negative = exponent >> 63;
+  const Bits magnitude = (exponent ^ negative) - negative;
+  const Bits third = (((magnitude * 43691) >> 17) ^ negative) - negative;
+  const Bits rest = exponent - third * 3;
+  L factor = L(FACTOR[4]);
+  for (int k = 0; k < 4; ++k) factor = op2::select(L::Mask::of(rest == k - 2), L(FACTOR[k]), factor);
+  const L scale = factor * L::of(typename L::Vector((third + EXPONENT_BIAS) << 52));
   return u * (t2 + L(2.0) * xm) / (L(2.0) * t2 + xm) * scale;
 }
 

@@ -180,7 +180,8 @@ TEST(LaneTiles, FrictionOfEveryRoughnessLawHasTheScalarBits) {
 }
 
 // A cube root of every lane that holds a positive normal number, and of every other: the
-// bits of the library's call, on the magnitudes of depths and far beyond. With the GNU C
+// bits of the library's call, on the magnitudes of depths and on every exponent of a normal
+// number (each takes its own third and remainder). With the GNU C
 // library the lanes take their own root (the call's bits would hide a lane form that
 // gives others: it would fall back to the call).
 TEST(LaneTiles, CubeRootsInLanesAreTheLibrarysOwn) {
@@ -190,8 +191,8 @@ TEST(LaneTiles, CubeRootsInLanesAreTheLibrarysOwn) {
   std::mt19937_64 random(5);
   std::vector<double> values = {0.0, -0.0, 1.0, 8.0, 1e-300, 4e-320, -2.0, 1e308, 0.125, 27.0};
   for (int i = 0; i < 4000; ++i) {
-    const double magnitude =
-        std::ldexp(1.0 + std::ldexp(static_cast<double>(random() >> 12), -52), static_cast<int>(random() % 200) - 100);
+    const int exponent = i % 2 == 0 ? static_cast<int>(random() % 200) - 100 : static_cast<int>(random() % 2046) - 1022;
+    const double magnitude = std::ldexp(1.0 + std::ldexp(static_cast<double>(random() >> 12), -52), exponent);
     values.push_back(i % 97 == 0 ? -magnitude : magnitude);
   }
   while (values.size() % 8 != 0) values.push_back(2.0);
