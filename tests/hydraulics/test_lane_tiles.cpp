@@ -181,9 +181,9 @@ TEST(LaneTiles, FrictionOfEveryRoughnessLawHasTheScalarBits) {
 
 // A cube root of every lane that holds a positive normal number, and of every other: the
 // bits of the library's call, on the magnitudes of depths and on every exponent of a normal
-// number (each takes its own third and remainder). With the GNU C
-// library the lanes take their own root (the call's bits would hide a lane form that
-// gives others: it would fall back to the call).
+// number (each takes its own third and remainder). With the GNU C library the lanes take
+// their own root (the call's bits would hide a lane form that gives others: it would fall
+// back to the call).
 TEST(LaneTiles, CubeRootsInLanesAreTheLibrarysOwn) {
 #ifdef __GLIBC__
   EXPECT_TRUE(op2::cubeRootInLanes());
