@@ -52,7 +52,7 @@ struct LaneArg {
   }
   template <int D>
   OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, int) {}
-  OP2_INLINE static void ahead(const ArgView&, const int*, int, const std::size_t*) {}
+  OP2_INLINE static void ahead(const ArgView&, const std::size_t*) {}
 };
 
 // Values V of every element gathered into lanes L, value k of element j in lane j of
@@ -210,7 +210,7 @@ struct LaneGather {
   OP2_INLINE static void aheadOf(const ArgView& a, const std::size_t* row, std::index_sequence<J...>) {
     (__builtin_prefetch(a.data + row[J] * a.stride), ...);
   }
-  OP2_INLINE static void ahead(const ArgView& a, const int*, int, const std::size_t* row) {
+  OP2_INLINE static void ahead(const ArgView& a, const std::size_t* row) {
     if (a.kind == ARG_INDIRECT && a.acc == OP_READ) aheadOf(a, row, std::make_index_sequence<W>());
   }
 };
@@ -255,22 +255,11 @@ struct LaneVectorGather {
   }
   template <int D>
   OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, int) {}
-  // The targets of a later tile are scattered over memory: their loads start early, so
-  // that they overlap the body's work on this tile.
-  template <std::size_t... J>
-  OP2_INLINE static void aheadOf(const ArgView& a, const int* list, int first, std::index_sequence<J...>) {
-    const std::size_t dim = static_cast<std::size_t>(a.mapDim);
-    const int* rows[W];
-    if (list)
-      ((rows[J] = a.map + static_cast<std::size_t>(list[first + static_cast<int>(J)]) * dim), ...);
-    else
-      ((rows[J] = a.map + (static_cast<std::size_t>(first) + J) * dim), ...);
-    for (int t = 0; t < a.count; ++t)
-      (__builtin_prefetch(a.data + static_cast<std::size_t>(rows[J][t]) * a.stride), ...);
-  }
-  OP2_INLINE static void ahead(const ArgView& a, const int* list, int first, const std::size_t*) {
-    if (a.kind == ARG_VECTOR) aheadOf(a, list, first, std::make_index_sequence<W>());
-  }
+  // The targets of a later tile are not fetched early: they are the edges of cells that
+  // lie close together in the setup's order, which the processor's own prefetch finds,
+  // and finding them early would read the map rows twice. Measured without: the update
+  // runs 2 to 8 % faster.
+  OP2_INLINE static void ahead(const ArgView&, const std::size_t*) {}
 };
 // Target pointers of vector arguments that the scalar body of a lane loop's last elements
 // can take.
@@ -444,7 +433,7 @@ struct LaneBody<void (*)(P...), K, std::index_sequence<I...>> {
     if (ahead + W <= end) {
       std::size_t(*later)[W] = ring.of(tile + kLaneAhead);
       sources.rowsOf(ahead, later);
-      (LaneArg<Q, P>::ahead(v[I], sources.list, ahead, later[sources.source[I]]), ...);
+      (LaneArg<Q, P>::ahead(v[I], later[sources.source[I]]), ...);
     }
   }
 
