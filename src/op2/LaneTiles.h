@@ -257,8 +257,8 @@ struct LaneVectorGather {
   OP2_INLINE static void out(const ArgView&, Buffer&, int, const std::size_t*, int) {}
   // The targets of a later tile are not fetched early: they are the edges of cells that
   // lie close together in the setup's order, which the processor's own prefetch finds,
-  // and finding them early would read the map rows twice. Measured without: the update
-  // runs 2 to 8 % faster.
+  // and finding them early would read the map rows twice. Without the early fetch the
+  // update measured up to 4 % faster in double and 6 to 10 % in single.
   OP2_INLINE static void ahead(const ArgView&, const std::size_t*) {}
 };
 // Target pointers of vector arguments that the scalar body of a lane loop's last elements
