@@ -11,6 +11,8 @@
 // the cell-steps per second and the load average of the machine when the run started, then
 // every loop's calls, time per call, time per cell and step, cell-steps per second and share
 // of the run; and whether all runs of one case and precision wrote bitwise the same results.
+// With a moving bed the water's and the sediment's internal fluxes run in one pass, timed
+// as HydInternalFluxes.
 //
 //   bench_river [--cells N] [--cases hydraulics,morphology] [--end T] [--threads 1,2,4,8]
 //               [--precisions double,single] [--bin DIR] [--setup PROGRAM]

@@ -45,6 +45,9 @@ struct Declared {
   // current step and the length of its inflow side (loops::declareLinkedOutflow): internal,
   // never read from or written to a file; null without such a boundary.
   op_dat linkedOutflow = nullptr;
+  // The water's and the sediment's internal edges are the same edges in the same order,
+  // with the same cells on the same sides (loops::sameInternalEdges).
+  bool sameInternalEdges = false;
   // The centroid (x, y) of every cell in the order of the files, for messages that name a
   // cell; empty where the domain has no mesh coordinates.
   std::vector<std::array<double, 2>> cellCentroids;
@@ -111,6 +114,12 @@ struct LoopState {
   // `frictionApplied`, and the friction kernel of the step then has nothing left to do.
   bool frictionWithUpdate = false;
   bool frictionApplied = false;
+  // The water's and the sediment's internal fluxes are both due in the current step, over
+  // the same edges (Declared::sameInternalEdges): the sediment fluxes' loop takes both in
+  // one pass, and the water's loop of the step has nothing to do. Only the local bed slope
+  // and the bedload capacity lie between the two loops, and neither reads the water's
+  // fluxes nor changes what they read.
+  bool fluxesTogether = false;
 };
 
 }  // namespace simulation

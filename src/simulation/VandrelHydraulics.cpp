@@ -8,6 +8,7 @@
 #include "simulation/Vandrel.h"
 #include "simulation/loops/FixedBed.h"
 #include "simulation/loops/Hydraulics.h"
+#include "simulation/loops/SedimentFluxes.h"
 
 namespace simulation {
 
@@ -42,6 +43,7 @@ void Vandrel::onStateLoaded() {
   if (m_declared.cellTimeStep && cells > 0) loops::declareSourceCells(m_declared, ownedValues<int>(cells));
   if (m_declared.sets.count(model::SetID::CellsFix))
     loops::declareFixedNeighbours(m_declared, ownedValues<int>(3L * m_declared.set(model::SetID::CellsFix)->size));
+  m_declared.sameInternalEdges = loops::sameInternalEdges(m_declared);
 }
 
 // The kernels that change the cell state (surface, discharges, bed, wet flag) are the wet
@@ -49,7 +51,9 @@ void Vandrel::onStateLoaded() {
 // the sediment sources, over their own cells; the outputs move the elevations and back.
 // Of the first three, the last due in a step takes the CFL minimum of the state it leaves,
 // without the source cells where there are sources; the time step adds those. Friction due
-// in the same step as the update runs in the update's pass (no kernel lies between them).
+// in the same step as the update runs in the update's pass (no kernel lies between them);
+// the water's internal fluxes due with the sediment's, over the same edges, run in the
+// sediment fluxes' pass.
 void Vandrel::beforeKernels(const std::vector<model::KernelID>& due) {
   using K = model::KernelID;
   static_assert(static_cast<int>(K::HydFriction) == static_cast<int>(K::Update) + 1,
@@ -57,6 +61,11 @@ void Vandrel::beforeKernels(const std::vector<model::KernelID>& due) {
   const auto isDue = [&due](K id) { return std::find(due.begin(), due.end(), id) != due.end(); };
   m_loop.frictionWithUpdate = isDue(K::Update) && isDue(K::HydFriction);
   m_loop.frictionApplied = false;
+  static_assert(static_cast<int>(K::LocalBedSlope) == static_cast<int>(K::HydInternalFluxes) + 1 &&
+                    static_cast<int>(K::MorBedloadTransport) == static_cast<int>(K::LocalBedSlope) + 1 &&
+                    static_cast<int>(K::MorInternalFluxes) == static_cast<int>(K::MorBedloadTransport) + 1,
+                "only the local bed slope and the bedload capacity lie between the internal fluxes");
+  m_loop.fluxesTogether = m_declared.sameInternalEdges && isDue(K::HydInternalFluxes) && isDue(K::MorInternalFluxes);
   m_loop.carried.carrying = false;
   for (auto id = due.rbegin(); id != due.rend(); ++id) {
     if (*id == K::InitCellHydFeatures) return;

@@ -5,7 +5,8 @@
 // count is no multiple of any lane width, in both precisions, at the baseline (floats)
 // and at the widest lane width. So do the cell loops of friction (every roughness law, with
 // and without the carried time step) and of the bedload capacity (every formula, with and
-// without friction and direction corrections), and the edge loop of the sediment fluxes.
+// without friction and direction corrections), and the edge loop of the sediment fluxes,
+// alone and with the water's internal fluxes in one pass.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -306,6 +307,65 @@ TEST(LaneTiles, SedimentFluxesOfWetDryAndUndefinedEdgesHaveTheScalarBits) {
   setSediment(model::bedload::MPM, 1, 0);
   expectSameBitsAtEveryWidth([&] { return sedimentFluxesOnce<double>(mesh); }, "double");
   expectSameBitsAtEveryWidth([&] { return sedimentFluxesOnce<float>(mesh); }, "single");
+}
+
+// The water's and the sediment's internal fluxes of the mesh's internal edges, the sediment
+// taken on `sedimentCells` (the water's own cell pairs where empty), through the loops in the
+// order of a step, in one pass where the step says so and the edges allow it. The water's
+// fluxes start as a marker that either loop must overwrite. The cells hold the mixed states
+// of the water's own tests, with the wet flags that the simulation gives them: no negative
+// depth, which would have stopped the run before, and no water flagged wet without depth.
+template <class T>
+std::vector<std::vector<T>> internalFluxesOnce(const testmesh::TriangleMesh& mesh, bool together,
+                                               const std::vector<int>& sedimentCells = {}) {
+  BedCells<T> m(mesh, 11);
+  const CellState mixed = mixedState(mesh);
+  std::vector<T>& state = m.real(DataID::CellsAll_HydState);
+  std::vector<T>& bed = m.real(DataID::CellsAll_BottomEl);
+  for (std::size_t c = 0; c < bed.size(); ++c) {
+    bed[c] = static_cast<T>(mixed.zb[c]);
+    state[3 * c] = static_cast<T>(mixed.H[c]);
+    state[3 * c + 1] = static_cast<T>(mixed.qx[c]);
+    state[3 * c + 2] = static_cast<T>(mixed.qy[c]);
+  }
+  simulation::LoopState s;
+  simulation::loops::kernel_HYDRAULICS_InitializeCellFeatures<T>(m.declared, s);
+  m.set(model::SetID::EdgesEXN, static_cast<int>(mesh.sweEdges.size()));
+  m.map(model::MapID::EdgesEXN_EdgesAll, mesh.sweEdges);
+  m.map(model::MapID::EdgesEXN_CellsAll, sedimentCells.empty() ? mesh.sweCells : sedimentCells);
+  const std::vector<double> unset(static_cast<std::size_t>(mesh.edges()), 99.0);
+  m.data(DataID::EdgesAll_FluxesMo, unset);
+  std::vector<T>& water = m.real(DataID::EdgesAll_FluxesHy);
+  std::fill(water.begin(), water.end(), T(99));
+  m.declared.sameInternalEdges = simulation::loops::sameInternalEdges(m.declared);
+  s.fluxesTogether = together && m.declared.sameInternalEdges;
+  simulation::loops::kernel_HYDRAULICS_InternalFluxes<T>(m.declared, s);
+  simulation::loops::kernel_MORPHOLOGY_InternalFluxes<T>(m.declared, s);
+  return {m.real(DataID::EdgesAll_FluxesHy),
+          m.real(DataID::EdgesAll_FluxesMo),
+          {static_cast<T>(m.declared.sameInternalEdges)}};
+}
+
+template <class T>
+void expectOnePassGivesTheBitsOfTwoLoops(const testmesh::TriangleMesh& mesh, const std::vector<int>& sedimentCells,
+                                         bool same, const std::string& what) {
+  const auto apart = internalFluxesOnce<T>(mesh, false, sedimentCells);
+  const auto together = internalFluxesOnce<T>(mesh, true, sedimentCells);
+  EXPECT_EQ(together[2][0], T(same ? 1 : 0)) << what;
+  for (std::size_t k = 0; k < 2; ++k)
+    EXPECT_EQ(hydtest::differingBits(together[k], apart[k]), 0) << what << ", array " << k;
+  expectSameBitsAtEveryWidth([&] { return internalFluxesOnce<T>(mesh, true, sedimentCells); }, what);
+}
+
+TEST(LaneTiles, BothInternalFluxesInOnePassHaveTheBitsOfTheirOwnLoops) {
+  const testmesh::TriangleMesh mesh = testmesh::rectangle(9, 5, 2.0, 3.0);
+  setSediment(model::bedload::MPM, 1, 0);
+  expectOnePassGivesTheBitsOfTwoLoops<double>(mesh, {}, true, "same edges");
+  expectOnePassGivesTheBitsOfTwoLoops<float>(mesh, {}, true, "same edges, single");
+  // One edge's cells the other way round for the sediment: the loops stay apart.
+  std::vector<int> turned = mesh.sweCells;
+  std::swap(turned[6], turned[7]);
+  expectOnePassGivesTheBitsOfTwoLoops<double>(mesh, turned, false, "one edge turned");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "simulation/kernels/HydrodynamicSolver.h"
 #include "simulation/kernels/KernelSupport.h"
 
 namespace kernels {
@@ -51,6 +52,16 @@ OP_FUN void kernel_MORPHOLOGY_InternalFluxes(const T* n, const IntOf<T>* wl, con
   const T hll = (sR * fL - sL * fR + sR * sL * (*zr - *zl)) * guardedInvAbs(sR - sL) *
                 realConst<T>(ParameterID::InvBedPorosity) * realConst<T>(ParameterID::BedloadFactor);
   *flux = pick(wet & defined, hll, T(0));
+}
+
+// The water's and the sediment's fluxes of an internal edge in one pass, where both loops
+// run over the same edges in the same step: the cells' rows are gathered once for both.
+template <class T>
+OP_FUN void kernel_GLOBAL_InternalFluxes(const T* n, const IntOf<T>* wl, const IntOf<T>* wr, const T* sl, const T* sr,
+                                         const T* zl, const T* zr, const T* capL, const T* capR, const T* derL,
+                                         const T* derR, T* water, T* sediment) {
+  kernel_HYDRAULICS_InternalFluxes(n, wl, wr, sl, sr, zl, zr, water);
+  kernel_MORPHOLOGY_InternalFluxes(n, wl, wr, sl, sr, zl, zr, capL, capR, derL, derR, sediment);
 }
 
 template <class T>

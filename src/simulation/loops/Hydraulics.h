@@ -185,8 +185,10 @@ void kernel_HYDRAULICS_WallFluxes(const Declared& d, LoopState&) {
 }
 
 template <class T>
-void kernel_HYDRAULICS_InternalFluxes(const Declared& d, LoopState&) {
+void kernel_HYDRAULICS_InternalFluxes(const Declared& d, LoopState& s) {
   using D = model::DataID;
+  // The sediment fluxes' loop of the step takes these fluxes in its pass.
+  if (s.fluxesTogether) return;
   using M = model::MapID;
   const char* real = TypeName<T>::value;
   const op_map cells = d.map(M::EdgesSWE_CellsAll);
