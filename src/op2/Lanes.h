@@ -569,9 +569,149 @@ template <int W>
 OP_FUN op2::Lanes<float, W> cbrtR(op2::Lanes<float, W> x) {
   return lanecbrt::rootOfHalves(x, std::make_index_sequence<W / 2>());
 }
-template <class S, int W>
-OP_FUN op2::Lanes<S, W> powR(op2::Lanes<S, W> x, op2::Lanes<S, W> y) {
-  return laneByLane([](S v, S e) { return powR(v, e); }, x, y);
+// x to the power 3/2, the exponent of the common bedload laws, with the bits of the C
+// library's pow: x sqrt(x) carried to about twice the precision and rounded. The library's
+// pow errs by at most 0.54 units in the last place (GNU C library), so where the exact power
+// lies within 0.45 units of its nearest double, that double is the call's result too (every
+// other double lies more than 0.55 units away): nine lanes in ten. Lanes nearer the midpoint between two doubles,
+// lanes outside the range where every step stays normal, and a library that gives other bits
+// (powerThreeHalvesInLanes) take the call itself.
+namespace lanepow {
+constexpr double THREE_HALVES = 1.5;
+constexpr double SPLIT = 134217729.0;  // 2^27 + 1: halves of 26 bits (Veltkamp)
+constexpr double SETTLED = 0.45;       // units in the last place from the nearest double
+// Exponent fields of the x whose every step below stays normal: 2^-600 .. 2^600.
+constexpr std::int64_t LOWEST_FIELD = 1023 - 600;
+constexpr std::int64_t HIGHEST_FIELD = 1023 + 600;
+constexpr std::int64_t EXPONENT_BITS = 0x7FF0000000000000;
+constexpr std::int64_t MANTISSA_BITS = 0x000FFFFFFFFFFFFF;
+
+// a * b = product + error exactly (Dekker, without fused multiply-adds).
+template <class L>
+OP2_LANE_FN L productError(L a, L b, L product) {
+  const L ca = L(SPLIT) * a;
+  const L ah = ca - (ca - a);
+  const L al = a - ah;
+  const L cb = L(SPLIT) * b;
+  const L bh = cb - (cb - b);
+  const L bl = b - bh;
+  return ((ah * bh - product) + ah * bl + al * bh) + al * bl;
+}
+
+// The power of every lane, and in `settled` the lanes where it is the library's.
+template <int W>
+OP2_LANE_FN op2::Lanes<double, W> threeHalves(op2::Lanes<double, W> x, typename op2::Lanes<double, W>::Mask& settled) {
+  using L = op2::Lanes<double, W>;
+  using Bits = typename L::Int::Vector;
+  const Bits field = (Bits(x.v) & EXPONENT_BITS) >> 52;
+  const typename L::Mask inRange = L::Mask::of((field >= LOWEST_FIELD) & (field <= HIGHEST_FIELD) & (Bits(x.v) > 0));
+  // sqrt(x) = s + (x - s^2) / (2 s) to far below a unit of s; x - s^2 is a double, exactly
+  // x - q - e where s^2 = q + e.
+  const L s = op2::squareRoot(x);
+  const L q = s * s;
+  const L residual = (x - q) - productError(s, s, q);
+  // x sqrt(x) = p + e + x (x - s^2) / (2 s), and x / s = s to a unit of s.
+  const L p = x * s;
+  const L rest = productError(x, s, p) + L(0.5) * residual * s;
+  const L rounded = p + rest;
+  const L off = (p - rounded) + rest;  // exact power - rounded, to far below a unit
+  // A unit in the last place of `rounded`; the smaller one below a power of two.
+  const Bits bits = Bits(rounded.v);
+  L unit = L::of(typename L::Vector((bits & EXPONENT_BITS) - (std::int64_t(52) << 52)));
+  unit = op2::select(L::Mask::of((bits & MANTISSA_BITS) == 0), L(0.5) * unit, unit);
+  settled = inRange & (off <= L(SETTLED) * unit) & (off >= L(-SETTLED) * unit);
+  return rounded;
+}
+
+// The call for the lanes that threeHalves leaves open (bit j of `open` for lane j), out of
+// the body's line: the body keeps its registers across one call, not across one per lane.
+// Values move through memory, whatever instruction set the caller's lanes take.
+__attribute__((noinline)) inline void callOpen(const double* x, double* power, unsigned open) {
+  for (; open != 0; open &= open - 1) {
+    const int j = __builtin_ctz(open);
+    power[j] = pow(x[j], THREE_HALVES);
+  }
+}
+
+// Whether threeHalves gives the library's bits wherever it says so: checked once per
+// process, on pseudo-random numbers of the whole range, then on as many between 2^-20 and
+// 2^10, where bedload excesses lie.
+inline bool sameAsLibrary() {
+  constexpr int W = 4;
+  using L = op2::Lanes<double, W>;
+  std::uint64_t state = 0x2545F4914F6CDD1Du;
+  int settledLanes = 0;
+  for (int i = 0; i < 2 * 4096; i += W) {
+    L x;
+    for (int j = 0; j < W; ++j) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      const std::uint64_t field = i < 4096 ? (state >> 11) % 1201 + LOWEST_FIELD : (state >> 11) % 31 + 1003;
+      const std::uint64_t bits = (field << 52) | (state & static_cast<std::uint64_t>(MANTISSA_BITS));
+      double v;
+      std::memcpy(&v, &bits, sizeof v);
+      x.set(j, v);
+    }
+    typename L::Mask settled;
+    const L power = threeHalves<W>(x, settled);
+    for (int j = 0; j < W; ++j) {
+      if (!settled.lane(j)) continue;
+      ++settledLanes;
+      const double library = pow(x[j], THREE_HALVES);
+      const double lane = power[j];
+      if (std::memcmp(&library, &lane, sizeof library) != 0) return false;
+    }
+  }
+  return settledLanes > 4096;
+}
+}  // namespace lanepow
+
+inline bool powerThreeHalvesInLanes() {
+  static const bool same = lanepow::sameAsLibrary();
+  return same;
+}
+
+template <int W>
+OP_FUN op2::Lanes<double, W> powR(op2::Lanes<double, W> x, op2::Lanes<double, W> y) {
+  using L = op2::Lanes<double, W>;
+  if (!op2::allLanes(y == L(lanepow::THREE_HALVES)) || !powerThreeHalvesInLanes())
+    return laneByLane([](double v, double e) { return powR(v, e); }, x, y);
+  typename L::Mask settled;
+  L power = lanepow::threeHalves<W>(x, settled);
+  if (op2::allLanes(settled)) return power;
+  unsigned open = 0;
+  for (int j = 0; j < W; ++j) open |= settled.lane(j) ? 0u : 1u << j;
+  double values[W], powers[W];
+  std::memcpy(values, &x.v, sizeof values);
+  std::memcpy(powers, &power.v, sizeof powers);
+  lanepow::callOpen(values, powers, open);
+  std::memcpy(&power.v, powers, sizeof powers);
+  return power;
+}
+// Single precision: the double power of the double value, rounded, as powR rounds the
+// double call; the halves of the lanes in turn, as the cube root takes them.
+namespace lanepow {
+template <int W, std::size_t... J>
+OP2_LANE_FN op2::Lanes<float, W> powerOfHalves(op2::Lanes<float, W> x, std::index_sequence<J...>) {
+  constexpr int H = W / 2;
+  using D = op2::Lanes<double, H>;
+  typedef float Half __attribute__((vector_size(sizeof(float) * H)));
+  const D exponent(THREE_HALVES);
+  const Half low = __builtin_shufflevector(x.v, x.v, static_cast<int>(J)...);
+  const Half high = __builtin_shufflevector(x.v, x.v, static_cast<int>(J + H)...);
+  const Half powerLow =
+      __builtin_convertvector(powR(D::of(__builtin_convertvector(low, typename D::Vector)), exponent).v, Half);
+  const Half powerHigh =
+      __builtin_convertvector(powR(D::of(__builtin_convertvector(high, typename D::Vector)), exponent).v, Half);
+  return op2::Lanes<float, W>::of(
+      __builtin_shufflevector(powerLow, powerHigh, static_cast<int>(J)..., static_cast<int>(J + H)...));
+}
+}  // namespace lanepow
+template <int W>
+OP_FUN op2::Lanes<float, W> powR(op2::Lanes<float, W> x, op2::Lanes<float, W> y) {
+  using L = op2::Lanes<float, W>;
+  if (!op2::allLanes(y == L(static_cast<float>(lanepow::THREE_HALVES))))
+    return laneByLane([](float v, float e) { return powR(v, e); }, x, y);
+  return lanepow::powerOfHalves(x, std::make_index_sequence<W / 2>());
 }
 #endif
 

@@ -215,6 +215,47 @@ TEST(LaneTiles, CubeRootsInLanesAreTheLibrarysOwn) {
   }
 }
 
+// Powers 3/2 in lanes of 8 and 4 doubles and of 16 floats, with the bits of the library's
+// call: a million bedload excesses (2^-30 .. 2^12, a tenth of which lie too near a midpoint
+// between two doubles to be settled in lanes and take the call), the whole range of normal
+// numbers, and values outside the lanes' own range (zeros, subnormals, negatives, infinity,
+// not a number); any other exponent takes the call in every lane.
+template <int W, class S>
+void expectLibraryPowers(const std::vector<double>& values, double exponent) {
+  for (std::size_t i = 0; i + W <= values.size(); i += W) {
+    op2::Lanes<S, W> x;
+    for (int j = 0; j < W; ++j) x.set(j, static_cast<S>(values[i + j]));
+    const op2::Lanes<S, W> power = kernels::powR(x, op2::Lanes<S, W>(static_cast<S>(exponent)));
+    for (int j = 0; j < W; ++j) {
+      const S library =
+          static_cast<S>(std::pow(static_cast<double>(x[j]), static_cast<double>(static_cast<S>(exponent))));
+      const S lane = power[j];
+      if (std::memcmp(&lane, &library, sizeof lane) != 0) {
+        ADD_FAILURE() << x[j] << "^" << exponent << ": " << lane << " in lanes, " << library << " called";
+        return;
+      }
+    }
+  }
+}
+
+TEST(LaneTiles, PowersOfThreeHalvesInLanesAreTheLibrarysOwn) {
+#ifdef __GLIBC__
+  EXPECT_TRUE(op2::powerThreeHalvesInLanes());
+#endif
+  std::mt19937_64 random(9);
+  std::uniform_real_distribution<double> exponent(-30.0, 12.0);
+  std::vector<double> values = {0.0, -0.0, 1.0, 4.0, 2.25, 4e-320, -2.0, 1e308, 1e-308, HUGE_VAL, std::nan("")};
+  for (int i = 0; i < 1000000; ++i) values.push_back(std::exp2(exponent(random)));
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(std::ldexp(1.0 + std::ldexp(static_cast<double>(random() >> 12), -52),
+                                static_cast<int>(random() % 2046) - 1022));
+  while (values.size() % 16 != 0) values.push_back(0.5);
+  expectLibraryPowers<8, double>(values, 1.5);
+  expectLibraryPowers<4, double>(values, 1.5);
+  expectLibraryPowers<16, float>(values, 1.5);
+  expectLibraryPowers<8, double>(std::vector<double>(values.begin(), values.begin() + 4096), 1.6);
+}
+
 // Cells of every kind for the bedload capacity: dry, still, slow and fast, grains of no
 // size beside sand and gravel, critical values of no number, bed gradients and curvatures
 // of either sign.
