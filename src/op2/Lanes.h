@@ -547,35 +547,34 @@ OP_FUN op2::Lanes<double, W> cbrtR(op2::Lanes<double, W> x) {
   if (!op2::allLanes(normal) || !cubeRootInLanes()) return laneByLane([](double v) { return cbrtR(v); }, x);
   return lanecbrt::rootOfNormals<W>(bits);
 }
-// Single precision: the root in double lanes, rounded, as cbrtR rounds the double call. The
-// two halves of the lanes go through double lanes of the same size in turn: double lanes
-// twice as wide as the processor's registers would keep the compiler from inlining the body.
-namespace lanecbrt {
-template <int W, std::size_t... J>
-OP2_LANE_FN op2::Lanes<float, W> rootOfHalves(op2::Lanes<float, W> x, std::index_sequence<J...>) {
+// A double-lane function f of lanes of floats: each half of the lanes widened to doubles, f
+// taken, rounded back. The two halves go through double lanes of the same size in turn:
+// double lanes twice as wide as the processor's registers would keep the compiler from
+// inlining the body.
+template <class F, int W, std::size_t... J>
+OP2_LANE_FN op2::Lanes<float, W> inDoubleHalves(F f, op2::Lanes<float, W> x, std::index_sequence<J...>) {
   constexpr int H = W / 2;
   using D = op2::Lanes<double, H>;
   typedef float Half __attribute__((vector_size(sizeof(float) * H)));
   const Half low = __builtin_shufflevector(x.v, x.v, static_cast<int>(J)...);
   const Half high = __builtin_shufflevector(x.v, x.v, static_cast<int>(J + H)...);
-  const Half rootLow = __builtin_convertvector(cbrtR(D::of(__builtin_convertvector(low, typename D::Vector))).v, Half);
-  const Half rootHigh =
-      __builtin_convertvector(cbrtR(D::of(__builtin_convertvector(high, typename D::Vector))).v, Half);
+  const Half resultLow = __builtin_convertvector(f(D::of(__builtin_convertvector(low, typename D::Vector))).v, Half);
+  const Half resultHigh = __builtin_convertvector(f(D::of(__builtin_convertvector(high, typename D::Vector))).v, Half);
   return op2::Lanes<float, W>::of(
-      __builtin_shufflevector(rootLow, rootHigh, static_cast<int>(J)..., static_cast<int>(J + H)...));
+      __builtin_shufflevector(resultLow, resultHigh, static_cast<int>(J)..., static_cast<int>(J + H)...));
 }
-}  // namespace lanecbrt
+// Single precision: the root in double lanes, rounded, as cbrtR rounds the double call.
 template <int W>
 OP_FUN op2::Lanes<float, W> cbrtR(op2::Lanes<float, W> x) {
-  return lanecbrt::rootOfHalves(x, std::make_index_sequence<W / 2>());
+  return inDoubleHalves([](auto d) { return cbrtR(d); }, x, std::make_index_sequence<W / 2>());
 }
 // x to the power 3/2, the exponent of the common bedload laws, with the bits of the C
 // library's pow: x sqrt(x) carried to about twice the precision and rounded. The library's
 // pow errs by at most 0.54 units in the last place (GNU C library), so where the exact power
 // lies within 0.45 units of its nearest double, that double is the call's result too (every
-// other double lies more than 0.55 units away): nine lanes in ten. Lanes nearer the midpoint between two doubles,
-// lanes outside the range where every step stays normal, and a library that gives other bits
-// (powerThreeHalvesInLanes) take the call itself.
+// other double lies more than 0.55 units away): nine lanes in ten. Lanes nearer the midpoint
+// between two doubles, lanes outside the range where every step stays normal, and a library
+// that gives other bits (powerThreeHalvesInLanes) take the call itself.
 namespace lanepow {
 constexpr double THREE_HALVES = 1.5;
 constexpr double SPLIT = 134217729.0;  // 2^27 + 1: halves of 26 bits (Veltkamp)
@@ -688,30 +687,14 @@ OP_FUN op2::Lanes<double, W> powR(op2::Lanes<double, W> x, op2::Lanes<double, W>
   return power;
 }
 // Single precision: the double power of the double value, rounded, as powR rounds the
-// double call; the halves of the lanes in turn, as the cube root takes them.
-namespace lanepow {
-template <int W, std::size_t... J>
-OP2_LANE_FN op2::Lanes<float, W> powerOfHalves(op2::Lanes<float, W> x, std::index_sequence<J...>) {
-  constexpr int H = W / 2;
-  using D = op2::Lanes<double, H>;
-  typedef float Half __attribute__((vector_size(sizeof(float) * H)));
-  const D exponent(THREE_HALVES);
-  const Half low = __builtin_shufflevector(x.v, x.v, static_cast<int>(J)...);
-  const Half high = __builtin_shufflevector(x.v, x.v, static_cast<int>(J + H)...);
-  const Half powerLow =
-      __builtin_convertvector(powR(D::of(__builtin_convertvector(low, typename D::Vector)), exponent).v, Half);
-  const Half powerHigh =
-      __builtin_convertvector(powR(D::of(__builtin_convertvector(high, typename D::Vector)), exponent).v, Half);
-  return op2::Lanes<float, W>::of(
-      __builtin_shufflevector(powerLow, powerHigh, static_cast<int>(J)..., static_cast<int>(J + H)...));
-}
-}  // namespace lanepow
+// double call.
 template <int W>
 OP_FUN op2::Lanes<float, W> powR(op2::Lanes<float, W> x, op2::Lanes<float, W> y) {
   using L = op2::Lanes<float, W>;
   if (!op2::allLanes(y == L(static_cast<float>(lanepow::THREE_HALVES))))
     return laneByLane([](float v, float e) { return powR(v, e); }, x, y);
-  return lanepow::powerOfHalves(x, std::make_index_sequence<W / 2>());
+  return inDoubleHalves([](auto d) { return powR(d, decltype(d)(lanepow::THREE_HALVES)); }, x,
+                        std::make_index_sequence<W / 2>());
 }
 #endif
 
