@@ -569,21 +569,32 @@ OP_FUN op2::Lanes<float, W> cbrtR(op2::Lanes<float, W> x) {
   return inDoubleHalves([](auto d) { return cbrtR(d); }, x, std::make_index_sequence<W / 2>());
 }
 // x to the power 3/2, the exponent of the common bedload laws, with the bits of the C
-// library's pow: x sqrt(x) carried to about twice the precision and rounded. The library's
-// pow errs by at most 0.54 units in the last place (GNU C library), so where the exact power
-// lies within 0.45 units of its nearest double, that double is the call's result too (every
-// other double lies more than 0.55 units away): nine lanes in ten. Lanes nearer the midpoint
-// between two doubles, lanes outside the range where every step stays normal, and a library
-// that gives other bits (powerThreeHalvesInLanes) take the call itself.
+// library's pow: x sqrt(x) carried to about twice the precision and rounded. The GNU C
+// library's pow errs by at most 0.511 units in the last place of its exp, plus the error of
+// its log taken |1.5 ln x| times (relative 1.5 * 2^-68, that is |1.5 ln x| * 1.5 * 2^-15
+// units): 0.54 units over the whole range of doubles, 0.515 for x within 2^-64 .. 2^64.
+// So where the exact power lies within 0.45 units of its nearest double (0.48 within
+// 2^-64 .. 2^64, where bedload excesses lie), that double is the call's result too: every
+// other double lies further away than the call can err. That settles 24 lanes in 25. A
+// float rounds the double call, and that double lies within one unit of the nearest double
+// to the exact power: where both doubles beside the nearest round to one float, that float
+// is the rounded call: in all but a few lanes in a million. Lanes nearer a midpoint, lanes
+// outside the range where every step stays normal, and a library that gives other bits
+// (powerThreeHalvesInLanes) take the call itself.
 namespace lanepow {
 constexpr double THREE_HALVES = 1.5;
-constexpr double SPLIT = 134217729.0;  // 2^27 + 1: halves of 26 bits (Veltkamp)
-constexpr double SETTLED = 0.45;       // units in the last place from the nearest double
+constexpr double SPLIT = 134217729.0;      // 2^27 + 1: halves of 26 bits (Veltkamp)
+constexpr double SETTLED = 0.45;           // units in the last place from the nearest double
+constexpr double SETTLED_NEAR_ONE = 0.48;  // the same, for x within 2^-64 .. 2^64
 // Exponent fields of the x whose every step below stays normal: 2^-600 .. 2^600.
 constexpr std::int64_t LOWEST_FIELD = 1023 - 600;
 constexpr std::int64_t HIGHEST_FIELD = 1023 + 600;
+constexpr std::int64_t NEAR_ONE_FIELDS = 64;
 constexpr std::int64_t EXPONENT_BITS = 0x7FF0000000000000;
 constexpr std::int64_t MANTISSA_BITS = 0x000FFFFFFFFFFFFF;
+// Doubles on each side of the nearest one that the call may return, for a float: one unit
+// suffices, two leave room.
+constexpr std::int64_t FLOAT_NEIGHBOURS = 2;
 
 // a * b = product + error exactly (Dekker, without fused multiply-adds).
 template <class L>
@@ -597,8 +608,10 @@ OP2_LANE_FN L productError(L a, L b, L product) {
   return ((ah * bh - product) + ah * bl + al * bh) + al * bl;
 }
 
-// The power of every lane, and in `settled` the lanes where it is the library's.
-template <int W>
+// The power of every lane, rounded to the nearest double; in `settled` the lanes where it
+// is the library's double, or, ForFloats, where it rounds to the float that the library's
+// double rounds to.
+template <int W, bool ForFloats>
 OP2_LANE_FN op2::Lanes<double, W> threeHalves(op2::Lanes<double, W> x, typename op2::Lanes<double, W>::Mask& settled) {
   using L = op2::Lanes<double, W>;
   using Bits = typename L::Int::Vector;
@@ -613,12 +626,21 @@ OP2_LANE_FN op2::Lanes<double, W> threeHalves(op2::Lanes<double, W> x, typename 
   const L p = x * s;
   const L rest = productError(x, s, p) + L(0.5) * residual * s;
   const L rounded = p + rest;
-  const L off = (p - rounded) + rest;  // exact power - rounded, to far below a unit
-  // A unit in the last place of `rounded`; the smaller one below a power of two.
   const Bits bits = Bits(rounded.v);
-  L unit = L::of(typename L::Vector((bits & EXPONENT_BITS) - (std::int64_t(52) << 52)));
-  unit = op2::select(L::Mask::of((bits & MANTISSA_BITS) == 0), L(0.5) * unit, unit);
-  settled = inRange & (off <= L(SETTLED) * unit) & (off >= L(-SETTLED) * unit);
+  if constexpr (ForFloats) {
+    typedef float Floats __attribute__((vector_size(sizeof(float) * W)));
+    const Floats below = __builtin_convertvector(typename L::Vector(bits - FLOAT_NEIGHBOURS), Floats);
+    const Floats above = __builtin_convertvector(typename L::Vector(bits + FLOAT_NEIGHBOURS), Floats);
+    settled = inRange & L::Mask::of(Bits(__builtin_convertvector(below == above, Bits)));
+  } else {
+    const L off = (p - rounded) + rest;  // exact power - rounded, to far below a unit
+    // A unit in the last place of `rounded`; the smaller one below a power of two.
+    L unit = L::of(typename L::Vector((bits & EXPONENT_BITS) - (std::int64_t(52) << 52)));
+    unit = op2::select(L::Mask::of((bits & MANTISSA_BITS) == 0), L(0.5) * unit, unit);
+    const typename L::Mask nearOne = L::Mask::of((field >= 1023 - NEAR_ONE_FIELDS) & (field <= 1023 + NEAR_ONE_FIELDS));
+    const L bound = op2::select(nearOne, L(SETTLED_NEAR_ONE), L(SETTLED)) * unit;
+    settled = inRange & (off <= bound) & (off >= -bound);
+  }
   return rounded;
 }
 
@@ -632,9 +654,9 @@ __attribute__((noinline)) inline void callOpen(const double* x, double* power, u
   }
 }
 
-// Whether threeHalves gives the library's bits wherever it says so: checked once per
-// process, on pseudo-random numbers of the whole range, then on as many between 2^-20 and
-// 2^10, where bedload excesses lie.
+// Whether threeHalves gives the library's bits wherever it says so, for doubles and for
+// floats: checked once per process, on pseudo-random numbers of the whole range, then on as
+// many between 2^-20 and 2^10, where bedload excesses lie.
 inline bool sameAsLibrary() {
   constexpr int W = 4;
   using L = op2::Lanes<double, W>;
@@ -650,17 +672,36 @@ inline bool sameAsLibrary() {
       std::memcpy(&v, &bits, sizeof v);
       x.set(j, v);
     }
-    typename L::Mask settled;
-    const L power = threeHalves<W>(x, settled);
+    typename L::Mask settled, settledForFloats;
+    const L power = threeHalves<W, false>(x, settled);
+    threeHalves<W, true>(x, settledForFloats);
     for (int j = 0; j < W; ++j) {
-      if (!settled.lane(j)) continue;
-      ++settledLanes;
       const double library = pow(x[j], THREE_HALVES);
       const double lane = power[j];
+      if (settledForFloats.lane(j) && static_cast<float>(library) != static_cast<float>(lane)) return false;
+      if (!settled.lane(j)) continue;
+      ++settledLanes;
       if (std::memcmp(&library, &lane, sizeof library) != 0) return false;
     }
   }
   return settledLanes > 4096;
+}
+
+// The power of every lane: threeHalves, and the call where it leaves a lane open.
+template <int W, bool ForFloats>
+OP2_LANE_FN op2::Lanes<double, W> threeHalvesOrCall(op2::Lanes<double, W> x) {
+  using L = op2::Lanes<double, W>;
+  typename L::Mask settled;
+  L power = threeHalves<W, ForFloats>(x, settled);
+  if (op2::allLanes(settled)) return power;
+  unsigned open = 0;
+  for (int j = 0; j < W; ++j) open |= settled.lane(j) ? 0u : 1u << j;
+  double values[W], powers[W];
+  std::memcpy(values, &x.v, sizeof values);
+  std::memcpy(powers, &power.v, sizeof powers);
+  callOpen(values, powers, open);
+  std::memcpy(&power.v, powers, sizeof powers);
+  return power;
 }
 }  // namespace lanepow
 
@@ -674,26 +715,16 @@ OP_FUN op2::Lanes<double, W> powR(op2::Lanes<double, W> x, op2::Lanes<double, W>
   using L = op2::Lanes<double, W>;
   if (!op2::allLanes(y == L(lanepow::THREE_HALVES)) || !powerThreeHalvesInLanes())
     return laneByLane([](double v, double e) { return powR(v, e); }, x, y);
-  typename L::Mask settled;
-  L power = lanepow::threeHalves<W>(x, settled);
-  if (op2::allLanes(settled)) return power;
-  unsigned open = 0;
-  for (int j = 0; j < W; ++j) open |= settled.lane(j) ? 0u : 1u << j;
-  double values[W], powers[W];
-  std::memcpy(values, &x.v, sizeof values);
-  std::memcpy(powers, &power.v, sizeof powers);
-  lanepow::callOpen(values, powers, open);
-  std::memcpy(&power.v, powers, sizeof powers);
-  return power;
+  return lanepow::threeHalvesOrCall<W, false>(x);
 }
 // Single precision: the double power of the double value, rounded, as powR rounds the
 // double call.
 template <int W>
 OP_FUN op2::Lanes<float, W> powR(op2::Lanes<float, W> x, op2::Lanes<float, W> y) {
   using L = op2::Lanes<float, W>;
-  if (!op2::allLanes(y == L(static_cast<float>(lanepow::THREE_HALVES))))
+  if (!op2::allLanes(y == L(static_cast<float>(lanepow::THREE_HALVES))) || !powerThreeHalvesInLanes())
     return laneByLane([](float v, float e) { return powR(v, e); }, x, y);
-  return inDoubleHalves([](auto d) { return powR(d, decltype(d)(lanepow::THREE_HALVES)); }, x,
+  return inDoubleHalves([](auto d) { return lanepow::threeHalvesOrCall<W / 2, true>(d); }, x,
                         std::make_index_sequence<W / 2>());
 }
 #endif
