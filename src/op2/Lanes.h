@@ -569,21 +569,33 @@ OP_FUN op2::Lanes<float, W> cbrtR(op2::Lanes<float, W> x) {
   return inDoubleHalves([](auto d) { return cbrtR(d); }, x, std::make_index_sequence<W / 2>());
 }
 // x to the power 3/2, the exponent of the common bedload laws, with the bits of the C
-// library's pow: x sqrt(x) carried to about twice the precision and rounded. The library's
-// pow errs by at most 0.54 units in the last place (GNU C library), so where the exact power
-// lies within 0.45 units of its nearest double, that double is the call's result too (every
-// other double lies more than 0.55 units away): nine lanes in ten. Lanes nearer the midpoint
-// between two doubles, lanes outside the range where every step stays normal, and a library
-// that gives other bits (powerThreeHalvesInLanes) take the call itself.
+// library's pow. The GNU C library's pow errs by at most 0.511 units in the last place of
+// its exp, plus the error of its log taken |1.5 ln x| times (relative 1.5 * 2^-68, that is
+// |1.5 ln x| * 1.5 * 2^-15 units): 0.54 units over the whole range of doubles, 0.515 for x
+// within 2^-64 .. 2^64.
+// - Doubles: x sqrt(x) carried to about twice the precision and rounded. Where the exact
+//   power lies within 0.45 units of its nearest double (0.48 within 2^-64 .. 2^64, where
+//   bedload excesses lie), that double is the call's result too: every other double lies
+//   further away than the call can err. That settles 24 lanes in 25.
+// - Floats round the double call. x sqrt(x) in doubles lies within about two units of the
+//   exact power, the call within three: where the doubles a few units on each side round to
+//   one float, that float is the rounded call. That settles all but a few lanes in a million.
+// Lanes left open, lanes outside the range where every step stays normal, and a library that
+// gives other bits (powerThreeHalvesInLanes) take the call itself.
 namespace lanepow {
 constexpr double THREE_HALVES = 1.5;
-constexpr double SPLIT = 134217729.0;  // 2^27 + 1: halves of 26 bits (Veltkamp)
-constexpr double SETTLED = 0.45;       // units in the last place from the nearest double
+constexpr double SPLIT = 134217729.0;      // 2^27 + 1: halves of 26 bits (Veltkamp)
+constexpr double SETTLED = 0.45;           // units in the last place from the nearest double
+constexpr double SETTLED_NEAR_ONE = 0.48;  // the same, for x within 2^-64 .. 2^64
 // Exponent fields of the x whose every step below stays normal: 2^-600 .. 2^600.
 constexpr std::int64_t LOWEST_FIELD = 1023 - 600;
 constexpr std::int64_t HIGHEST_FIELD = 1023 + 600;
+constexpr std::int64_t NEAR_ONE_FIELDS = 64;
 constexpr std::int64_t EXPONENT_BITS = 0x7FF0000000000000;
 constexpr std::int64_t MANTISSA_BITS = 0x000FFFFFFFFFFFFF;
+// Doubles on each side of x sqrt(x) among which the call lies, for a float: three suffice
+// (six below a power of two, where the units halve), eight leave room.
+constexpr std::int64_t FLOAT_NEIGHBOURS = 8;
 
 // a * b = product + error exactly (Dekker, without fused multiply-adds).
 template <class L>
@@ -597,13 +609,18 @@ OP2_LANE_FN L productError(L a, L b, L product) {
   return ((ah * bh - product) + ah * bl + al * bh) + al * bl;
 }
 
-// The power of every lane, and in `settled` the lanes where it is the library's.
+template <int W>
+OP2_LANE_FN typename op2::Lanes<double, W>::Mask inRange(typename op2::Lanes<double, W>::Int::Vector bits) {
+  const auto field = (bits & EXPONENT_BITS) >> 52;
+  return op2::Lanes<double, W>::Mask::of((field >= LOWEST_FIELD) & (field <= HIGHEST_FIELD) & (bits > 0));
+}
+
+// The power of every lane, rounded to the nearest double; in `settled` the lanes where it
+// is the library's double.
 template <int W>
 OP2_LANE_FN op2::Lanes<double, W> threeHalves(op2::Lanes<double, W> x, typename op2::Lanes<double, W>::Mask& settled) {
   using L = op2::Lanes<double, W>;
   using Bits = typename L::Int::Vector;
-  const Bits field = (Bits(x.v) & EXPONENT_BITS) >> 52;
-  const typename L::Mask inRange = L::Mask::of((field >= LOWEST_FIELD) & (field <= HIGHEST_FIELD) & (Bits(x.v) > 0));
   // sqrt(x) = s + (x - s^2) / (2 s) to far below a unit of s; x - s^2 is a double, exactly
   // x - q - e where s^2 = q + e.
   const L s = op2::squareRoot(x);
@@ -618,13 +635,32 @@ OP2_LANE_FN op2::Lanes<double, W> threeHalves(op2::Lanes<double, W> x, typename 
   const Bits bits = Bits(rounded.v);
   L unit = L::of(typename L::Vector((bits & EXPONENT_BITS) - (std::int64_t(52) << 52)));
   unit = op2::select(L::Mask::of((bits & MANTISSA_BITS) == 0), L(0.5) * unit, unit);
-  settled = inRange & (off <= L(SETTLED) * unit) & (off >= L(-SETTLED) * unit);
+  const Bits field = (Bits(x.v) & EXPONENT_BITS) >> 52;
+  const typename L::Mask nearOne = L::Mask::of((field >= 1023 - NEAR_ONE_FIELDS) & (field <= 1023 + NEAR_ONE_FIELDS));
+  const L bound = op2::select(nearOne, L(SETTLED_NEAR_ONE), L(SETTLED)) * unit;
+  settled = inRange<W>(Bits(x.v)) & (off <= bound) & (off >= -bound);
   return rounded;
 }
 
-// The call for the lanes that threeHalves leaves open (bit j of `open` for lane j), out of
-// the body's line: the body keeps its registers across one call, not across one per lane.
-// Values move through memory, whatever instruction set the caller's lanes take.
+// The power of every lane of floats widened to doubles, to round to floats; in `settled` the
+// lanes where it rounds to the float that the library's double rounds to.
+template <int W>
+OP2_LANE_FN op2::Lanes<double, W> threeHalvesForFloats(op2::Lanes<double, W> x,
+                                                       typename op2::Lanes<double, W>::Mask& settled) {
+  using L = op2::Lanes<double, W>;
+  using Bits = typename L::Int::Vector;
+  typedef float Floats __attribute__((vector_size(sizeof(float) * W)));
+  const L p = x * op2::squareRoot(x);
+  const Bits bits = Bits(p.v);
+  const Floats below = __builtin_convertvector(typename L::Vector(bits - FLOAT_NEIGHBOURS), Floats);
+  const Floats above = __builtin_convertvector(typename L::Vector(bits + FLOAT_NEIGHBOURS), Floats);
+  settled = inRange<W>(Bits(x.v)) & L::Mask::of(Bits(__builtin_convertvector(below == above, Bits)));
+  return p;
+}
+
+// The call for the lanes left open (bit j of `open` for lane j), out of the body's line:
+// the body keeps its registers across one call, not across one per lane. Values move
+// through memory, whatever instruction set the caller's lanes take.
 __attribute__((noinline)) inline void callOpen(const double* x, double* power, unsigned open) {
   for (; open != 0; open &= open - 1) {
     const int j = __builtin_ctz(open);
@@ -632,35 +668,56 @@ __attribute__((noinline)) inline void callOpen(const double* x, double* power, u
   }
 }
 
-// Whether threeHalves gives the library's bits wherever it says so: checked once per
-// process, on pseudo-random numbers of the whole range, then on as many between 2^-20 and
-// 2^10, where bedload excesses lie.
+// Whether the lanes give the library's bits wherever they say so, for doubles and for
+// floats: checked once per process, on pseudo-random numbers of the whole range, then on as
+// many between 2^-20 and 2^10, where bedload excesses lie; then on floats of all their range.
 inline bool sameAsLibrary() {
   constexpr int W = 4;
   using L = op2::Lanes<double, W>;
   std::uint64_t state = 0x2545F4914F6CDD1Du;
   int settledLanes = 0;
-  for (int i = 0; i < 2 * 4096; i += W) {
+  for (int i = 0; i < 3 * 4096; i += W) {
     L x;
     for (int j = 0; j < W; ++j) {
       state = state * 6364136223846793005u + 1442695040888963407u;
-      const std::uint64_t field = i < 4096 ? (state >> 11) % 1201 + LOWEST_FIELD : (state >> 11) % 31 + 1003;
+      const std::uint64_t field = i < 4096   ? (state >> 11) % 1201 + LOWEST_FIELD
+                                  : i < 8192 ? (state >> 11) % 31 + 1003
+                                             : (state >> 11) % 254 + 1023 - 126;
       const std::uint64_t bits = (field << 52) | (state & static_cast<std::uint64_t>(MANTISSA_BITS));
       double v;
       std::memcpy(&v, &bits, sizeof v);
-      x.set(j, v);
+      x.set(j, i < 8192 ? v : static_cast<double>(static_cast<float>(v)));
     }
-    typename L::Mask settled;
+    typename L::Mask settled, settledForFloats;
     const L power = threeHalves<W>(x, settled);
+    const L forFloats = threeHalvesForFloats<W>(x, settledForFloats);
     for (int j = 0; j < W; ++j) {
+      const double library = pow(x[j], THREE_HALVES);
+      if (settledForFloats.lane(j) && static_cast<float>(library) != static_cast<float>(forFloats[j])) return false;
       if (!settled.lane(j)) continue;
       ++settledLanes;
-      const double library = pow(x[j], THREE_HALVES);
       const double lane = power[j];
       if (std::memcmp(&library, &lane, sizeof library) != 0) return false;
     }
   }
   return settledLanes > 4096;
+}
+
+// The power of every lane, with the call where the lanes leave one open.
+template <int W, bool ForFloats>
+OP2_LANE_FN op2::Lanes<double, W> threeHalvesOrCall(op2::Lanes<double, W> x) {
+  using L = op2::Lanes<double, W>;
+  typename L::Mask settled;
+  L power = ForFloats ? threeHalvesForFloats<W>(x, settled) : threeHalves<W>(x, settled);
+  if (op2::allLanes(settled)) return power;
+  unsigned open = 0;
+  for (int j = 0; j < W; ++j) open |= settled.lane(j) ? 0u : 1u << j;
+  double values[W], powers[W];
+  std::memcpy(values, &x.v, sizeof values);
+  std::memcpy(powers, &power.v, sizeof powers);
+  callOpen(values, powers, open);
+  std::memcpy(&power.v, powers, sizeof powers);
+  return power;
 }
 }  // namespace lanepow
 
@@ -674,26 +731,16 @@ OP_FUN op2::Lanes<double, W> powR(op2::Lanes<double, W> x, op2::Lanes<double, W>
   using L = op2::Lanes<double, W>;
   if (!op2::allLanes(y == L(lanepow::THREE_HALVES)) || !powerThreeHalvesInLanes())
     return laneByLane([](double v, double e) { return powR(v, e); }, x, y);
-  typename L::Mask settled;
-  L power = lanepow::threeHalves<W>(x, settled);
-  if (op2::allLanes(settled)) return power;
-  unsigned open = 0;
-  for (int j = 0; j < W; ++j) open |= settled.lane(j) ? 0u : 1u << j;
-  double values[W], powers[W];
-  std::memcpy(values, &x.v, sizeof values);
-  std::memcpy(powers, &power.v, sizeof powers);
-  lanepow::callOpen(values, powers, open);
-  std::memcpy(&power.v, powers, sizeof powers);
-  return power;
+  return lanepow::threeHalvesOrCall<W, false>(x);
 }
 // Single precision: the double power of the double value, rounded, as powR rounds the
 // double call.
 template <int W>
 OP_FUN op2::Lanes<float, W> powR(op2::Lanes<float, W> x, op2::Lanes<float, W> y) {
   using L = op2::Lanes<float, W>;
-  if (!op2::allLanes(y == L(static_cast<float>(lanepow::THREE_HALVES))))
+  if (!op2::allLanes(y == L(static_cast<float>(lanepow::THREE_HALVES))) || !powerThreeHalvesInLanes())
     return laneByLane([](float v, float e) { return powR(v, e); }, x, y);
-  return inDoubleHalves([](auto d) { return powR(d, decltype(d)(lanepow::THREE_HALVES)); }, x,
+  return inDoubleHalves([](auto d) { return lanepow::threeHalvesOrCall<W / 2, true>(d); }, x,
                         std::make_index_sequence<W / 2>());
 }
 #endif

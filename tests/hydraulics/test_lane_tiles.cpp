@@ -216,8 +216,8 @@ TEST(LaneTiles, CubeRootsInLanesAreTheLibrarysOwn) {
 }
 
 // Powers 3/2 in lanes of 8 and 4 doubles and of 16 floats, with the bits of the library's
-// call: a million bedload excesses (2^-30 .. 2^12, a tenth of which lie too near a midpoint
-// between two doubles to be settled in lanes and take the call), the whole range of normal
+// call: a million bedload excesses (2^-30 .. 2^12, one in 25 of which lies too near a midpoint
+// between two doubles to be settled in lanes and takes the call), the whole range of normal
 // numbers, and values outside the lanes' own range (zeros, subnormals, negatives, infinity,
 // not a number); any other exponent takes the call in every lane.
 template <int W, class S>
@@ -249,6 +249,10 @@ TEST(LaneTiles, PowersOfThreeHalvesInLanesAreTheLibrarysOwn) {
   for (int i = 0; i < 20000; ++i)
     values.push_back(std::ldexp(1.0 + std::ldexp(static_cast<double>(random() >> 12), -52),
                                 static_cast<int>(random() % 2046) - 1022));
+  // Squares of odd 257 .. 321, whose powers are odd integers of 25 bits: midpoints between
+  // two floats, where a float lane takes the call; and floats whose power overflows a float.
+  for (int m = 257; m <= 321; m += 2) values.push_back(static_cast<double>(m) * m);
+  values.insert(values.end(), {3e38, 1.5e26});
   while (values.size() % 16 != 0) values.push_back(0.5);
   expectLibraryPowers<8, double>(values, 1.5);
   expectLibraryPowers<4, double>(values, 1.5);
