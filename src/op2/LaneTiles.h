@@ -192,7 +192,9 @@ struct LaneGather {
         V* acc = reinterpret_cast<V*>(a.data);
         for (int k = 0; k < (D > 0 ? D : d); ++k) {
           using Bits = typename L::Int::Vector;
-          if (!anyLane(L::Mask::of(Bits(b.lanes[k].v) != Bits(L(static_cast<S>(acc[k])).v)))) continue;
+          if (!anyLane(
+                  L::Mask::of(compareLanes<Compare::NotEqual>(Bits(b.lanes[k].v), Bits(L(static_cast<S>(acc[k])).v)))))
+            continue;
           for (int j = 0; j < W; ++j) acc[k] = reduceValue<V>(a.acc, acc[k], static_cast<V>(b.lanes[k].v[j]));
         }
         return;

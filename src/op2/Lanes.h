@@ -40,6 +40,66 @@ struct LaneInteger<8> {
   using type = std::int64_t;
 };
 
+// Comparisons and choices by lane go through compareLanes and chooseLanes. A body compiled
+// for the baseline fixes the flag type of its comparisons there (an integer as wide as each
+// value); inlined into code for AVX-512, where a 64-byte comparison gives a mask register
+// instead, GCC takes such a comparison apart one element at a time, a few dozen scalar
+// instructions where one would do. So vectors wider than 32 bytes are compared by halves,
+// one instruction each, and choose by bits.
+enum class Compare { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+template <class V>
+constexpr int elementsOf = static_cast<int>(sizeof(V) / sizeof(std::declval<V&>()[0]));
+
+template <int Part, class V, std::size_t... J>
+OP2_LANE_FN auto halfOf(V a, std::index_sequence<J...>) {
+  return __builtin_shufflevector(a, a, (static_cast<int>(J) + Part * static_cast<int>(sizeof...(J)))...);
+}
+template <class V, std::size_t... J>
+OP2_LANE_FN auto joined(V low, V high, std::index_sequence<J...>) {
+  return __builtin_shufflevector(low, high, static_cast<int>(J)..., static_cast<int>(J + sizeof...(J))...);
+}
+
+// The flags of a C b, lane by lane: all bits set where it holds.
+template <Compare C, class V>
+OP2_LANE_FN auto compareLanes(V a, V b) {
+  if constexpr (sizeof(V) > 32) {
+    constexpr auto half = std::make_index_sequence<elementsOf<V> / 2>();
+    return joined(compareLanes<C>(halfOf<0>(a, half), halfOf<0>(b, half)),
+                  compareLanes<C>(halfOf<1>(a, half), halfOf<1>(b, half)), half);
+  } else if constexpr (C == Compare::Equal) {
+    return a == b;
+  } else if constexpr (C == Compare::NotEqual) {
+    return a != b;
+  } else if constexpr (C == Compare::Less) {
+    return a < b;
+  } else if constexpr (C == Compare::LessEqual) {
+    return a <= b;
+  } else if constexpr (C == Compare::Greater) {
+    return a > b;
+  } else {
+    return a >= b;
+  }
+}
+// The same against one value for every lane.
+template <Compare C, class V, class S>
+OP2_LANE_FN auto compareLanesTo(V a, S b) {
+  V every;
+  for (int j = 0; j < elementsOf<V>; ++j) every[j] = b;
+  return compareLanes<C>(a, every);
+}
+
+// a where the flags m are set, b elsewhere. Flags are all ones or all zeros, so that on 64
+// bytes the bits choose: no comparison, one instruction.
+template <class M, class V>
+OP2_LANE_FN V chooseLanes(M m, V a, V b) {
+  static_assert(sizeof(M) == sizeof(V), "a flag as wide as each value");
+  if constexpr (sizeof(V) > 32)
+    return V((m & M(a)) | (~m & M(b)));
+  else
+    return m ? a : b;
+}
+
 // One flag per lane of Bytes-wide values: all bits set where true, none where false.
 template <int Bytes, int W>
 struct LaneMask {
@@ -111,12 +171,24 @@ struct Lanes {
   OP2_LANE_FN Lanes& operator*=(Lanes b) { return *this = *this * b; }
   OP2_LANE_FN Lanes& operator/=(Lanes b) { return *this = *this / b; }
 
-  OP2_LANE_FN friend Mask operator==(Lanes a, Lanes b) { return Mask::of(typename Mask::Vector(a.v == b.v)); }
-  OP2_LANE_FN friend Mask operator!=(Lanes a, Lanes b) { return Mask::of(typename Mask::Vector(a.v != b.v)); }
-  OP2_LANE_FN friend Mask operator<(Lanes a, Lanes b) { return Mask::of(typename Mask::Vector(a.v < b.v)); }
-  OP2_LANE_FN friend Mask operator<=(Lanes a, Lanes b) { return Mask::of(typename Mask::Vector(a.v <= b.v)); }
-  OP2_LANE_FN friend Mask operator>(Lanes a, Lanes b) { return Mask::of(typename Mask::Vector(a.v > b.v)); }
-  OP2_LANE_FN friend Mask operator>=(Lanes a, Lanes b) { return Mask::of(typename Mask::Vector(a.v >= b.v)); }
+  OP2_LANE_FN friend Mask operator==(Lanes a, Lanes b) {
+    return Mask::of(typename Mask::Vector(compareLanes<Compare::Equal>(a.v, b.v)));
+  }
+  OP2_LANE_FN friend Mask operator!=(Lanes a, Lanes b) {
+    return Mask::of(typename Mask::Vector(compareLanes<Compare::NotEqual>(a.v, b.v)));
+  }
+  OP2_LANE_FN friend Mask operator<(Lanes a, Lanes b) {
+    return Mask::of(typename Mask::Vector(compareLanes<Compare::Less>(a.v, b.v)));
+  }
+  OP2_LANE_FN friend Mask operator<=(Lanes a, Lanes b) {
+    return Mask::of(typename Mask::Vector(compareLanes<Compare::LessEqual>(a.v, b.v)));
+  }
+  OP2_LANE_FN friend Mask operator>(Lanes a, Lanes b) {
+    return Mask::of(typename Mask::Vector(compareLanes<Compare::Greater>(a.v, b.v)));
+  }
+  OP2_LANE_FN friend Mask operator>=(Lanes a, Lanes b) {
+    return Mask::of(typename Mask::Vector(compareLanes<Compare::GreaterEqual>(a.v, b.v)));
+  }
 };
 
 template <class L>
@@ -127,11 +199,11 @@ struct IsLanes<Lanes<S, W>> : std::true_type {};
 // a where m is set, b elsewhere, lane by lane (the bits of a or b, whatever they hold).
 template <class S, int W>
 OP2_LANE_FN Lanes<S, W> select(typename Lanes<S, W>::Mask m, Lanes<S, W> a, Lanes<S, W> b) {
-  return Lanes<S, W>::of(m.v ? a.v : b.v);
+  return Lanes<S, W>::of(chooseLanes(m.v, a.v, b.v));
 }
 template <int B, int W>
 OP2_LANE_FN LaneMask<B, W> select(LaneMask<B, W> m, LaneMask<B, W> a, LaneMask<B, W> b) {
-  return LaneMask<B, W>::of(m.v ? a.v : b.v);
+  return LaneMask<B, W>::of(chooseLanes(m.v, a.v, b.v));
 }
 
 // The halves of a mask's lanes folded into one (or: |, and: &), halving until one lane is
@@ -254,7 +326,12 @@ struct LaneRows {
       lanes[K + 1].v = __builtin_shufflevector(a, b, inPairs(J, 1)...);
       gather<D, K + 2>(lanes, data, at, j);
     } else if constexpr (K < D) {
+      // Built whole from its W values. GCC 12 warns that the row, inlined into a tile of
+      // eight integers that are then widened, may be read before it is set: it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
       lanes[K].v = Vector{data[at[J] + K]...};
+#pragma GCC diagnostic pop
     }
   }
   template <int D, int K, std::size_t... J>
@@ -498,7 +575,8 @@ OP2_LANE_FN op2::Lanes<double, W> rootOfNormals(typename op2::Lanes<double, W>::
   const Bits third = (((magnitude * 43691) >> 17) ^ negative) - negative;
   const Bits rest = exponent - third * 3;
   L factor = L(FACTOR[4]);
-  for (int k = 0; k < 4; ++k) factor = op2::select(L::Mask::of(rest == k - 2), L(FACTOR[k]), factor);
+  for (int k = 0; k < 4; ++k)
+    factor = op2::select(L::Mask::of(compareLanesTo<Compare::Equal>(rest, std::int64_t(k - 2))), L(FACTOR[k]), factor);
   const L scale = factor * L::of(typename L::Vector((third + EXPONENT_BIAS) << 52));
   return u * (t2 + L(2.0) * xm) / (L(2.0) * t2 + xm) * scale;
 }
@@ -543,7 +621,8 @@ OP_FUN op2::Lanes<double, W> cbrtR(op2::Lanes<double, W> x) {
   using Bits = typename L::Int::Vector;
   const Bits bits = Bits(x.v);
   const typename L::Mask normal =
-      L::Mask::of((bits >= lanecbrt::SMALLEST_NORMAL_BITS) & (bits < lanecbrt::INFINITY_BITS));
+      L::Mask::of(compareLanesTo<Compare::GreaterEqual>(bits, lanecbrt::SMALLEST_NORMAL_BITS) &
+                  compareLanesTo<Compare::Less>(bits, lanecbrt::INFINITY_BITS));
   if (!op2::allLanes(normal) || !cubeRootInLanes()) return laneByLane([](double v) { return cbrtR(v); }, x);
   return lanecbrt::rootOfNormals<W>(bits);
 }
@@ -612,7 +691,9 @@ OP2_LANE_FN L productError(L a, L b, L product) {
 template <int W>
 OP2_LANE_FN typename op2::Lanes<double, W>::Mask inRange(typename op2::Lanes<double, W>::Int::Vector bits) {
   const auto field = (bits & EXPONENT_BITS) >> 52;
-  return op2::Lanes<double, W>::Mask::of((field >= LOWEST_FIELD) & (field <= HIGHEST_FIELD) & (bits > 0));
+  return op2::Lanes<double, W>::Mask::of(compareLanesTo<Compare::GreaterEqual>(field, LOWEST_FIELD) &
+                                         compareLanesTo<Compare::LessEqual>(field, HIGHEST_FIELD) &
+                                         compareLanesTo<Compare::Greater>(bits, std::int64_t(0)));
 }
 
 // The power of every lane, rounded to the nearest double; in `settled` the lanes where it
@@ -634,9 +715,11 @@ OP2_LANE_FN op2::Lanes<double, W> threeHalves(op2::Lanes<double, W> x, typename 
   // A unit in the last place of `rounded`; the smaller one below a power of two.
   const Bits bits = Bits(rounded.v);
   L unit = L::of(typename L::Vector((bits & EXPONENT_BITS) - (std::int64_t(52) << 52)));
-  unit = op2::select(L::Mask::of((bits & MANTISSA_BITS) == 0), L(0.5) * unit, unit);
+  unit = op2::select(L::Mask::of(compareLanesTo<Compare::Equal>(bits & MANTISSA_BITS, std::int64_t(0))), L(0.5) * unit,
+                     unit);
   const Bits field = (Bits(x.v) & EXPONENT_BITS) >> 52;
-  const typename L::Mask nearOne = L::Mask::of((field >= 1023 - NEAR_ONE_FIELDS) & (field <= 1023 + NEAR_ONE_FIELDS));
+  const typename L::Mask nearOne = L::Mask::of(compareLanesTo<Compare::GreaterEqual>(field, 1023 - NEAR_ONE_FIELDS) &
+                                               compareLanesTo<Compare::LessEqual>(field, 1023 + NEAR_ONE_FIELDS));
   const L bound = op2::select(nearOne, L(SETTLED_NEAR_ONE), L(SETTLED)) * unit;
   settled = inRange<W>(Bits(x.v)) & (off <= bound) & (off >= -bound);
   return rounded;
@@ -649,12 +732,13 @@ OP2_LANE_FN op2::Lanes<double, W> threeHalvesForFloats(op2::Lanes<double, W> x,
                                                        typename op2::Lanes<double, W>::Mask& settled) {
   using L = op2::Lanes<double, W>;
   using Bits = typename L::Int::Vector;
-  typedef float Floats __attribute__((vector_size(sizeof(float) * W)));
+  using Floats = typename op2::Lanes<float, W>::Vector;
   const L p = x * op2::squareRoot(x);
   const Bits bits = Bits(p.v);
   const Floats below = __builtin_convertvector(typename L::Vector(bits - FLOAT_NEIGHBOURS), Floats);
   const Floats above = __builtin_convertvector(typename L::Vector(bits + FLOAT_NEIGHBOURS), Floats);
-  settled = inRange<W>(Bits(x.v)) & L::Mask::of(Bits(__builtin_convertvector(below == above, Bits)));
+  settled = inRange<W>(Bits(x.v)) &
+            L::Mask::of(Bits(__builtin_convertvector(compareLanes<Compare::Equal>(below, above), Bits)));
   return p;
 }
 

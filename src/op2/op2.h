@@ -34,9 +34,10 @@
 // is not gathered), so that the tiles move rows of known width: a loop of k whose
 // arguments have other widths stops the run as a declaration mismatch.
 // op_lane_form_rows_wide(k, D...) offers it as op_lane_form_rows does, with tiles of lanes
-// twice as wide where AVX-512 holds them in one register (LaneFormOf::span), for a
-// body whose elements wait on long chains (library calls, roots) that the wider tile
-// overlaps.
+// twice as wide where AVX-512 holds them in one register (LaneFormOf::span): more
+// elements' chains of roots, divisions and library calls overlap, and the rows of a tile
+// move in fewer, wider instructions. op_lane_form_span_in(k, R, S, D...) offers it for
+// loops of k<R> alone, with span S (1 or 2).
 #ifdef OP2_LANE_TILES
 #define op_lane_form_span_in(k, R, S, ...)                                         \
   template <>                                                                      \
@@ -57,8 +58,9 @@
 #define op_lane_form(k) op_lane_form_in(k, double) op_lane_form_in(k, float)
 #define op_lane_form_rows(k, ...) \
   op_lane_form_rows_in(k, double, __VA_ARGS__) op_lane_form_rows_in(k, float, __VA_ARGS__)
-#define op_lane_form_rows_wide(k, ...) \
-  op_lane_form_span_in(k, double, 2, __VA_ARGS__) op_lane_form_span_in(k, float, 2, __VA_ARGS__)
+#define op_lane_form_rows_wide(k, ...)            \
+  op_lane_form_span_in(k, double, 2, __VA_ARGS__) \
+  op_lane_form_span_in(k, float, 2, __VA_ARGS__)
 
 void op_init(int argc, char** argv, int diags);
 void op_exit();

@@ -150,6 +150,9 @@ TEST(Op2Lanes, EveryOperatorGivesTheScalarBitsInEveryLane) {
   expectScalarBits<double, 4>();
   expectScalarBits<float, 4>();
   expectScalarBits<float, 8>();
+  // Wider than 32 bytes: comparisons by halves, choices by bits.
+  expectScalarBits<double, 8>();
+  expectScalarBits<float, 16>();
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) {
     expectScalarBitsAvx2<double, 4>();
@@ -184,6 +187,17 @@ TEST(Op2Lanes, BroadcastKeepsSignOfZeroAndIntegerLanesCompareToTheValuesMask) {
   using F = op2::Lanes<float, 8>;
   EXPECT_TRUE(op2::allLanes(F::Int(3) == F::Int(3)));
   EXPECT_FALSE(op2::anyLane(F(1.0f) < F(1.0f)));
+  // Integer lanes wider than 32 bytes, compared by halves.
+  using Wide = op2::Lanes<double, 8>;
+  const Wide::Int fields = Wide::Int::load(std::vector<std::int64_t>{-2, 0, 1, 2, 1, 7, -1, 1}.data());
+  const Wide::Mask one = fields == Wide::Int(1);
+  const Wide::Mask below = fields < Wide::Int(1);
+  for (int j = 0; j < 8; ++j) {
+    EXPECT_EQ(one.v[j], fields[j] == 1 ? -1 : 0) << j;
+    EXPECT_EQ(below.v[j], fields[j] < 1 ? -1 : 0) << j;
+  }
+  const Wide w = op2::select(one, Wide(-0.0), Wide(5.0));
+  for (int j = 0; j < 8; ++j) EXPECT_EQ(std::signbit(w[j]), fields[j] == 1) << j;
 }
 
 // An array of n values that ends where an unreadable page starts: a read or a write past

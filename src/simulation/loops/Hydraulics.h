@@ -14,10 +14,12 @@
 #include "simulation/loops/MassStop.h"
 
 // The internal fluxes, the update and friction run in lanes on the host: their bodies
-// are lane-generic. The update reads its edges' static values from the cell's own rows
-// (declareCellEdgeValues), so that only the fluxes are gathered through the map. All three
-// declare the widths of their rows, so that their arguments move without a branch on their
-// widths.
+// are lane-generic. The fluxes take wide tiles where AVX-512 has them, and so does the
+// update in double precision; in single precision its sixteen floats measured slower
+// than eight with a moving bed. The update reads its edges' static values from the cell's
+// own rows (declareCellEdgeValues), so that only the fluxes are gathered through the map.
+// All three declare the widths of their rows, so that their arguments move without a
+// branch on their widths.
 namespace simulation {
 namespace loops {
 // The values per element of the update's rows, one name each: its lane form declares them
@@ -45,16 +47,20 @@ constexpr int kChezy = 1;
 }  // namespace loops
 }  // namespace simulation
 
-op_lane_form_rows(kernels::kernel_HYDRAULICS_InternalFluxes, 2, 1, 1, 3, 3, 1, 1, 5)
-op_lane_form_rows(kernels::kernel_GLOBAL_Update, simulation::loops::updateRows::kDebug, 0, 0,
-                  simulation::loops::updateRows::kArea, simulation::loops::updateRows::kEdgeLength,
-                  simulation::loops::updateRows::kEdgeNormal, simulation::loops::updateRows::kFlux,
-                  simulation::loops::updateRows::kSedimentFlux, simulation::loops::updateRows::kEdgeSign,
-                  simulation::loops::updateRows::kState, simulation::loops::updateRows::kBed,
-                  simulation::loops::updateRows::kResidual, simulation::loops::updateRows::kWet, 0,
-                  simulation::loops::updateRows::kEdgeSize, simulation::loops::updateRows::kSourceMark,
-                  simulation::loops::updateRows::kTimeStep, simulation::loops::updateRows::kBedResidual,
-                  simulation::loops::updateRows::kFriction, simulation::loops::updateRows::kChezy)
+op_lane_form_rows_wide(kernels::kernel_HYDRAULICS_InternalFluxes, 2, 1, 1, 3, 3, 1, 1, 5)
+#define TORREX_UPDATE_ROWS                                                                    \
+  simulation::loops::updateRows::kDebug, 0, 0, simulation::loops::updateRows::kArea,          \
+      simulation::loops::updateRows::kEdgeLength, simulation::loops::updateRows::kEdgeNormal, \
+      simulation::loops::updateRows::kFlux, simulation::loops::updateRows::kSedimentFlux,     \
+      simulation::loops::updateRows::kEdgeSign, simulation::loops::updateRows::kState,        \
+      simulation::loops::updateRows::kBed, simulation::loops::updateRows::kResidual,          \
+      simulation::loops::updateRows::kWet, 0, simulation::loops::updateRows::kEdgeSize,       \
+      simulation::loops::updateRows::kSourceMark, simulation::loops::updateRows::kTimeStep,   \
+      simulation::loops::updateRows::kBedResidual, simulation::loops::updateRows::kFriction,  \
+      simulation::loops::updateRows::kChezy
+op_lane_form_span_in(kernels::kernel_GLOBAL_Update, double, 2, TORREX_UPDATE_ROWS)
+op_lane_form_span_in(kernels::kernel_GLOBAL_Update, float, 1, TORREX_UPDATE_ROWS)
+#undef TORREX_UPDATE_ROWS
 // Friction reads the update's rows of the cell (it may share the update's pass).
 op_lane_form_rows(kernels::kernel_HYDRAULICS_Friction, 0, simulation::loops::updateRows::kBed,
                   simulation::loops::updateRows::kFriction, simulation::loops::updateRows::kChezy,

@@ -11,7 +11,7 @@
 // declare the widths of their rows, so that their arguments move without a branch on them;
 // so do both internal fluxes in one pass.
 op_lane_form_rows(kernels::kernel_MORPHOLOGY_InternalFluxes, 2, 1, 1, 3, 3, 1, 1, 2, 2, 2, 2, 1)
-op_lane_form_rows(kernels::kernel_GLOBAL_InternalFluxes, 2, 1, 1, 3, 3, 1, 1, 2, 2, 2, 2, 5, 1)
+op_lane_form_rows_wide(kernels::kernel_GLOBAL_InternalFluxes, 2, 1, 1, 3, 3, 1, 1, 2, 2, 2, 2, 5, 1)
 
 namespace simulation {
 namespace loops {
