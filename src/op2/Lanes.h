@@ -209,9 +209,9 @@ OP2_LANE_FN LaneMask<B, W> select(LaneMask<B, W> m, LaneMask<B, W> a, LaneMask<B
 // The halves of a mask's lanes folded into one (or: |, and: &), halving until one lane is
 // left: a few whole-vector operations instead of taking out every lane.
 template <bool Or, int B, int W, std::size_t... J>
-OP2_LANE_FN LaneMask<B, W / 2> foldHalves(LaneMask<B, W> m, std::index_sequence<J...>) {
-  const auto low = __builtin_shufflevector(m.v, m.v, static_cast<int>(J)...);
-  const auto high = __builtin_shufflevector(m.v, m.v, static_cast<int>(J + W / 2)...);
+OP2_LANE_FN LaneMask<B, W / 2> foldHalves(LaneMask<B, W> m, std::index_sequence<J...> half) {
+  const auto low = halfOf<0>(m.v, half);
+  const auto high = halfOf<1>(m.v, half);
   return LaneMask<B, W / 2>::of(Or ? low | high : low & high);
 }
 template <int B, int W>
@@ -634,13 +634,13 @@ template <class F, int W, std::size_t... J>
 OP2_LANE_FN op2::Lanes<float, W> inDoubleHalves(F f, op2::Lanes<float, W> x, std::index_sequence<J...>) {
   constexpr int H = W / 2;
   using D = op2::Lanes<double, H>;
-  typedef float Half __attribute__((vector_size(sizeof(float) * H)));
-  const Half low = __builtin_shufflevector(x.v, x.v, static_cast<int>(J)...);
-  const Half high = __builtin_shufflevector(x.v, x.v, static_cast<int>(J + H)...);
+  using Half = typename op2::Lanes<float, H>::Vector;
+  const std::index_sequence<J...> half{};
+  const Half low = halfOf<0>(x.v, half);
+  const Half high = halfOf<1>(x.v, half);
   const Half resultLow = __builtin_convertvector(f(D::of(__builtin_convertvector(low, typename D::Vector))).v, Half);
   const Half resultHigh = __builtin_convertvector(f(D::of(__builtin_convertvector(high, typename D::Vector))).v, Half);
-  return op2::Lanes<float, W>::of(
-      __builtin_shufflevector(resultLow, resultHigh, static_cast<int>(J)..., static_cast<int>(J + H)...));
+  return op2::Lanes<float, W>::of(joined(resultLow, resultHigh, half));
 }
 // Single precision: the root in double lanes, rounded, as cbrtR rounds the double call.
 template <int W>
